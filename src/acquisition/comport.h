@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "comsettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QSerialPort;
+class QWidget;
+
+// A failure of the serial line. message() is what the operator sees: the text, followed by
+// " (Error: <code>)" when the failure carries a system error code above zero.
+class EComPort : public std::runtime_error
+{
+public:
+    EComPort(const QString& text, int code = -1);
+
+    QString message() const { return m_message; }
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+// Lists the serial ports that the system has, as the settings dialog shows them.
+using PortLister = std::function<QStringList()>;
+
+// The serial line to the meter: receive only, polled, never waiting.
+class TComPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TComPort(QObject* parent = nullptr);
+    ~TComPort() override;
+
+    // Opens the port named by settings().Port with the current settings. Does nothing when open.
+    void open();
+    // Discards unread bytes and releases the device. Does nothing when closed.
+    void close();
+    bool isConnected() const { return m_connected; }
+    // Up to maxChars bytes that have arrived and not been read, oldest first; never waits.
+    QByteArray read(int maxChars);
+    QString port() const { return m_settings.Port; }
+    // The modal "Setup" dialog; OK applies the chosen settings, Cancel nothing.
+    void showSetupDialog(QWidget* parent = nullptr);
+
+    const ComSettings& settings() const { return m_settings; }
+    // Stores the settings; on an open line a new port name reopens the line, and the new
+    // configuration is put into effect.
+    void setSettings(const ComSettings& settings);
+
+    // Where the settings dialog takes its port list from (the system's ports by default).
+    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
+
+private:
+    void configure();
+    void holdModemLinesInactive();
+    void readModemStatus();
+    void releaseDevice();
+
+    ComSettings m_settings;
+    std::unique_ptr<QSerialPort> m_serial;
+    bool m_connected = false;
+    int m_pendingReadError = 0;
+    PortLister m_portLister;
+};
