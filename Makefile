@@ -26,3 +26,6 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+package: build
+	@cmake --build $(BUILD) --target package

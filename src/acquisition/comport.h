@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 class QSerialPort;
+class QSocketNotifier;
 class QWidget;
 
 // A failure of the serial line. message() is what the operator sees: the text, followed by
@@ -30,7 +32,7 @@ private:
     int m_code;
 };
 
-// Lists the serial ports that the system has, as the settings dialog shows them.
+// Lists the serial ports that the system has; the settings dialog shows them sorted.
 using PortLister = std::function<QStringList()>;
 
 // The serial line to the meter: receive only, polled, never waiting.
@@ -43,12 +45,13 @@ public:
     ~TComPort() override;
 
     // Opens the port named by settings().Port with the current settings. Does nothing when open.
-    void open();
+    virtual void open();
     // Discards unread bytes and releases the device. Does nothing when closed.
-    void close();
+    virtual void close();
     bool isConnected() const { return m_connected; }
     // Up to maxChars bytes that have arrived and not been read, oldest first; never waits.
-    QByteArray read(int maxChars);
+    // A device that has gone away (unplugged) fails every read until the line is closed.
+    virtual QByteArray read(int maxChars);
     QString port() const { return m_settings.Port; }
     // The modal "Setup" dialog; OK applies the chosen settings, Cancel nothing.
     void showSetupDialog(QWidget* parent = nullptr);
@@ -62,14 +65,17 @@ public:
     void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void openDevice();
     void configure();
-    void holdModemLinesInactive();
+    int applyLineState();
     void readModemStatus();
     void releaseDevice();
 
     ComSettings m_settings;
     std::unique_ptr<QSerialPort> m_serial;
+    QPointer<QSocketNotifier> m_readNotifier; // QSerialPort's own, watched for a hang-up
     bool m_connected = false;
-    int m_pendingReadError = 0;
+    bool m_deviceGone = false; // hung up (unplugged) while the line is open
     PortLister m_portLister;
 };

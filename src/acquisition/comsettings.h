@@ -22,6 +22,8 @@ struct TComParity
     bool Check = false; // received parity is never checked
     bool Replace = false;
     char ReplaceChar = 0;
+
+    bool operator==(const TComParity&) const = default;
 };
 
 struct TComFlowControl
@@ -36,12 +38,16 @@ struct TComFlowControl
     bool TxContinueOnXoff = false;
     char XonChar = 17;
     char XoffChar = 19;
+
+    bool operator==(const TComFlowControl&) const = default;
 };
 
 struct TComBuffer
 {
     int InputSize = 1024;
     int OutputSize = 1024;
+
+    bool operator==(const TComBuffer&) const = default;
 };
 
 struct TComTimeouts
@@ -52,6 +58,8 @@ struct TComTimeouts
     int ReadTotalConstant = 0;
     int WriteTotalMultiplier = 100;
     int WriteTotalConstant = 1000;
+
+    bool operator==(const TComTimeouts&) const = default;
 };
 
 struct ComSettings

@@ -1,1 +1,258 @@
 // SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include "comport.h"
+#include "errordisplay.h"
+#include "readingfilter.h"
+#include "savegridtofile.h"
+#include "stringgrid.h"
+#include "tlabel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+qint32 NextRow = 0;
+
+namespace {
+
+constexpr int kClientWidth = 368;
+constexpr int kClientHeight = 610;
+constexpr int kStatusBarHeight = 19;
+constexpr int kCharsPerTick = 5;
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Arial Black"));
+    font.setPixelSize(21);
+    font.setBold(true);
+    return font;
+}
+
+QFont editFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(19);
+    return font;
+}
+
+TLabel* makeLabel(const QString& name, const QString& text, int right, int top, QWidget* parent)
+{
+    auto* label = new TLabel(QString(), right, top, 30, parent);
+    label->setObjectName(name);
+    label->setFont(labelFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    label->setPalette(palette);
+    label->setCaption(text); // after the font, so the width fits the text
+    return label;
+}
+
+QPushButton* makeButton(const QString& name, const QString& text, const QRect& geometry,
+                        QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(TComPort* comPort, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
+    , ComPort1(comPort ? comPort : new TComPort)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vornak pH titration datalogger"));
+    setFont(windowFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    ComPort1->setParent(this);
+    ComPort1->setObjectName(QStringLiteral("ComPort1"));
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    lbl_temp = makeLabel(QStringLiteral("lbl_temp"), QStringLiteral("0"), 322, 16, client);
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Current value of pH:"), 242, 16,
+                       client);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Reagent volume:"), 266, 464, client);
+
+    btn_connect = makeButton(QStringLiteral("btn_connect"), QStringLiteral("Connect"),
+                             QRect(200, 424, 75, 25), client);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(StatusBar1);
+        m_panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        m_panels[i]->setTextFormat(Qt::PlainText);
+    }
+    m_panels[0]->setFixedWidth(150);
+    StatusBar1->addWidget(m_panels[0]);
+    StatusBar1->addWidget(m_panels[1], 1);
+    setStatusBar(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+
+    btn_Setup = makeButton(QStringLiteral("btn_Setup"), QStringLiteral("Change Settings"),
+                           QRect(80, 424, 89, 25), client);
+
+    // The log of raw readings is kept but never shown.
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(232, 56, 185, 313);
+    Memo1->setMaximumBlockCount(kMemoLineLimit);
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+    Memo1->setVisible(false);
+
+    StringGrid1 = new TStringGrid(33, 12, client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(80, 64, 201, 337);
+    StringGrid1->setEnabled(false);
+
+    Edit1 = new QLineEdit(client);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(112, 496, 145, 32);
+    Edit1->setFont(editFont());
+    Edit1->setAccessibleName(QStringLiteral("Reagent volume"));
+
+    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Record reagent volume + pH"),
+                         QRect(64, 544, 161, 25), client);
+    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Save"),
+                         QRect(240, 544, 57, 25), client);
+
+    setTabOrder(btn_connect, btn_Setup);
+    setTabOrder(btn_Setup, Memo1);
+    setTabOrder(Memo1, StringGrid1);
+    setTabOrder(StringGrid1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    btn_connect->setFocus();
+
+    connect(btn_connect, &QPushButton::clicked, this, &TForm1::btn_connectClick);
+    connect(btn_Setup, &QPushButton::clicked, this, &TForm1::btn_SetupClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    setPanel(0, QStringLiteral("Port in use ") + ComPort1->port());
+    setPanel(1, ComPort1->isConnected() ? QStringLiteral("Connected")
+                                        : QStringLiteral("Disconnected"));
+    NextRow = 1;
+}
+
+void TForm1::setPanel(int panel, const QString& text)
+{
+    m_panels[panel]->setText(text);
+}
+
+// The branch follows the line's state, not the caption: after a failed open the caption already
+// reads "Disconnect" while the line is closed, and the next press tries to open again.
+void TForm1::btn_connectClick()
+{
+    runGuarded([this] {
+        if (ComPort1->isConnected()) {
+            btn_connect->setText(QStringLiteral("Connect"));
+            Timer1->stop(); // before the line closes, so no tick reads a closed line
+            btn_Setup->setEnabled(true);
+            ComPort1->close();
+            setPanel(1, QStringLiteral("Disconnected"));
+            lbl_temp->setCaption(QStringLiteral("0"));
+        } else {
+            btn_connect->setText(QStringLiteral("Disconnect"));
+            ComPort1->open();
+            m_reportedReadFailure.clear();
+            Timer1->start();
+            btn_Setup->setEnabled(false);
+            setPanel(1, QStringLiteral("Connected"));
+        }
+    });
+}
+
+void TForm1::Timer1Timer()
+{
+    runGuarded([this] {
+        QByteArray chunk;
+        try {
+            chunk = ComPort1->read(kCharsPerTick);
+        } catch (const EComPort& e) {
+            if (e.message() != m_reportedReadFailure) {
+                m_reportedReadFailure = e.message();
+                showError(e.message());
+            }
+            return;
+        }
+        m_reportedReadFailure.clear();
+
+        const TickDecision tick = decideTick(chunk);
+        if (tick.addMemoLine)
+            Memo1->appendPlainText(tick.memoLine);
+        if (tick.setCaption)
+            lbl_temp->setCaption(tick.caption);
+    });
+}
+
+void TForm1::btn_SetupClick()
+{
+    runGuarded([this] {
+        ComPort1->showSetupDialog(this);
+        setPanel(0, QStringLiteral("Port in use ") + ComPort1->port());
+    });
+}
+
+void TForm1::Button1Click()
+{
+    // Typed text is kept as the operator typed it; characters outside Latin-1 become "?".
+    runGuarded([this] {
+        recordPoint(StringGrid1->cells(), NextRow, Edit1->text().toLatin1(),
+                    lbl_temp->text().toLatin1());
+    });
+}
+
+void TForm1::Button2Click()
+{
+    runGuarded([this] { SaveGridToFile(StringGrid1->cells(), QStringLiteral("data.txt")); });
+}
+
+bool TForm1::FormClose()
+{
+    return runGuarded([this] {
+        Timer1->stop();
+        ComPort1->close();
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}

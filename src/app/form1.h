@@ -1,2 +1,67 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class TComPort;
+class TLabel;
+class TStringGrid;
+
+// The row that the next recording fills; 1 once the window exists.
+extern qint32 NextRow;
+
+// The logger's one window. Each handler wires the widgets to the serial line and the table;
+// a failure ends the handler and reaches the operator through the error display.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The line may be given for tests; by default the window makes its own.
+    explicit TForm1(TComPort* comPort = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Lines of the hidden log that the reading loop keeps; older lines are dropped past this.
+    static constexpr int kMemoLineLimit = 100000;
+
+public Q_SLOTS:
+    void btn_connectClick();
+    void Timer1Timer();
+    void btn_SetupClick();
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    // False when the line could not be closed; the window then stays open.
+    bool FormClose();
+    void setPanel(int panel, const QString& text);
+
+    TComPort* ComPort1;
+    QPushButton* btn_connect;
+    QStatusBar* StatusBar1;
+    QLabel* m_panels[2];
+    TLabel* lbl_temp;
+    QTimer* Timer1;
+    QPushButton* btn_Setup;
+    QPlainTextEdit* Memo1;
+    TLabel* Label1;
+    TStringGrid* StringGrid1;
+    QLineEdit* Edit1;
+    TLabel* Label2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    // The read failure last reported; the same failure is not reported again until a read
+    // succeeds or the line is reopened, so an unplugged meter does not open a box every tick.
+    QString m_reportedReadFailure;
+};

@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 
+#include <span>
 #include <vector>
 
 // The cells of a string grid: 8-bit text (Latin-1), addressed as (column, row) from 0; column 0
@@ -17,16 +18,33 @@ public:
 
     int colCount() const { return m_colCount; }
     int rowCount() const { return m_rowCount; }
+    // Adds empty rows at the end or drops rows from the end.
     void setRowCount(int rows);
 
+    // Empty for a cell outside the grid.
     QByteArray cell(int col, int row) const;
+    // Ignored for a cell outside the grid.
     void setCell(int col, int row, const QByteArray& text);
+
+    // The cells of row 0 <= row < rowCount(), column 0 first, read in place (for bulk readers);
+    // valid until the grid changes.
+    std::span<const QByteArray> rowCells(int row) const
+    {
+        Q_ASSERT(row >= 0 && row < m_rowCount);
+        return {m_cells.data() + offset(0, row), std::size_t(m_colCount)};
+    }
 
     int rowCount(const QModelIndex& parent) const override;
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    bool contains(int col, int row) const;
+    std::size_t offset(int col, int row) const
+    {
+        return std::size_t(row) * std::size_t(m_colCount) + std::size_t(col);
+    }
+
     int m_colCount;
     int m_rowCount;
     std::vector<QByteArray> m_cells; // row by row

@@ -17,6 +17,8 @@ public:
     bool isValid() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
+    // The test's own descriptor of the slave side, e.g. to look at the line's termios.
+    int slaveFd() const { return m_slave; }
 
     // Writes every byte to the master side; true when all went out.
     bool write(const QByteArray& bytes);

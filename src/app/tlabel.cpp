@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "tlabel.h"
+
+TLabel::TLabel(const QString& text, int right, int top, int height, QWidget* parent)
+    : QLabel(parent)
+    , m_right(right)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(right, top, 0, height);
+    setCaption(text);
+}
+
+void TLabel::setCaption(const QString& text)
+{
+    setText(text);
+    const int width = fontMetrics().horizontalAdvance(text);
+    setGeometry(m_right - width, y(), width, height());
+}

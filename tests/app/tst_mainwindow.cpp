@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+#include "formfixture.h"
+#include "stringgrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QComboBox>
+#include <QDialog>
+
+namespace {
+
+// A real line whose open ends with a failure that leaves it open, and whose close can be made to
+// fail: the two failures a pseudo-terminal cannot produce.
+class FailingComPort : public TComPort
+{
+public:
+    bool failOpenAfterOpening = false;
+    bool failClose = false;
+
+    void open() override
+    {
+        TComPort::open();
+        if (failOpenAfterOpening)
+            throw EComPort(QStringLiteral("GetCommModemStatus function failed"), 5);
+    }
+    void close() override
+    {
+        if (failClose && isConnected())
+            throw EComPort(QStringLiteral("PurgeComm function failed"), 6);
+        TComPort::close();
+    }
+};
+
+int rightEdge(const QWidget* w) { return w->geometry().x() + w->geometry().width(); }
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void freshStart();
+    void connectAndDisconnectWithMeter();
+    void connectToMissingPortThenRetry();
+    void failedOpenThatLeavesTheLineOpen();
+    void failedCloseKeepsLineOpenAndRetries();
+    void settingsCancelAndOkRewritePortPanel();
+    void closingWhileConnectedClosesTheLine();
+    void failedCloseKeepsTheWindowOpen();
+    void connectCyclesKeepMemoTableAndNextRow();
+};
+
+void TestMainWindow::freshStart()
+{
+    FormFixture f;
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Vornak pH titration datalogger"));
+    QCOMPARE(f.form->size(), QSize(368, 610));
+    QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
+    QVERIFY(!(f.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.panel(0), QStringLiteral("Port in use COM9"));
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
+    QCOMPARE(QApplication::focusWidget(), f.button("btn_connect"));
+    QVERIFY(f.button("btn_Setup")->isEnabled());
+    QCOMPARE(f.reading(), QStringLiteral("0"));
+    QCOMPARE(rightEdge(f.child<QLabel>("lbl_temp")), 322);
+    QCOMPARE(rightEdge(f.child<QLabel>("Label1")), 242);
+    QCOMPARE(rightEdge(f.child<QLabel>("Label2")), 266);
+    QVERIFY(f.child<QLineEdit>("Edit1")->text().isEmpty());
+    QVERIFY(!f.child<TStringGrid>("StringGrid1")->isEnabled());
+    QVERIFY(f.child<TStringGrid>("StringGrid1")->isVisible());
+    QVERIFY(!f.child<QPlainTextEdit>("Memo1")->isVisible());
+    QCOMPARE(f.child<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Memo1"));
+    QCOMPARE(f.child<QStatusBar>("StatusBar1")->geometry(), QRect(0, 591, 368, 19));
+    QCOMPARE(f.child<QLabel>("StatusBar1Panel0")->width(), 150);
+    QVERIFY(!f.timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 100);
+    QCOMPARE(NextRow, 1);
+    for (const char* name : { "btn_connect", "btn_Setup", "Button1", "Button2" }) {
+        QVERIFY(!f.button(name)->isDefault());
+        QVERIFY(!f.button(name)->autoDefault());
+    }
+
+    // The operator's tab cycle skips the hidden memo and the disabled grid.
+    const QList<const char*> cycle = { "btn_Setup", "Edit1", "Button1", "Button2", "btn_connect" };
+    for (const char* name : cycle) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestMainWindow::connectAndDisconnectWithMeter()
+{
+    FormFixture f;
+    f.useMeter();
+
+    f.click("btn_connect");
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(f.port()->isConnected());
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(f.panel(1), QStringLiteral("Connected"));
+    QVERIFY(!f.button("btn_Setup")->isEnabled());
+    QVERIFY(f.timer()->isActive());
+
+    QVERIFY(f.meter.write("7.01\r\n"));
+    QTRY_COMPARE(f.reading(), QStringLiteral("7.01"));
+    QCOMPARE(rightEdge(f.child<QLabel>("lbl_temp")), 322);
+
+    f.click("btn_connect");
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(!f.port()->isConnected());
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+    QVERIFY(f.button("btn_Setup")->isEnabled());
+    QVERIFY(!f.timer()->isActive());
+    QCOMPARE(f.reading(), QStringLiteral("0"));
+    QCOMPARE(rightEdge(f.child<QLabel>("lbl_temp")), 322);
+}
+
+void TestMainWindow::connectToMissingPortThenRetry()
+{
+    FormFixture f;
+
+    f.click("btn_connect");
+    QCOMPARE(f.errors, QStringList{ QStringLiteral("Unable to open com port (Error: 2)") });
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+    QVERIFY(f.button("btn_Setup")->isEnabled());
+    QVERIFY(!f.timer()->isActive());
+    QVERIFY(!f.port()->isConnected());
+
+    // The press goes by the line's state, so "Disconnect" tries to open again.
+    f.click("btn_connect");
+    QCOMPARE(f.errors.size(), 2);
+    QCOMPARE(f.errors.last(), QStringLiteral("Unable to open com port (Error: 2)"));
+
+    f.useMeter();
+    f.click("btn_connect");
+    QCOMPARE(f.errors.size(), 2);
+    QVERIFY(f.port()->isConnected());
+    QCOMPARE(f.panel(1), QStringLiteral("Connected"));
+    QVERIFY(f.timer()->isActive());
+}
+
+void TestMainWindow::failedOpenThatLeavesTheLineOpen()
+{
+    auto* line = new FailingComPort;
+    line->failOpenAfterOpening = true;
+    FormFixture f(line);
+    f.useMeter();
+
+    f.click("btn_connect");
+    QCOMPARE(f.errors, QStringList{ QStringLiteral("GetCommModemStatus function failed (Error: 5)") });
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
+    QVERIFY(f.port()->isConnected());
+    QVERIFY(!f.timer()->isActive());
+    QVERIFY(f.button("btn_Setup")->isEnabled());
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+
+    // The line is open, so the next press disconnects.
+    f.click("btn_connect");
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY(!f.port()->isConnected());
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+}
+
+void TestMainWindow::failedCloseKeepsLineOpenAndRetries()
+{
+    auto* line = new FailingComPort;
+    FormFixture f(line);
+    f.useMeter();
+    f.click("btn_connect");
+    QVERIFY(f.meter.write("7.01\r\n"));
+    QTRY_COMPARE(f.reading(), QStringLiteral("7.01"));
+
+    line->failClose = true;
+    f.click("btn_connect");
+    QCOMPARE(f.errors, QStringList{ QStringLiteral("PurgeComm function failed (Error: 6)") });
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
+    QVERIFY(!f.timer()->isActive());
+    QVERIFY(f.button("btn_Setup")->isEnabled());
+    QVERIFY(f.port()->isConnected());
+    QCOMPARE(f.panel(1), QStringLiteral("Connected"));
+    QCOMPARE(f.reading(), QStringLiteral("7.01"));
+
+    line->failClose = false;
+    f.click("btn_connect");
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY(!f.port()->isConnected());
+    QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
+    QCOMPARE(f.reading(), QStringLiteral("0"));
+}
+
+void TestMainWindow::settingsCancelAndOkRewritePortPanel()
+{
+    FormFixture f;
+    f.port()->setPortLister([&] { return QStringList{ f.meter.slavePath() }; });
+    f.child<QLabel>("StatusBar1Panel0")->setText(QStringLiteral("stale"));
+
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->reject();
+    });
+    f.click("btn_Setup");
+    QCOMPARE(f.panel(0), QStringLiteral("Port in use COM9"));
+
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* ports = dialog->findChild<QComboBox*>(QStringLiteral("PortCombo"));
+        QVERIFY(ports);
+        ports->setCurrentIndex(ports->findText(f.meter.slavePath()));
+        dialog->accept();
+    });
+    f.click("btn_Setup");
+    QCOMPARE(f.panel(0), QStringLiteral("Port in use ") + f.meter.slavePath());
+
+    // A port that is not listed leaves the list empty, and OK applies the empty name.
+    f.port()->setPortLister([] { return QStringList{ QStringLiteral("ttyUSB7") }; });
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->accept();
+    });
+    f.click("btn_Setup");
+    QCOMPARE(f.panel(0), QStringLiteral("Port in use "));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestMainWindow::closingWhileConnectedClosesTheLine()
+{
+    FormFixture f;
+    f.useMeter();
+    f.form->show();
+    f.click("btn_connect");
+    QVERIFY(f.port()->isConnected());
+
+    QVERIFY(f.form->close());
+    QVERIFY(!f.timer()->isActive());
+    QVERIFY(!f.port()->isConnected());
+    QVERIFY(f.errors.isEmpty());
+
+    FormFixture disconnected;
+    disconnected.form->show();
+    QVERIFY(disconnected.form->close());
+}
+
+void TestMainWindow::failedCloseKeepsTheWindowOpen()
+{
+    auto* line = new FailingComPort;
+    FormFixture f(line);
+    f.useMeter();
+    f.form->show();
+    f.click("btn_connect");
+    line->failClose = true;
+
+    QVERIFY(!f.form->close());
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.errors, QStringList{ QStringLiteral("PurgeComm function failed (Error: 6)") });
+    QVERIFY(!f.timer()->isActive());
+    QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(f.panel(1), QStringLiteral("Connected"));
+
+    line->failClose = false;
+    QVERIFY(f.form->close());
+    QVERIFY(!f.port()->isConnected());
+}
+
+void TestMainWindow::connectCyclesKeepMemoTableAndNextRow()
+{
+    FormFixture f;
+    f.useMeter();
+    f.click("btn_connect");
+    QVERIFY(f.meter.write("7.01\r\n"));
+    QTRY_COMPARE(f.reading(), QStringLiteral("7.01"));
+    f.child<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
+    f.click("Button1");
+    const QString memo = f.child<QPlainTextEdit>("Memo1")->toPlainText();
+
+    for (int i = 0; i < 3; ++i) {
+        f.click("btn_connect");
+        f.click("btn_connect");
+    }
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.child<QPlainTextEdit>("Memo1")->toPlainText(), memo);
+    QCOMPARE(NextRow, 2);
+    const GridModel& grid = f.child<TStringGrid>("StringGrid1")->cells();
+    QCOMPARE(grid.cell(1, 1), QByteArray("5"));
+    QCOMPARE(grid.cell(2, 1), QByteArray("7.01"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,532 @@
+// SPDX-License-Identifier: MIT
+#include "gridmodel.h"
+#include "savegridtofile.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), content.size());
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QByteArrayList linesOf(const QByteArray& content)
+{
+    QByteArrayList lines = content.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+// What a save reported: code 0 when it succeeded.
+struct Outcome
+{
+    int code = 0;
+    QString message;
+};
+
+Outcome trySave(const GridModel& grid, const QString& fileName)
+{
+    try {
+        SaveGridToFile(grid, fileName);
+        return {};
+    } catch (const EInOutError& e) {
+        return {e.code(), e.message()};
+    }
+}
+
+// Runs body in a forked child, for cases that need another user or a mount of their own; the
+// map it returns comes back through a pipe. Nothing of the child reaches the test process.
+std::optional<QVariantMap> runInChild(const std::function<QVariantMap()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        ::close(fds[0]);
+        QVariantMap result;
+        try {
+            result = body();
+        } catch (const std::exception& e) {
+            result = {{"exception", QString::fromLocal8Bit(e.what())}};
+        }
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << result;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                ::_exit(1);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            bytes.append(buf, n);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    QVariantMap result;
+    QDataStream in(bytes);
+    in >> result;
+    return result;
+}
+
+QVariantMap report(const Outcome& o)
+{
+    return {{"code", o.code}, {"message", o.message}};
+}
+
+QByteArray volumeText(int k) { return QByteArray::number(k * 0.5, 'f', 1); }
+QByteArray phText(int k) { return "7." + QByteArray::number(k).rightJustified(2, '0'); }
+
+} // namespace
+
+class TestSaveGridToFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void emptyTable();
+    void oneRecording();
+    void recordingsLandOnTheirLines_data();
+    void recordingsLandOnTheirLines();
+    void cellBytesUnchanged_data();
+    void cellBytesUnchanged();
+    void secondSaveReplaces();
+    void relativeNameUsesCurrentDirectory();
+
+    void refused_data();
+    void refused();
+    void refusedToOtherUser_data();
+    void refusedToOtherUser();
+    void fullDiskKeepsOldFile();
+
+    void permissionBits_data();
+    void permissionBits();
+    void ownerKeptByRoot();
+    void symbolicLink_data();
+    void symbolicLink();
+
+    void messages_data();
+    void messages();
+
+private:
+    QString dataFile() const { return m_dir->filePath("data.txt"); }
+
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<GridModel> m_grid;
+    qint32 m_nextRow = 1;
+};
+
+void TestSaveGridToFile::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_grid.emplace(33, 12);
+    m_nextRow = 1;
+}
+
+void TestSaveGridToFile::emptyTable()
+{
+    SaveGridToFile(*m_grid, dataFile());
+
+    const QByteArray content = readFile(dataFile());
+    QCOMPARE(content.size(), 792);
+    QCOMPARE(content, QByteArray("\r\n").repeated(396));
+}
+
+void TestSaveGridToFile::oneRecording()
+{
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    const QByteArray content = readFile(dataFile());
+    QCOMPARE(content.size(), 797);
+    const QByteArrayList lines = linesOf(content);
+    QCOMPARE(lines.size(), 397); // the text after the last line end is empty
+    for (int i = 0; i < lines.size(); ++i) {
+        const int line = i + 1;
+        QCOMPARE(lines[i], line == 14 ? QByteArray("5") : line == 26 ? QByteArray("7.02") : QByteArray());
+    }
+}
+
+void TestSaveGridToFile::recordingsLandOnTheirLines_data()
+{
+    QTest::addColumn<int>("recordings");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("firstVolumeLine");
+    QTest::addColumn<int>("firstPhLine");
+
+    QTest::newRow("eleven, 12 rows") << 11 << 396 << 14 << 26;
+    QTest::newRow("fifteen, 16 rows") << 15 << 528 << 18 << 34;
+}
+
+void TestSaveGridToFile::recordingsLandOnTheirLines()
+{
+    QFETCH(int, recordings);
+    QFETCH(int, lineCount);
+    QFETCH(int, firstVolumeLine);
+    QFETCH(int, firstPhLine);
+
+    for (int k = 1; k <= recordings; ++k)
+        recordPoint(*m_grid, m_nextRow, volumeText(k), phText(k));
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    const QByteArrayList lines = linesOf(readFile(dataFile()));
+    QCOMPARE(lines.size(), lineCount + 1);
+    QCOMPARE(lines.last(), QByteArray());
+    for (int k = 1; k <= recordings; ++k) {
+        QCOMPARE(lines[firstVolumeLine + k - 2], volumeText(k));
+        QCOMPARE(lines[firstPhLine + k - 2], phText(k));
+    }
+    QCOMPARE(lines.count(QByteArray()), lineCount + 1 - 2 * recordings);
+}
+
+void TestSaveGridToFile::cellBytesUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("volume");
+
+    QByteArray high;
+    for (int b = 128; b < 256; ++b)
+        high.append(char(b));
+    QTest::newRow("leading and trailing blanks") << QByteArray("  5.0 ");
+    QTest::newRow("bytes 128 to 255") << high;
+}
+
+void TestSaveGridToFile::cellBytesUnchanged()
+{
+    QFETCH(QByteArray, volume);
+    recordPoint(*m_grid, m_nextRow, volume, "7.02");
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    const QByteArray content = readFile(dataFile());
+    QCOMPARE(content.size(), 792 + volume.size() + 4);
+    QCOMPARE(linesOf(content)[13], volume);
+}
+
+void TestSaveGridToFile::secondSaveReplaces()
+{
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+    SaveGridToFile(*m_grid, dataFile());
+    recordPoint(*m_grid, m_nextRow, "10", "7.50");
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    const QByteArray content = readFile(dataFile());
+    QCOMPARE(content.size(), 803);
+    const QByteArrayList lines = linesOf(content);
+    QCOMPARE(lines[13], QByteArray("5"));
+    QCOMPARE(lines[14], QByteArray("10"));
+    QCOMPARE(lines[26], QByteArray("7.50"));
+    QCOMPARE(entries(m_dir->path()), QStringList{"data.txt"});
+}
+
+void TestSaveGridToFile::relativeNameUsesCurrentDirectory()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const Outcome o = trySave(*m_grid, "data.txt");
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(o.code, 0);
+    QCOMPARE(readFile(dataFile()).size(), 792);
+}
+
+// Cases refused before anything is written; the folder and any old file stay as they were.
+// Running as root changes none of them.
+void TestSaveGridToFile::refused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("read-only data.txt") << "r--r--r--" << "data.txt" << 5 << "File access denied";
+    QTest::newRow("data.txt readable by owner only") << "r--------" << "data.txt" << 5 << "File access denied";
+    QTest::newRow("data.txt is a folder") << "folder" << "data.txt" << 5 << "File access denied";
+    QTest::newRow("missing folder") << "" << "missing/data.txt" << 2 << "File not found";
+    QTest::newRow("folder is a file") << "file" << "file/data.txt" << 3 << "Invalid filename";
+}
+
+void TestSaveGridToFile::refused()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    const QByteArray old("old\r\ncontent\r\n");
+    if (setup.startsWith('r')) {
+        writeFile(dataFile(), old);
+        QVERIFY(QFile::setPermissions(dataFile(), setup == "r--r--r--"
+                                          ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                          : QFile::ReadOwner));
+    } else if (setup == "folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir("data.txt"));
+    } else if (setup == "file") {
+        writeFile(m_dir->filePath("file"), old);
+    }
+    const QStringList before = entries(m_dir->path());
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+
+    const Outcome o = trySave(*m_grid, m_dir->filePath(name));
+
+    QCOMPARE(o.code, code);
+    QCOMPARE(o.message, message);
+    QCOMPARE(entries(m_dir->path()), before);
+    if (setup.startsWith('r'))
+        QCOMPARE(readFile(dataFile()), old);
+    if (setup == "folder")
+        QVERIFY(entries(dataFile()).isEmpty());
+}
+
+// Permission bits bind only users other than root, so the save runs as `nobody` in a child.
+void TestSaveGridToFile::refusedToOtherUser_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("oldFile");
+
+    QTest::newRow("folder without write permission") << 0555 << false;
+    QTest::newRow("writable folder, root's data.txt 0644") << 0777 << true;
+}
+
+void TestSaveGridToFile::refusedToOtherUser()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, oldFile);
+    if (oldFile && ::geteuid() != 0)
+        QSKIP("the old file must belong to another user, which only root can arrange");
+
+    const QString folder = m_dir->filePath("shared");
+    const QString file = folder + "/data.txt";
+    const QByteArray old("old\r\n");
+    QVERIFY(QDir(m_dir->path()).mkdir("shared"));
+    if (oldFile) {
+        writeFile(file, old);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const QStringList before = entries(folder);
+
+    const auto result = runInChild([&]() -> QVariantMap {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            return {{"skip", "cannot switch to user nobody"}};
+        return report(trySave(*m_grid, file));
+    });
+
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), 5);
+    QCOMPARE(result->value("message").toString(), "File access denied");
+    QCOMPARE(entries(folder), before);
+    if (oldFile)
+        QCOMPARE(readFile(file), old);
+}
+
+// A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it,
+// takes the old file but not a table of 132 000 bytes.
+void TestSaveGridToFile::fullDiskKeepsOldFile()
+{
+    const QString disk = m_dir->filePath("disk");
+    QVERIFY(QDir(m_dir->path()).mkdir("disk"));
+    QByteArray old("old content\r\n");
+    for (int b = 0; b < 256; ++b)
+        old.append(char(b));
+    m_grid->setRowCount(2000);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+
+    const auto result = runInChild([&]() -> QVariantMap {
+        const QByteArray path = QFile::encodeName(disk);
+        if (::unshare(CLONE_NEWNS) != 0)
+            return {{"skip", QString("no mount namespace: %1").arg(qt_error_string(errno))}};
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") != 0)
+            return {{"skip", QString("cannot mount a tmpfs: %1").arg(qt_error_string(errno))}};
+        QFile f(disk + "/data.txt");
+        if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
+            return {{"skip", "cannot write the old file"}};
+        f.close();
+        QVariantMap r = report(trySave(*m_grid, disk + "/data.txt"));
+        r["file"] = readFile(disk + "/data.txt");
+        r["entries"] = entries(disk);
+        return r;
+    });
+
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), 112);
+    QCOMPARE(result->value("message").toString(), "I/O error 112");
+    QCOMPARE(result->value("file").toByteArray(), old);
+    QCOMPARE(result->value("entries").toStringList(), QStringList{"data.txt"});
+}
+
+void TestSaveGridToFile::permissionBits_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<int>("oldMode");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("replaced file keeps 0640") << true << 0640 << 0022 << 0640;
+    QTest::newRow("replaced file keeps 0666 despite umask") << true << 0666 << 0077 << 0666;
+    QTest::newRow("new file, umask 022") << false << 0 << 0022 << 0644;
+    QTest::newRow("new file, umask 027") << false << 0 << 0027 << 0640;
+}
+
+void TestSaveGridToFile::permissionBits()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(int, oldMode);
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+
+    if (oldFile) {
+        writeFile(dataFile(), "old\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(dataFile()).constData(), mode_t(oldMode)), 0);
+    }
+    const mode_t previous = ::umask(mode_t(umask));
+    const Outcome o = trySave(*m_grid, dataFile());
+    ::umask(previous);
+
+    QCOMPARE(o.code, 0);
+    QCOMPARE(readFile(dataFile()).size(), 792);
+    QCOMPARE(int(modeOf(dataFile())), mode);
+}
+
+void TestSaveGridToFile::ownerKeptByRoot()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can save a file that another user owns");
+    const QByteArray path = QFile::encodeName(dataFile());
+    writeFile(dataFile(), "old\r\n");
+    QCOMPARE(::chown(path.constData(), nobody, nobody), 0);
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    struct stat st {};
+    QCOMPARE(::stat(path.constData(), &st), 0);
+    QCOMPARE(st.st_uid, nobody);
+    QCOMPARE(st.st_gid, gid_t(nobody));
+    QCOMPARE(st.st_size, 792);
+}
+
+void TestSaveGridToFile::symbolicLink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("link to a file in another folder") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void TestSaveGridToFile::symbolicLink()
+{
+    QFETCH(bool, targetExists);
+
+    const QString target = m_dir->filePath("real/target.txt");
+    QVERIFY(QDir(m_dir->path()).mkdir("real"));
+    if (targetExists)
+        writeFile(target, "old\r\n");
+    QCOMPARE(::symlink("real/target.txt", QFile::encodeName(dataFile()).constData()), 0);
+
+    SaveGridToFile(*m_grid, dataFile());
+
+    QVERIFY(QFileInfo(dataFile()).isSymLink());
+    QCOMPARE(QFileInfo(dataFile()).symLinkTarget(), target);
+    QCOMPARE(readFile(target).size(), 792);
+    QCOMPARE(entries(m_dir->path()), (QStringList{"data.txt", "real"}));
+    QCOMPARE(entries(m_dir->filePath("real")), QStringList{"target.txt"});
+}
+
+void TestSaveGridToFile::messages_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("2") << 2 << "File not found";
+    QTest::newRow("3") << 3 << "Invalid filename";
+    QTest::newRow("4") << 4 << "Too many open files";
+    QTest::newRow("5") << 5 << "File access denied";
+    QTest::newRow("100") << 100 << "Read beyond end of file";
+    QTest::newRow("101") << 101 << "Disk full";
+    QTest::newRow("106") << 106 << "Invalid numeric input";
+    QTest::newRow("112, full disk") << 112 << "I/O error 112";
+    QTest::newRow("32, sharing violation") << 32 << "I/O error 32";
+    QTest::newRow("1117, device error") << 1117 << "I/O error 1117";
+}
+
+void TestSaveGridToFile::messages()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    const EInOutError e(code);
+    QCOMPARE(e.code(), code);
+    QCOMPARE(e.message(), message);
+    QCOMPARE(QString::fromUtf8(e.what()), message);
+}
+
+QTEST_GUILESS_MAIN(TestSaveGridToFile)
+#include "tst_savegridtofile.moc"
