@@ -74,6 +74,8 @@ void TestMainWindow::freshStart()
     QCOMPARE(rightEdge(f.child<QLabel>("lbl_temp")), 322);
     QCOMPARE(rightEdge(f.child<QLabel>("Label1")), 242);
     QCOMPARE(rightEdge(f.child<QLabel>("Label2")), 266);
+    for (const char* name : { "lbl_temp", "Label1", "Label2" })
+        QVERIFY2(f.child<QLabel>(name)->x() >= 0, name); // the whole text fits in the window
     QVERIFY(f.child<QLineEdit>("Edit1")->text().isEmpty());
     QVERIFY(!f.child<TStringGrid>("StringGrid1")->isEnabled());
     QVERIFY(f.child<TStringGrid>("StringGrid1")->isVisible());

@@ -2,18 +2,163 @@
 """Runs the built program on a private X server and drives it as a user would."""
 
 import os
+import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
+import termios
 import time
+import tty
 import zlib
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, display, protocol
 from Xlib.ext import xtest
 
 TITLE = "Vornak pH titration datalogger"
 ERROR_TITLE = "Ostrel Temperature"
+SKIP = 77  # CTest's SKIP_RETURN_CODE for the e2e tests
+
+# Client rectangles (x, y, width, height) of the window's controls.
+BTN_CONNECT = (200, 424, 75, 25)
+BTN_SETUP = (80, 424, 89, 25)  # never pressed in tests: its dialog probes /dev/ttyS* ports
+EDIT1 = (112, 496, 145, 32)
+BUTTON1 = (64, 544, 161, 25)
+BUTTON2 = (240, 544, 57, 25)
+# Where lbl_temp can draw: its right edge stays at 322 and a longer reading grows to the left
+# up to the caption label, whose right edge is 242.
+READING_AREA = (243, 16, 79, 30)
+
+# Text-file layout of the table: 33 columns, 12 rows until more points are recorded.
+COLUMNS = 33
+ROWS = 12
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}")
+    sys.exit(SKIP)
+
+
+def expected_data(points, rows=ROWS):
+    """data.txt for a table holding the (volume, pH) points from row 1 on: column by column,
+    each cell's bytes and CR LF."""
+    cells = [[b""] * rows for _ in range(COLUMNS)]
+    for k, (volume, ph) in enumerate(points, start=1):
+        cells[1][k] = volume
+        cells[2][k] = ph
+    return b"".join(cell + b"\r\n" for column in cells for cell in column)
+
+
+class Meter:
+    """A pH meter on a raw pseudo-terminal; the program opens the slave side."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        attrs = termios.tcgetattr(self.slave)
+        attrs[4] = attrs[5] = termios.B38400  # not the program's 9600: see wait_until_configured
+        termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
+        self.path = os.ttyname(self.slave)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def wait_until_configured(self, speed=termios.B9600, timeout=20):
+        """Waits until the program has opened the line and set its speed (the pty starts at
+        another one), which shows that Connect took effect."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if termios.tcgetattr(self.slave)[4] == speed:
+                return
+            time.sleep(0.05)
+        raise TimeoutError("the program did not configure the meter's line")
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+# Runs a command in a mount namespace of its own whose /dev holds the host's devices, with the
+# given names replaced: a port name such as COM9 reaches a pseudo-terminal, or is absent, without
+# changing the machine's /dev (other tests rely on, or make, /dev/COM9 there). The serial ports'
+# lock files (LCK..COM9 in /var/lock, which is /run/lock) are private as well.
+_PRIVATE_DEV = r"""
+set -e
+host=$1; shift
+mount --rbind /dev "$host"
+mount -t tmpfs -o mode=755 titration-dev /dev
+[ ! -d /run/lock ] || mount -t tmpfs -o mode=1777 titration-lock /run/lock
+for entry in "$host"/*; do ln -s "$entry" /dev/; done
+while [ "$1" != -- ]; do
+    rm -f "/dev/$1"
+    [ -z "$2" ] || ln -s "$2" "/dev/$1"
+    shift 2
+done
+shift
+exec "$@"
+"""
+
+
+def private_dev_available():
+    """Whether PrivateDev can be used here: root, and mount namespaces allowed."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    return subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def require_private_dev():
+    if not private_dev_available():
+        skip("needs root and mount namespaces (unshare) to give the program a private /dev/COM9")
+
+
+class PrivateDev:
+    """The command prefix that starts a program with a private /dev where each name of `links`
+    is a symbolic link to its target, or absent for None; the scratch mount point is removed
+    afterwards."""
+
+    def __init__(self, links):
+        self.host = tempfile.mkdtemp(prefix="titration-dev-")
+        args = [a for name, target in links.items() for a in (name, target or "")]
+        self.prefix = ["unshare", "--mount", "--propagation", "private",
+                       "/bin/sh", "-c", _PRIVATE_DEV, "sh", self.host, *args, "--"]
+
+    def close(self):
+        os.rmdir(self.host)  # empty once the namespace, and with it the mount, is gone
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class HostDev:
+    """The machine's own /dev: no command prefix."""
+    prefix = ()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        pass
+
+
+def without_com9():
+    """Where the program finds no COM9: a private /dev where possible, else the machine's own
+    if it has none; skips otherwise."""
+    if private_dev_available():
+        return PrivateDev({"COM9": None})
+    if os.path.lexists("/dev/COM9"):
+        skip("/dev/COM9 exists on this machine and a private /dev needs root")
+    return HostDev()
 
 
 class XServer:
@@ -48,16 +193,22 @@ class XServer:
 class App:
     """The built titration-logger, started in a working directory of its own."""
 
-    def __init__(self, server, executable, cwd=None, env=None):
+    def __init__(self, server, executable, cwd=None, env=None, prefix=()):
         self.server = server
         self.d = server.display
+        self.own_cwd = cwd is None
         self.cwd = cwd or tempfile.mkdtemp(prefix="titration-e2e-")
         full_env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
         full_env.pop("QT_ACCESSIBILITY", None)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([executable], cwd=self.cwd, env=full_env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.window = self.wait_for_window(TITLE)
+        self.proc = subprocess.Popen([*prefix, os.path.abspath(executable)], cwd=self.cwd,
+                                     env=full_env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT)
+        try:
+            self.window = self.wait_for_window(TITLE)
+        except BaseException:
+            self.close()
+            raise
 
     # --- windows -------------------------------------------------------------------------
     def top_windows(self):
@@ -93,6 +244,14 @@ class App:
             time.sleep(0.05)
         raise TimeoutError(f"no window titled {title!r}")
 
+    def wait_until_gone(self, window, timeout=20):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if window not in self.top_windows():
+                return
+            time.sleep(0.05)
+        raise TimeoutError(f"window {self.title_of(window)!r} is still shown")
+
     def origin(self, window=None):
         """Screen position of a window's client area."""
         window = window or self.window
@@ -118,6 +277,17 @@ class App:
         xtest.fake_input(self.d, X.ButtonRelease, 1)
         self.d.sync()
         time.sleep(0.15)
+
+    def click_on(self, rect, window=None):
+        """Clicks at the centre of a control's client rectangle."""
+        x, y, w, h = rect
+        self.click(x + w // 2, y + h // 2, window)
+
+    def focus(self, window=None):
+        """Gives a window the keyboard focus, as a window manager would on activation."""
+        (window or self.window).set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.d.sync()
+        time.sleep(0.1)
 
     def type_text(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text],
@@ -154,7 +324,45 @@ class App:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait()
 
+    def close(self):
+        """Ends the program if it still runs and removes the working directory it was given."""
+        self.kill()
+        self.proc.stdout.close()
+        if self.own_cwd:
+            shutil.rmtree(self.cwd, ignore_errors=True)
+
+    def wait_for_file(self, name, timeout=20):
+        """The bytes of a file in the working directory once it exists (the program writes
+        data.txt under another name and renames it, so it appears complete)."""
+        path = os.path.join(self.cwd, name)
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    return f.read()
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"the program ended early: {self.output()}")
+            time.sleep(0.05)
+        raise TimeoutError(f"no {name} in {self.cwd}")
+
     # --- pictures ------------------------------------------------------------------------
+    def pixels(self, rect, window=None):
+        x, y, w, h = rect
+        return (window or self.window).get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+
+    def wait_for_change(self, rect, before, timeout=20):
+        """Waits until the pixels of a client rectangle differ from `before` (a repaint has
+        happened) and returns them."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            now = self.pixels(rect)
+            if now != before:
+                return now
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"the program ended early: {self.output()}")
+            time.sleep(0.05)
+        raise TimeoutError(f"nothing changed in {rect}")
+
     def screenshot(self, path, window=None):
         """Writes the window's client area as a PNG."""
         window = window or self.window

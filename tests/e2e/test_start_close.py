@@ -16,7 +16,7 @@ def main(executable):
             code = app.wait()
             assert code == 0, f"exit code {code}: {app.output()}"
         finally:
-            app.kill()
+            app.close()
     print("ok")
 
 

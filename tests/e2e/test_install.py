@@ -1,0 +1,46 @@
+# SPDX-License-Identifier: MIT
+"""`cmake --install` into a fresh prefix lays out exactly the program and its desktop files, and
+the installed program starts and ends with exit code 0."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+import harness
+
+APP_ID = "org.vornak.titration_logger"
+EXPECTED = sorted([
+    "bin/titration-logger",
+    f"share/applications/{APP_ID}.desktop",
+    f"share/metainfo/{APP_ID}.metainfo.xml",
+    "share/icons/hicolor/32x32/apps/titration-logger.png",
+    "share/icons/hicolor/256x256/apps/titration-logger.png",
+    "share/icons/hicolor/scalable/apps/titration-logger.svg",
+])
+
+
+def main(cmake, build_dir):
+    with tempfile.TemporaryDirectory(prefix="titration-install-") as prefix:
+        subprocess.run([cmake, "--install", build_dir, "--prefix", prefix],
+                       check=True, stdout=subprocess.DEVNULL)
+        installed = sorted(os.path.relpath(os.path.join(d, f), prefix)
+                           for d, _, files in os.walk(prefix) for f in files)
+        assert installed == EXPECTED, "installed:\n" + "\n".join(installed)
+        program = os.path.join(prefix, "bin/titration-logger")
+        assert os.access(program, os.X_OK)
+
+        with harness.XServer() as server:
+            app = harness.App(server, program)
+            try:
+                assert app.title_of(app.window) == harness.TITLE
+                app.request_close()
+                code = app.wait()
+                assert code == 0, f"exit code {code}: {app.output()}"
+            finally:
+                app.close()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

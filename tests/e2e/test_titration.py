@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+"""A titration as the operator runs it: connect to a meter on COM9, record two points while the
+readings change, save, close. data.txt holds exactly the table and is the only file written."""
+
+import os
+import sys
+
+import harness
+
+
+def record(app, volume):
+    app.click_on(harness.EDIT1)
+    app.key("ctrl+a")
+    app.type_text(volume)
+    app.click_on(harness.BUTTON1)
+
+
+def main(executable):
+    harness.require_private_dev()
+    with harness.XServer() as server, harness.Meter() as meter, \
+            harness.PrivateDev({"COM9": meter.path}) as dev:
+        app = harness.App(server, executable, prefix=dev.prefix)
+        try:
+            app.focus()
+            app.click_on(harness.BTN_CONNECT)
+            meter.wait_until_configured()
+            shown = app.pixels(harness.READING_AREA)  # "0"
+
+            meter.send(b"7.01\r\n")
+            shown = app.wait_for_change(harness.READING_AREA, shown)
+            record(app, "0")
+
+            meter.send(b"7.02\r\n")
+            app.wait_for_change(harness.READING_AREA, shown)
+            record(app, "5.5")
+
+            app.click_on(harness.BUTTON2)
+            data = app.wait_for_file("data.txt")
+            expected = harness.expected_data([(b"0", b"7.01"), (b"5.5", b"7.02")])
+            assert data == expected, f"data.txt:\n{data!r}\nexpected:\n{expected!r}"
+
+            app.request_close()
+            code = app.wait()
+            assert code == 0, f"exit code {code}: {app.output()}"
+            assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
+        finally:
+            app.close()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
