@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; measurements and deeper checks:
+# `make bench`, `make test-sanitizers`, `make fuzz`.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test package bench clean
+.PHONY: all deps configure build run test package bench test-sanitizers fuzz clean
 
 all: build
 
@@ -25,7 +26,39 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-bench build-asan build-fuzz
+
+# Figures of the optimised build with their targets (bench/RESULTS.md); takes a few minutes.
+bench: deps
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target benchmarks
+	/usr/bin/python3 bench/run_bench.py build-bench
+
+# The whole suite built with AddressSanitizer (LeakSanitizer on) and UBSan; any report fails it.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+test-sanitizers: deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITRATION_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer on the reading filter (clang), seeded from tests/fuzz/corpus; new finds stay in
+# build-fuzz/corpus. FUZZ_SECONDS sets the length of the run.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DTITRATION_FUZZ=ON -DTITRATION_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_readingfilter
+	@mkdir -p build-fuzz/corpus
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-fuzz/tests/fuzz/fuzz_readingfilter \
+		-max_total_time=$(FUZZ_SECONDS) -max_len=64 -print_final_stats=1 \
+		build-fuzz/corpus tests/fuzz/corpus
 
 package: build
 	@cmake --build $(BUILD) --target package
+
+# docs/screenshot.png from a real session under Xvfb (root: the meter needs a private /dev).
+.PHONY: screenshot
+screenshot: build
+	/usr/bin/python3 scripts/screenshot.py $(BUILD)/src/app/titration-logger docs/screenshot.png

@@ -9,9 +9,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("titration-logger"));
     QApplication::setDesktopFileName(QStringLiteral("org.vornak.titration_logger"));
-    QIcon icon(QStringLiteral(":/icons/titration-logger-32.png"));
-    icon.addFile(QStringLiteral(":/icons/titration-logger-256.png"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("titration-logger"), icon));
+    // The embedded picture; desktops take the larger ones from the installed icon theme.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/titration-logger-32.png")));
 
     TForm1 form1;
     form1.move(993, 259);

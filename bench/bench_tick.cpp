@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// The reading loop's own work per tick: cleaning and deciding a chunk, reading it from a
+// pseudo-terminal through TComPort, and the whole Timer1Timer of the real window (memo line and
+// caption, without the repaint that the event loop does later).
+#include "comport.h"
+#include "errordisplay.h"
+#include "form1.h"
+#include "pseudoterminal.h"
+#include "readingfilter.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kChunks[] = {
+    QByteArray("7.01\r"), // a reading and its CR
+    QByteArray("\n7.02"), // the LF left over, then a reading
+    QByteArray("\r\n"), // a line end alone: dropped
+    QByteArray("\0\0\0\0\0", 5), // NULs of a waking device
+    QByteArray(1024, '7'), // a full input queue, for scale (not a tick's chunk)
+};
+
+void BM_CollapseControlChars(benchmark::State& state)
+{
+    const QByteArray& chunk = kChunks[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CollapseControlChars(chunk));
+}
+BENCHMARK(BM_CollapseControlChars)->DenseRange(0, 4);
+
+void BM_DecideTick(benchmark::State& state)
+{
+    const QByteArray& chunk = kChunks[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decideTick(chunk));
+}
+BENCHMARK(BM_DecideTick)->DenseRange(0, 3);
+
+int waitingAt(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// Puts one 5-byte reading on the line and waits (untimed) until the line can read it.
+void sendReading(PseudoTerminal& meter, int i)
+{
+    const QByteArray reading = QByteArray::number(700 + i % 100).insert(1, '.') + '\r';
+    if (::write(meter.masterFd(), reading.constData(), size_t(reading.size())) != reading.size())
+        std::abort();
+    while (waitingAt(meter.slaveFd()) < reading.size())
+        ;
+}
+
+template <typename Tick> void timeTicks(benchmark::State& state, PseudoTerminal* meter, Tick tick)
+{
+    int i = 0;
+    for (auto _ : state) {
+        if (meter)
+            sendReading(*meter, ++i);
+        const auto start = std::chrono::steady_clock::now();
+        tick();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+// TComPort::read of up to 5 characters, then the decision: state.range(0) says whether a
+// reading has arrived since the previous tick.
+void BM_TickReadAndDecide(benchmark::State& state)
+{
+    PseudoTerminal meter;
+    TComPort port;
+    ComSettings settings = port.settings();
+    settings.Port = meter.slavePath();
+    port.setSettings(settings);
+    port.open();
+    const bool withReading = state.range(0) != 0;
+    timeTicks(state, withReading ? &meter : nullptr,
+        [&] { benchmark::DoNotOptimize(decideTick(port.read(5))); });
+    port.close();
+}
+BENCHMARK(BM_TickReadAndDecide)->Arg(0)->Arg(1)->UseManualTime();
+
+// The real window connected to a pseudo-terminal, its memo already at its line limit (the steady
+// state of a long session). Made once: filling the memo takes seconds.
+struct ConnectedForm
+{
+    ConnectedForm()
+    {
+        setErrorPresenter([](const QString& text) { qFatal("error: %s", qPrintable(text)); });
+        auto* comPort = form.findChild<TComPort*>(QStringLiteral("ComPort1"));
+        ComSettings settings = comPort->settings();
+        settings.Port = meter.slavePath();
+        comPort->setSettings(settings);
+        form.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+        form.findChild<QTimer*>(QStringLiteral("Timer1"))->stop(); // ticks are driven here
+        memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        for (int i = memo->blockCount(); i < TForm1::kMemoLineLimit; ++i)
+            memo->appendPlainText(QStringLiteral("7.00"));
+    }
+
+    ~ConnectedForm() { setErrorPresenter({}); }
+
+    static ConnectedForm& instance()
+    {
+        if (!made)
+            made = std::make_unique<ConnectedForm>();
+        return *made;
+    }
+    static inline std::unique_ptr<ConnectedForm> made; // released before the application
+
+    PseudoTerminal meter;
+    TForm1 form;
+    QPlainTextEdit* memo = nullptr;
+};
+
+// Timer1Timer: read, clean, decide, append the memo line, set the caption. range(0): whether a
+// reading has arrived; range(1): whether the window is shown and repainted after the tick (on the
+// offscreen platform: painting into the backing store, without an X server's share).
+void BM_Timer1Timer(benchmark::State& state)
+{
+    ConnectedForm& f = ConnectedForm::instance();
+    const bool withReading = state.range(0) != 0;
+    const bool repaint = state.range(1) != 0;
+    if (repaint) {
+        f.form.show();
+        QCoreApplication::processEvents();
+    }
+    timeTicks(state, withReading ? &f.meter : nullptr, [&] {
+        f.form.Timer1Timer();
+        if (repaint)
+            QCoreApplication::processEvents();
+    });
+    if (f.memo->blockCount() != TForm1::kMemoLineLimit)
+        state.SkipWithError("the memo is not at its limit");
+}
+// The shown window last: once shown it stays so.
+BENCHMARK(BM_Timer1Timer)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 1, 1 })->UseManualTime();
+
+// Memo1 alone, at its line limit: one appended line (and so one line dropped at the top).
+void BM_Memo1Append(benchmark::State& state)
+{
+    QPlainTextEdit* memo = ConnectedForm::instance().memo;
+    int i = 0;
+    for (auto _ : state)
+        memo->appendPlainText(QString::number(700 + ++i % 100));
+}
+BENCHMARK(BM_Memo1Append);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ConnectedForm::made.reset();
+    return 0;
+}

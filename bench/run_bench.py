@@ -1,0 +1,521 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""`make bench`: every figure of titration-logger as the median of repeated runs, beside its
+target and, where one exists, a reference measured in the same run.
+
+usage: run_bench.py [--smoke] [--only startup,idle,latency,tick,save] BUILD_DIR
+
+The window figures are taken from outside, as a user's X server sees them: the program runs on a
+private Xvfb; where it connects, it runs in a private /dev (a mount namespace, so root) in which
+its port COM9 is a pseudo-terminal that this script drives as the meter. --smoke runs each measurement once, briefly, and checks only
+that it produced its figures (for `make test`).
+"""
+
+import argparse
+import contextlib
+import json
+import os
+import platform
+import random
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+from Xlib import XK, X, display, protocol
+from Xlib.ext import xtest
+
+TITLE = "Vornak pH titration datalogger"
+REFERENCE_TITLE = "Qt reference window"
+ERROR_TITLE = "Ostrel Temperature"
+ORIGIN = (993, 259)        # where both windows put themselves on a screen without a window manager
+SIZE = (368, 610)
+CONNECT = (237, 436)       # centre of btn_connect, client coordinates
+LABEL = (200, 16, 122, 30)  # lbl_temp's area (x, y, width, height): its right edge is at 322
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402  (the private /dev in which COM9 is the meter)
+
+
+# --- X server and programs -----------------------------------------------------------------
+
+class XServer:
+    """A private Xvfb with a black root, so an unpainted window area reads as black."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-br",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
+        self.d = display.Display(self.name)
+        self.root = self.d.screen().root
+
+    def close(self):
+        self.d.close()
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+    def pixels(self, x, y, w, h):
+        return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+
+    def window_area_painted(self):
+        # A strip across the middle of the window: black (all zero bytes) until the program
+        # draws there; drawn, it is mostly the window colour or the table's cells.
+        data = self.pixels(ORIGIN[0], ORIGIN[1] + SIZE[1] // 2, SIZE[0], 8)
+        return data.count(0) < len(data) // 2
+
+    def find_window(self, title):
+        net_name = self.d.intern_atom("_NET_WM_NAME")
+        utf8 = self.d.intern_atom("UTF8_STRING")
+        for w in self.root.query_tree().children:
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                prop = w.get_full_property(net_name, utf8)
+                if prop and prop.value.decode("utf-8", "replace") == title:
+                    return w
+            except Exception:
+                continue
+        return None
+
+    def window_titles(self):
+        titles = []
+        for w in self.root.query_tree().children:
+            try:
+                if w.get_attributes().map_state == X.IsViewable:
+                    titles.append(repr(w.get_wm_name()))
+            except Exception:
+                continue
+        return titles
+
+    def press_return(self):
+        code = self.d.keysym_to_keycode(XK.string_to_keysym("Return"))
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+        time.sleep(0.2)
+
+    def click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=ORIGIN[0] + x, y=ORIGIN[1] + y, root=self.root)
+        self.d.sync()
+        time.sleep(0.05)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        self.d.sync()
+        time.sleep(0.02)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+
+
+class Program:
+    """A program started on the X server in a scratch directory; ends with its peak RSS."""
+
+    def __init__(self, server, argv, title):
+        self.server = server
+        self.title = title
+        self.cwd = tempfile.TemporaryDirectory(prefix="titration-bench-")
+        env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
+        env.pop("QT_ACCESSIBILITY", None)
+        if server.window_area_painted():
+            raise RuntimeError("the window area is not blank before start")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(argv, cwd=self.cwd.name, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.max_rss_kib = None
+        self.painted_after = None
+
+    def wait_first_paint(self, timeout=30):
+        """Seconds from process start to the first pixels of its window on the screen."""
+        end = self.started + timeout
+        while time.monotonic() < end:
+            if self.server.window_area_painted():
+                elapsed = self.painted_after = time.monotonic() - self.started
+                window = self.server.find_window(self.title)
+                if window is None:
+                    raise RuntimeError(f"pixels appeared, but no window titled {self.title!r}")
+                g = window.get_geometry()
+                if (g.width, g.height) != SIZE:
+                    raise RuntimeError(f"{self.title!r} is {g.width}x{g.height}")
+                return elapsed
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"{self.title!r} ended early ({self.proc.returncode})")
+            time.sleep(0.001)
+        raise TimeoutError(f"{self.title!r} did not paint within {timeout} s")
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+
+    def connected_to(self, device, timeout=5):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.holds(device):
+                return True
+            if self.server.find_window(ERROR_TITLE):
+                return False
+            time.sleep(0.02)
+        return False
+
+    def holds(self, device):
+        # By device number: the program opened it by a path of its own private /dev.
+        wanted = os.stat(device).st_rdev
+        fd_dir = f"/proc/{self.proc.pid}/fd"
+        for fd in os.listdir(fd_dir):
+            try:
+                if os.stat(os.path.join(fd_dir, fd)).st_rdev == wanted:
+                    return True
+            except OSError:
+                continue
+        return False
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.cwd.cleanup()
+
+    def close(self, timeout=20):
+        """Asks the window to close (as a window manager would) and collects the peak RSS."""
+        window = self.server.find_window(self.title)
+        if window is not None:
+            d = self.server.d
+            event = protocol.event.ClientMessage(
+                window=window, client_type=d.intern_atom("WM_PROTOCOLS"),
+                data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            window.send_event(event)
+            d.flush()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
+                self.max_rss_kib = usage.ru_maxrss
+                break
+            time.sleep(0.02)
+        else:
+            self.proc.kill()
+            self.proc.wait()
+            raise RuntimeError(f"{self.title!r} did not close")
+        # The screen goes back to black where the window was before the next start.
+        while self.server.window_area_painted() and time.monotonic() < end:
+            time.sleep(0.01)
+        self.cwd.cleanup()
+        if self.proc.returncode != 0:
+            raise RuntimeError(f"{self.title!r} exited with {self.proc.returncode}")
+
+
+class Meter:
+    """A pseudo-terminal as the pH meter. Programs reach it as COM9 in a private /dev of their
+    own, so the machine's /dev is never changed."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.device = os.ttyname(self.slave)
+        self._stream = None
+
+    def write(self, data):
+        os.write(self.master, data)
+
+    def stream(self, period=0.1):
+        """Sends a reading every period seconds in a thread, until stop_stream()."""
+        stop = threading.Event()
+
+        def run():
+            next_at, i = time.monotonic(), 0
+            while not stop.is_set():
+                self.write(b"%d.%02d\r\n" % (6 + i % 3, i % 100))
+                i += 1
+                next_at += period
+                stop.wait(max(0.0, next_at - time.monotonic()))
+
+        thread = threading.Thread(target=run, daemon=True)
+        thread.start()
+        self._stream = (stop, thread)
+
+    def stop_stream(self):
+        if self._stream:
+            self._stream[0].set()
+            self._stream[1].join()
+            self._stream = None
+
+    def _close_fds(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+    def close(self):
+        self.stop_stream()
+        self._close_fds()
+
+
+@contextlib.contextmanager
+def running(server, argv, title, meter=None):
+    """A program painted on the screen (connected to the meter when one is given); closed on
+    leaving, or killed when it will not close. With a meter the program runs in a private /dev
+    where COM9 is the meter's pseudo-terminal."""
+    private_dev = harness.PrivateDev({"COM9": meter.device}) if meter else None
+    app = Program(server, [*private_dev.prefix, *argv] if private_dev else argv, title)
+    try:
+        app.wait_first_paint()
+        if meter:
+            server.click(*CONNECT)
+            if not app.connected_to(meter.device):
+                raise RuntimeError("Connect did not open the meter's port; windows: "
+                                   + ", ".join(server.window_titles()))
+        yield app
+    except BaseException:
+        app.kill()
+        raise
+    finally:
+        if meter:
+            meter.stop_stream()
+    app.close()
+    if private_dev:
+        private_dev.close()
+
+
+@contextlib.contextmanager
+def meter_on_port():
+    meter = Meter()
+    try:
+        yield meter
+    finally:
+        meter.close()
+
+
+def logger(build):
+    return [f"{build}/src/app/titration-logger"], TITLE
+
+
+def reference(build, *args):
+    return [f"{build}/bench/bench_minimal_window", *args], REFERENCE_TITLE
+
+
+# --- the measurements ---------------------------------------------------------------------
+
+def measure_startup(server, build, runs):
+    """Start-up to first paint and peak RSS, the logger and the reference windows in turns."""
+    programs = {"logger": logger(build), "reference": reference(build),
+                "label": reference(build, "--label")}
+    times = {k: [] for k in programs}
+    rss = {k: [] for k in programs}
+    for run in range(runs + 1):  # the first round warms the caches and is not counted
+        for key, (argv, title) in programs.items():
+            with running(server, argv, title) as p:
+                time.sleep(0.5)  # what start-up leaves running settles before the close
+            if run > 0:
+                times[key].append(p.painted_after)
+                rss[key].append(p.max_rss_kib)
+    return times, rss
+
+
+def cpu_share(app, seconds):
+    time.sleep(1.0)  # start-up's and connecting's own work is over
+    cpu0, t0 = app.cpu_seconds(), time.monotonic()
+    time.sleep(seconds)
+    cpu1, t1 = app.cpu_seconds(), time.monotonic()
+    return 100.0 * (cpu1 - cpu0) / (t1 - t0)
+
+
+def measure_idle(server, build, seconds, runs):
+    """CPU share of one core: connected to a silent meter and to a streaming one, beside the
+    reference window doing nothing and showing a new reading every 100 ms."""
+    shares = {"silent": [], "stream": [], "reference": [], "ticking": []}
+    for _ in range(runs):
+        for key in shares:
+            if key in ("reference", "ticking"):
+                argv = reference(build, *(["--ticking"] if key == "ticking" else []))
+                with running(server, *argv) as app:
+                    shares[key].append(cpu_share(app, seconds))
+                continue
+            with meter_on_port() as meter, running(server, *logger(build), meter) as app:
+                if key == "stream":
+                    meter.stream()
+                shares[key].append(cpu_share(app, seconds))
+    return shares
+
+
+def measure_latency(server, build, samples):
+    """Milliseconds from a reading written to the meter to the caption's pixels changing."""
+    region = (ORIGIN[0] + LABEL[0], ORIGIN[1] + LABEL[1], LABEL[2], LABEL[3])
+    latencies = []
+    rng = random.Random(1)
+    with meter_on_port() as meter, running(server, *logger(build), meter):
+        for i in range(samples):
+            time.sleep(0.15 + rng.uniform(0, 0.1))  # a random phase against the 100 ms tick
+            before = server.pixels(*region)
+            reading = b"%d.%02d\r\n" % (6 + i % 3, i % 100)
+            start = time.monotonic()
+            meter.write(reading)
+            end = start + 2
+            while server.pixels(*region) == before:
+                if time.monotonic() > end:
+                    raise RuntimeError(f"the caption did not show {reading!r}")
+                time.sleep(0.0005)
+            latencies.append(1000 * (time.monotonic() - start))
+    return latencies
+
+
+def google_benchmark(binary, repetitions, min_time):
+    """Median real time in ns of each benchmark of a Google Benchmark binary."""
+    args = [binary, "--benchmark_format=json", f"--benchmark_min_time={min_time}"]
+    if repetitions > 1:
+        args += [f"--benchmark_repetitions={repetitions}",
+                 "--benchmark_report_aggregates_only=true"]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run(args, check=True, capture_output=True, text=True, env=env).stdout
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    result = {}
+    for b in json.loads(out)["benchmarks"]:
+        if repetitions > 1 and b.get("aggregate_name") != "median":
+            continue
+        result[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
+    return result
+
+
+# --- report --------------------------------------------------------------------------------
+
+def machine():
+    def run(*cmd):
+        try:
+            return subprocess.run(cmd, capture_output=True, text=True).stdout
+        except OSError:
+            return ""
+    model = next((l.split(":", 1)[1].strip() for l in run("lscpu").splitlines()
+                  if l.startswith("Model name")), "?")
+    with open("/proc/meminfo") as f:
+        mem_kib = int(f.readline().split()[1])
+    qt = run("dpkg-query", "-W", "-f=${Version}", "libqt6core6").strip() or "?"
+    return (f"{model}, {os.cpu_count()} cores, {mem_kib / 2**20:.0f} GiB, "
+            f"Linux {platform.release()}, Qt {qt}")
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+        self.missed = []
+
+    def add(self, figure, measured, reference="", ratio="", target="", ok=None):
+        verdict = "" if ok is None else ("ok" if ok else "MISSED")
+        if ok is False:
+            self.missed.append(figure)
+        self.rows.append((figure, measured, reference, ratio, target, verdict))
+
+    def print(self):
+        head = ("figure", "measured", "reference", "ratio", "target", "")
+        widths = [max(len(str(r[i])) for r in self.rows + [head]) for i in range(6)]
+        for i, row in enumerate([head] + self.rows):
+            print("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
+            if i == 0:
+                print("  ".join("-" * w for w in widths))
+
+
+def ms(seconds):
+    return f"{1000 * seconds:.0f} ms"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", help="the CMake build directory")
+    parser.add_argument("--smoke", action="store_true", help="one short pass, no figures checked")
+    parser.add_argument("--only", default="startup,idle,latency,tick,save")
+    parser.add_argument("--idle-seconds", type=float, default=30)
+    args = parser.parse_args()
+    # A stop (a test's time-out) still closes the programs.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    chosen = set(args.only.split(","))
+    if chosen & {"idle", "latency"} and not harness.private_dev_available():
+        harness.skip("the connected figures need root and mount namespaces for a private /dev")
+    build = os.path.abspath(args.build)
+    smoke = args.smoke
+    table = Table()
+    print(f"machine: {machine()}")
+
+    if chosen & {"startup", "idle", "latency"}:
+        server = XServer()
+        try:
+            if "startup" in chosen:
+                runs = 1 if smoke else 9
+                times, rss = measure_startup(server, build, runs)
+                t, r = statistics.median(times["logger"]), statistics.median(times["reference"])
+                table.add(f"start-up to first paint (median of {runs})", ms(t), ms(r),
+                          f"{t / r:.2f}x", "<= 1.3x", t / r <= 1.3)
+                m, mr = statistics.median(rss["logger"]), statistics.median(rss["reference"])
+                table.add(f"peak RSS (median of {runs})", f"{m / 1024:.1f} MiB",
+                          f"{mr / 1024:.1f} MiB", f"{m / mr:.2f}x", "<= 1.3x", m / mr <= 1.3)
+                tl, ml = statistics.median(times["label"]), statistics.median(rss["label"])
+                table.add("  same, reference with one text label", f"{ms(t)}, {m / 1024:.1f} MiB",
+                          f"{ms(tl)}, {ml / 1024:.1f} MiB", f"{t / tl:.2f}x, {m / ml:.2f}x")
+            if "idle" in chosen:
+                seconds, runs = (1.0, 1) if smoke else (args.idle_seconds, 3)
+                shares = measure_idle(server, build, seconds, runs)
+                for key, ref, what in (("silent", "reference", "silent meter"),
+                                       ("stream", "ticking", "a reading / 100 ms")):
+                    s, r = statistics.median(shares[key]), statistics.median(shares[ref])
+                    table.add(f"CPU connected, {what} ({seconds:.0f} s, median of {runs})",
+                              f"{s:.2f} % core", f"{r:.2f} % core", f"{s / r:.1f}x" if r else "",
+                              "< 0.5 % core", s < 0.5)
+            if "latency" in chosen:
+                samples = 3 if smoke else 60
+                lat = measure_latency(server, build, samples)
+                table.add(f"reading -> caption pixels, median ({samples} readings)",
+                          f"{statistics.median(lat):.0f} ms", "", "", "< 60 ms",
+                          statistics.median(lat) < 60)
+                table.add(f"reading -> caption pixels, max ({samples} readings)",
+                          f"{max(lat):.0f} ms", "", "", "< 110 ms", max(lat) < 110)
+        finally:
+            server.close()
+
+    if not smoke and "tick" in chosen:
+        gb = google_benchmark(f"{build}/bench/bench_tick", 5, 0.2)
+        us = lambda name: gb[name] / 1000
+        for arg, what in ((0, "CR-ended reading"), (3, "5 NULs"), (4, "1024 bytes")):
+            t = us(f"BM_CollapseControlChars/{arg}")
+            table.add(f"CollapseControlChars, {what}", f"{t:.2f} us")
+        for arg, what in ((0, "no data"), (1, "a reading arrived")):
+            t = us(f"BM_TickReadAndDecide/{arg}/manual_time")
+            table.add(f"tick read+clean+decide, {what}", f"{t:.2f} us", "", "", "< 5 us", t < 5)
+        for args, what in (("0/0", "no data"), ("1/0", "a reading arrived"),
+                           ("1/1", "a reading, with the repaint")):
+            t = us(f"BM_Timer1Timer/{args}/manual_time")
+            table.add(f"Timer1Timer whole (memo at limit), {what}", f"{t:.1f} us")
+        table.add("  of which Memo1 line append at limit", f"{us('BM_Memo1Append'):.1f} us")
+
+    if not smoke and "save" in chosen:
+        gb = google_benchmark(f"{build}/bench/bench_save", 5, 0.2)
+        msf = lambda name: gb[name] / 1e6
+        for rows in (12, 1000, 10000, 100000):
+            tmpfs = msf(f"BM_SaveGridToFile/rows:{rows}/tmpfs:1")
+            disk = msf(f"BM_SaveGridToFile/rows:{rows}/tmpfs:0")
+            flush = msf(f"BM_FlushOnly/rows:{rows}")
+            target = ("< 20 ms", tmpfs < 20) if rows == 10000 else ("", None)
+            table.add(f"save {rows} rows, tmpfs (own work)",
+                      f"{tmpfs:.3f} ms ({1e6 * tmpfs / rows:.0f} ns/row)", "", "", *target)
+            table.add(f"save {rows} rows, disk", f"{disk:.2f} ms", f"{flush:.2f} ms flush only",
+                      f"{disk / flush:.2f}x")
+        per_row = [msf(f"BM_SaveGridToFile/rows:{r}/tmpfs:1") / r for r in (1000, 10000, 100000)]
+        spread = max(per_row) / min(per_row)
+        table.add("save linearity: ns/row 1k..100k, max/min", f"{spread:.2f}", "", "",
+                  "~1 (linear)", spread < 2)
+
+    table.print()
+    if smoke:
+        print("smoke run: figures not checked")
+        return 0
+    if table.missed:
+        print("missed: " + "; ".join(table.missed))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

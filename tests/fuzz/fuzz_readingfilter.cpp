@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// libFuzzer target: CollapseControlChars and decideTick keep their invariants for any chunk.
+#include "readingfilter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 32;
+}
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The collapsing rule written forwards, run by run, as a second opinion on the real one.
+QByteArray collapseModel(const QByteArray& in)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (!isControl(in[i])) {
+            out.append(in[i]);
+            continue;
+        }
+        if (i == 0 || !isBlankOrControl(in[i - 1]))
+            out.append(' ');
+        while (i + 1 < in.size() && isControl(in[i + 1]))
+            ++i;
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const char* what, const QByteArray& chunk)
+{
+    std::fprintf(stderr, "invariant broken: %s; chunk (hex) %s\n", what, chunk.toHex().constData());
+    std::abort();
+}
+
+void check(bool ok, const char* what, const QByteArray& chunk)
+{
+    if (!ok)
+        fail(what, chunk);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray chunk(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    const QByteArray cleaned = CollapseControlChars(chunk);
+    for (char c : cleaned)
+        check(!isControl(c), "a control character is left", chunk);
+    check(cleaned.size() <= chunk.size(), "cleaning made the text longer", chunk);
+    check(chunk.isEmpty() || !cleaned.isEmpty(), "cleaning emptied a non-empty text", chunk);
+    check(cleaned == collapseModel(chunk), "cleaning differs from the run-by-run rule", chunk);
+
+    const TickDecision tick = decideTick(chunk);
+    const bool kept = !chunk.isEmpty() && cleaned.size() >= kShortestReading;
+    check(tick.addMemoLine == kept, "a chunk is dropped iff its cleaned length is below 4", chunk);
+    check(!tick.setCaption || tick.addMemoLine, "caption set without a memo line", chunk);
+    if (tick.addMemoLine) {
+        check(tick.memoLine == QString::fromLatin1(trimControlAndSpace(cleaned)),
+            "the memo line is not the trimmed cleaned chunk", chunk);
+        check(tick.setCaption == (cleaned.front() != '.'),
+            "caption shown iff the cleaned chunk does not start with '.'", chunk);
+    } else {
+        check(tick.memoLine.isEmpty() && !tick.setCaption && tick.caption.isEmpty(),
+            "a dropped chunk left text behind", chunk);
+    }
+    if (tick.setCaption)
+        check(tick.caption == tick.memoLine, "caption and memo line differ", chunk);
+    return 0;
+}
