@@ -42,28 +42,13 @@ import harness  # noqa: E402  (the private /dev in which COM9 is the meter)
 
 # --- X server and programs -----------------------------------------------------------------
 
-class XServer:
+class XServer(harness.XServer):
     """A private Xvfb with a black root, so an unpainted window area reads as black."""
 
     def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-br",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.name = f":{number}"
-        self.d = display.Display(self.name)
+        super().__init__(black_root=True)
+        self.d = self.display
         self.root = self.d.screen().root
-
-    def close(self):
-        self.d.close()
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
 
     def pixels(self, x, y, w, h):
         return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data

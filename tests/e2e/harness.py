@@ -164,11 +164,11 @@ def without_com9():
 class XServer:
     """An Xvfb of its own, so tests never touch the developer's screen."""
 
-    def __init__(self, width=1600, height=1200):
+    def __init__(self, width=1600, height=1200, black_root=False):
         read_fd, write_fd = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             *(["-br"] if black_root else []), "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
