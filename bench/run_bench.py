@@ -91,14 +91,7 @@ class XServer(harness.XServer):
         time.sleep(0.2)
 
     def click(self, x, y):
-        xtest.fake_input(self.d, X.MotionNotify, x=ORIGIN[0] + x, y=ORIGIN[1] + y, root=self.root)
-        self.d.sync()
-        time.sleep(0.05)
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        self.d.sync()
-        time.sleep(0.02)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
+        harness.click_screen(self.d, ORIGIN[0] + x, ORIGIN[1] + y)
 
 
 class Program:

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "errordisplay.h"
 
-#include "comport.h"
-#include "savegridtofile.h"
-
 #include <QApplication>
 #include <QMessageBox>
+
+#include <exception>
 
 namespace {
 
@@ -51,11 +50,8 @@ bool runGuarded(const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const EComPort& e) {
-        showError(e.message());
-    } catch (const EInOutError& e) {
-        showError(e.message());
     } catch (const std::exception& e) {
+        // EComPort and EInOutError carry the operator's message as what().
         showError(QString::fromUtf8(e.what()));
     }
     return false;

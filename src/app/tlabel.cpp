@@ -7,7 +7,6 @@ TLabel::TLabel(const QString& text, int right, int top, int height, QWidget* par
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(right, top, 0, height);
     setCaption(text);
 }

@@ -161,6 +161,19 @@ def without_com9():
     return HostDev()
 
 
+def click_screen(d, x, y):
+    """A left click at screen coordinates through the XTEST extension."""
+    root = d.screen().root
+    xtest.fake_input(d, X.MotionNotify, x=x, y=y, root=root)
+    d.sync()
+    time.sleep(0.05)
+    xtest.fake_input(d, X.ButtonPress, 1)
+    d.sync()
+    time.sleep(0.02)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+
+
 class XServer:
     """An Xvfb of its own, so tests never touch the developer's screen."""
 
@@ -267,15 +280,7 @@ class App:
     def click(self, x, y, window=None):
         """Clicks at client coordinates of a window."""
         ox, oy = self.origin(window)
-        root = self.d.screen().root
-        xtest.fake_input(self.d, X.MotionNotify, x=ox + x, y=oy + y, root=root)
-        self.d.sync()
-        time.sleep(0.05)
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        self.d.sync()
-        time.sleep(0.02)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
+        click_screen(self.d, ox + x, oy + y)
         time.sleep(0.15)
 
     def click_on(self, rect, window=None):
@@ -311,6 +316,12 @@ class App:
         self.d.flush()
 
     # --- process -------------------------------------------------------------------------
+
+    def close_expecting_success(self):
+        """Closes the window as a user would; the program must end with exit code 0."""
+        self.request_close()
+        code = self.wait()
+        assert code == 0, f"exit code {code}: {self.output()}"
     def wait(self, timeout=20):
         return self.proc.wait(timeout=timeout)
 

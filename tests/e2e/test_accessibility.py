@@ -127,9 +127,7 @@ def main(executable):
             wait_for("recorded point", lambda: (cell(table, 1, 1), cell(table, 1, 2)) == (
                 "5", "7.01"), program)
 
-            app.request_close()
-            code = app.wait()
-            assert code == 0, f"exit code {code}: {app.output()}"
+            app.close_expecting_success()
         finally:
             app.close()
     print("ok")

@@ -24,9 +24,7 @@ def main(executable):
             app.click_on(harness.BUTTON2)
             assert app.wait_for_file("data.txt") == harness.expected_data([])
 
-            app.request_close()
-            code = app.wait()
-            assert code == 0, f"exit code {code}: {app.output()}"
+            app.close_expecting_success()
             assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
         finally:
             app.close()

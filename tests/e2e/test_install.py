@@ -34,9 +34,7 @@ def main(cmake, build_dir):
             app = harness.App(server, program)
             try:
                 assert app.title_of(app.window) == harness.TITLE
-                app.request_close()
-                code = app.wait()
-                assert code == 0, f"exit code {code}: {app.output()}"
+                app.close_expecting_success()
             finally:
                 app.close()
     print("ok")

@@ -12,9 +12,7 @@ def main(executable):
         try:
             assert app.title_of(app.window) == harness.TITLE
             assert app.size() == (368, 610), app.size()
-            app.request_close()
-            code = app.wait()
-            assert code == 0, f"exit code {code}: {app.output()}"
+            app.close_expecting_success()
         finally:
             app.close()
     print("ok")

@@ -39,9 +39,7 @@ def main(executable):
             expected = harness.expected_data([(b"0", b"7.01"), (b"5.5", b"7.02")])
             assert data == expected, f"data.txt:\n{data!r}\nexpected:\n{expected!r}"
 
-            app.request_close()
-            code = app.wait()
-            assert code == 0, f"exit code {code}: {app.output()}"
+            app.close_expecting_success()
             assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
         finally:
             app.close()
