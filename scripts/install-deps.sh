@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev
+    build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev
     # tests: offscreen fonts, an X server and a driver for end-to-end runs, accessibility bus
     fonts-dejavu-core xvfb xauth xdotool x11-utils python3-xlib at-spi2-core python3-pyatspi dbus
     # packaging and its checks

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "points.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+enum class Direction {
+    Rising,  // an acid titrated with a base
+    Falling, // a base titrated with an acid
+};
+
+// A point found on the curve: its volume (mL) and the pH interpolated there.
+struct CurveMark
+{
+    double volume = 0;
+    double ph = 0;
+};
+
+struct Analysis
+{
+    // The points as recorded.
+    QList<Point> recorded;
+    // The points sorted by volume, points of the same volume averaged into one.
+    QList<Point> curve;
+    Direction direction = Direction::Rising;
+    // dpH/dV at the middle of each pair of neighbouring curve points (volume, value).
+    QList<Point> firstDerivative;
+    // d²pH/dV² between neighbouring first-derivative points.
+    QList<Point> secondDerivative;
+    // One per jump of the curve, in order of volume.
+    QList<CurveMark> equivalencePoints;
+    // One per equivalence point: halfway between the previous one (for the first: the first
+    // recorded volume) and it; for a weak acid or base its pH is the pKa.
+    QList<CurveMark> halfEquivalence;
+    // Why no equivalence point was found, for the user; empty when one was found.
+    QString note;
+};
+
+// Analyses the recorded points (any order).
+Analysis analyse(const QList<Point>& points);
+
+struct ConcentrationInput
+{
+    double titrantMolPerL = 0.1;
+    double sampleMl = 25.0;
+    double ratio = 1.0; // mol of titrant that react with one mol of analyte
+};
+
+// The analyte's concentration (mol/L) from the first equivalence volume, measured from the
+// first recorded volume; none without an equivalence point or with inputs that are not positive.
+std::optional<double> analyteConcentration(const Analysis& analysis,
+                                           const ConcentrationInput& input);

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One recorded titration point: reagent volume (mL) and pH.
+struct Point
+{
+    double volume = 0;
+    double ph = 0;
+
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A row that holds something but is not a point, with the text that made it so.
+struct SkippedRow
+{
+    int row = 0;       // the table's row number, or the file's line number for a table file
+    QString reason;    // e.g. "pH '7.0°C' is not a number"
+
+    // "row 5: pH '7.0°C' is not a number"
+    QString describe() const;
+
+    friend bool operator==(const SkippedRow&, const SkippedRow&) = default;
+};
+
+// The points of a table in recorded order, and the rows that were skipped.
+struct PointTable
+{
+    QList<Point> points;
+    QList<SkippedRow> skipped;
+};
+
+// The two cells of one row as typed, with the row number to report.
+struct CellRow
+{
+    int row = 0;
+    QString volume;
+    QString ph;
+};
+
+// A row is a point when both cells are numbers; a row with both cells empty (after trimming) is
+// ignored; any other row is skipped with its reason.
+PointTable pointsFromRows(const QList<CellRow>& rows);

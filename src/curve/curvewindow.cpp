@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#include "curvewindow.h"
+
+CurveWindow::CurveWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+}
+
+bool CurveWindow::openFile(const QString&)
+{
+    return false;
+}
