@@ -18,3 +18,7 @@ QString reportTextError(const QString& file, const QString& error);
 // The results of one file as one line of JSON (no line end).
 QByteArray reportJson(const QString& file, const PointsFile& data, const Analysis& analysis);
 QByteArray reportJsonError(const QString& file, const QString& error);
+
+// The points as CSV: header "volume_mL,pH", then one "volume,pH" line per point in the given
+// order, "." decimals, each number in the shortest form that reads back to the same value.
+QByteArray pointsCsv(const QList<Point>& points);
