@@ -1,2 +1,181 @@
 // SPDX-License-Identifier: MIT
 #include "analysis.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+// How a jump is told from the meter's noise.
+//
+// The slope of each segment between neighbouring points, taken in the titration's direction
+// (so a jump is always a rise), is compared with its surroundings. A segment is the top of a
+// jump when it is steeper than both neighbours and:
+//  1. on each side, before any steeper segment, the slope falls below a quarter of the top's
+//     slope: the curve flattens on both sides, so a shoulder of a bigger jump, or a jump whose
+//     end was not recorded, is not claimed;
+//  2. across the steep part around the top (the segments steeper than a quarter of the top's
+//     slope) the pH rises by at least kMinJumpRise. A meter that reads to 0.01 pH with about
+//     ±0.01 pH of noise puts about 0.02 pH on each reading; the noise of a buffer region
+//     recorded in 0.1 mL steps adds up to about 0.4 pH over such a stretch, while the weakest
+//     jump worth a titration (the second one of phosphoric acid) rises by nearly 2 pH.
+// Each jump is located where the second derivative changes sign beside its top, interpolated
+// linearly between the two second-derivative points around the top segment.
+namespace {
+
+constexpr int kMinPoints = 4;
+constexpr double kFlankFraction = 0.25;
+constexpr double kMinJumpRise = 0.8;
+
+// Sorted by volume; points of the same volume become one with their mean pH.
+QList<Point> sortedCurve(const QList<Point>& points)
+{
+    QList<Point> sorted = points;
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const Point& a, const Point& b) { return a.volume < b.volume; });
+    QList<Point> curve;
+    curve.reserve(sorted.size());
+    for (qsizetype i = 0; i < sorted.size();) {
+        qsizetype j = i;
+        double sum = 0;
+        while (j < sorted.size() && sorted[j].volume == sorted[i].volume)
+            sum += sorted[j++].ph;
+        curve.append({ sorted[i].volume, sum / double(j - i) });
+        i = j;
+    }
+    return curve;
+}
+
+// The pH on the curve at volume, linear between neighbouring points; the end values outside.
+double phAt(const QList<Point>& curve, double volume)
+{
+    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
+        [](const Point& p, double v) { return p.volume < v; });
+    if (after == curve.cbegin())
+        return curve.constFirst().ph;
+    if (after == curve.cend())
+        return curve.constLast().ph;
+    const Point& b = *after;
+    const Point& a = *(after - 1);
+    return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
+}
+
+// The segments of the steep part around segment top, or nothing when the curve does not
+// flatten on both sides before a steeper segment.
+struct Span
+{
+    std::size_t first;
+    std::size_t last;
+};
+
+std::optional<Span> steepPart(const std::vector<double>& slope, std::size_t top)
+{
+    const double flank = slope[top] * kFlankFraction;
+    std::size_t first = top;
+    for (;;) {
+        if (first == 0 || slope[first - 1] > slope[top])
+            return std::nullopt;
+        if (slope[first - 1] < flank)
+            break;
+        --first;
+    }
+    std::size_t last = top;
+    for (;;) {
+        if (last + 1 == slope.size() || slope[last + 1] > slope[top])
+            return std::nullopt;
+        if (slope[last + 1] < flank)
+            break;
+        ++last;
+    }
+    return Span { first, last };
+}
+
+} // namespace
+
+Analysis analyse(const QList<Point>& points)
+{
+    Analysis result;
+    result.recorded = points;
+    result.curve = sortedCurve(points);
+    const QList<Point>& curve = result.curve;
+    if (curve.size() >= 2 && curve.constLast().ph < curve.constFirst().ph)
+        result.direction = Direction::Falling;
+    const double sign = result.direction == Direction::Rising ? 1.0 : -1.0;
+
+    // Each segment's pH change and slope in the titration's direction; the derivatives as
+    // plotted keep their own sign.
+    std::vector<double> rise;
+    std::vector<double> slope;
+    const std::size_t segments = curve.size() > 1 ? std::size_t(curve.size() - 1) : 0;
+    rise.reserve(segments);
+    slope.reserve(segments);
+    result.firstDerivative.reserve(qsizetype(segments));
+    for (qsizetype i = 0; i + 1 < curve.size(); ++i) {
+        const double width = curve[i + 1].volume - curve[i].volume;
+        const double change = curve[i + 1].ph - curve[i].ph;
+        rise.push_back(sign * change);
+        slope.push_back(sign * change / width);
+        result.firstDerivative.append(
+            { (curve[i].volume + curve[i + 1].volume) / 2, change / width });
+    }
+    const QList<Point>& first = result.firstDerivative;
+    for (qsizetype i = 0; i + 1 < first.size(); ++i) {
+        result.secondDerivative.append({ (first[i].volume + first[i + 1].volume) / 2,
+            (first[i + 1].ph - first[i].ph) / (first[i + 1].volume - first[i].volume) });
+    }
+
+    if (curve.size() < kMinPoints) {
+        result.note = QStringLiteral("Fewer than %1 points: no equivalence point can be found.")
+                          .arg(kMinPoints);
+        return result;
+    }
+
+    for (std::size_t top = 1; top + 1 < segments; ++top) {
+        if (!(slope[top] > slope[top - 1] && slope[top] >= slope[top + 1]))
+            continue;
+        const std::optional<Span> steep = steepPart(slope, top);
+        if (!steep)
+            continue;
+        double jump = 0;
+        for (std::size_t i = steep->first; i <= steep->last; ++i)
+            jump += rise[i];
+        if (jump < kMinJumpRise)
+            continue;
+
+        // The second derivative (in the titration's direction) is positive just before the top
+        // segment and not positive just after it.
+        const Point& before = result.secondDerivative[qsizetype(top) - 1];
+        const Point& after = result.secondDerivative[qsizetype(top)];
+        const double up = sign * before.ph;
+        const double down = sign * after.ph;
+        const double volume = before.volume + up / (up - down) * (after.volume - before.volume);
+        result.equivalencePoints.append({ volume, phAt(curve, volume) });
+    }
+
+    if (result.equivalencePoints.isEmpty()) {
+        result.note = QStringLiteral(
+            "No jump in the curve stands clearly above the meter's noise: no equivalence point.");
+        return result;
+    }
+
+    double previous = points.constFirst().volume;
+    for (const CurveMark& equivalence : std::as_const(result.equivalencePoints)) {
+        const double volume = (previous + equivalence.volume) / 2;
+        result.halfEquivalence.append({ volume, phAt(curve, volume) });
+        previous = equivalence.volume;
+    }
+    return result;
+}
+
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const ConcentrationInput& input)
+{
+    if (analysis.equivalencePoints.isEmpty() || analysis.recorded.isEmpty())
+        return std::nullopt;
+    if (!(input.titrantMolPerL > 0 && input.sampleMl > 0 && input.ratio > 0))
+        return std::nullopt;
+    const double titrantMl
+        = analysis.equivalencePoints.constFirst().volume - analysis.recorded.constFirst().volume;
+    if (!(titrantMl > 0))
+        return std::nullopt;
+    return input.titrantMolPerL * titrantMl / (input.ratio * input.sampleMl);
+}

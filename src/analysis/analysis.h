@@ -9,7 +9,7 @@
 #include <optional>
 
 enum class Direction {
-    Rising,  // an acid titrated with a base
+    Rising, // an acid titrated with a base
     Falling, // a base titrated with an acid
 };
 
@@ -52,5 +52,5 @@ struct ConcentrationInput
 
 // The analyte's concentration (mol/L) from the first equivalence volume, measured from the
 // first recorded volume; none without an equivalence point or with inputs that are not positive.
-std::optional<double> analyteConcentration(const Analysis& analysis,
-                                           const ConcentrationInput& input);
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const ConcentrationInput& input);

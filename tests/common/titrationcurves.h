@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "points.h"
+
+#include <QList>
+
+// Titration curves computed from the chemistry: the pH of the solution from its charge balance
+// (Kw = 1e-14, concentrations for activities), for an analyte titrated with a strong titrant.
+struct Titration
+{
+    const char* name = "";
+    double analyteMolPerL = 0.1;
+    double sampleMl = 25;
+    double titrantMolPerL = 0.1;
+    // pKa of each proton of the analyte's fully protonated form, strongest first; a strong acid
+    // is an acid with a very low pKa.
+    QList<double> pKa;
+    // The analyte is a base (its protonated form carries +1) titrated with a strong acid;
+    // otherwise an acid titrated with a strong base.
+    bool baseAnalyte = false;
+    // Equivalence points with a visible jump (phosphoric acid's third one has none).
+    int visibleEquivalences = 1;
+};
+
+// The exact pH after titrantMl of titrant.
+double phAfter(const Titration& titration, double titrantMl);
+
+// The stoichiometric volumes of the visible equivalence points.
+QList<double> equivalenceVolumes(const Titration& titration);
+
+// As an operator records: every 1 mL from 0 to endMl, and every 0.1 mL within 0.6 mL of each
+// equivalence volume.
+QList<double> operatorVolumes(const QList<double>& equivalences, double endMl);
+
+// The titration recorded at operatorVolumes up to 10 mL past the last equivalence point, as a
+// meter reads it: up to ±0.01 pH of noise (uniform, from seed), rounded to 0.01.
+QList<Point> recordTitration(const Titration& titration, unsigned seed);
+
+// The four titrations of the accuracy tests.
+Titration strongAcid();
+Titration aceticAcid();
+Titration ammonia();
+Titration phosphoricAcid();
