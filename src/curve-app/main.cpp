@@ -14,7 +14,7 @@ namespace {
 bool runsWithoutWindow(int argc, char* argv[])
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        for (const char* option : {"--report", "--help", "-h", "--version", "-v"}) {
+        for (const char* option : { "--report", "--help", "-h", "--version", "-v" }) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -28,7 +28,7 @@ bool runWithoutWindow(const CommandLine& command, int& status)
     switch (command.mode) {
     case CommandLine::Mode::Error:
         std::fprintf(stderr, "titration-curve: %s\n\n%s", qPrintable(command.error),
-                     qPrintable(usageText()));
+            qPrintable(usageText()));
         status = kExitUsage;
         return true;
     case CommandLine::Mode::Help:
