@@ -67,9 +67,10 @@ int main(int argc, char* argv[])
     if (runWithoutWindow(command, status))
         return status;
 
+    // Shown first, so a file that cannot be opened is reported over the window.
     CurveWindow window;
+    window.show();
     if (!command.files.isEmpty())
         window.openFile(command.files.constFirst());
-    window.show();
     return app.exec();
 }

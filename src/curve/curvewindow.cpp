@@ -1,12 +1,649 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
+#include "curvedisplay.h"
+#include "pointsfile.h"
+#include "report.h"
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTime>
+#include <QVBoxLayout>
+
+// qcustomplot.h is written with Qt's keywords, which this project turns off (QT_NO_KEYWORDS).
+#define signals Q_SIGNALS
+#define foreach Q_FOREACH
+#include <qcustomplot.h>
+#undef foreach
+#undef signals
+
+#include <exception>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Titration curve");
+constexpr int kReloadDelayMs = 150; // a save seldom comes alone: wait until the writes settle
+constexpr int kSkippedRowsListed = 20;
+constexpr double kPngScale = 2.0; // exported pictures at twice the screen's detail
+const QSize kExportSizeWhenHidden(900, 560);
+
+// The plot's graphs, in the order they are added.
+constexpr int kPhGraph = 0;
+constexpr int kDerivativeGraph = 1;
+constexpr int kHalfEquivalenceGraph = 2;
+
+// The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
+const QColor kPhColour(31, 119, 180);
+const QColor kDerivativeColour(255, 127, 14);
+const QColor kEquivalenceColour(214, 39, 40);
+const QColor kHalfEquivalenceColour(44, 160, 44);
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+}
+
+const QString kTitrantKey = QStringLiteral("inputs/titrantMolPerL");
+const QString kSampleKey = QStringLiteral("inputs/sampleMl");
+const QString kRatioKey = QStringLiteral("inputs/ratio");
+const QString kFolderKey = QStringLiteral("lastFolder");
+
+// Writes a file through a temporary one that replaces it only when complete, so a failed
+// export leaves no half-written file behind. Returns the reason of a failure, else nothing.
+QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!write(file))
+        return file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("the data could not be encoded");
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QDoubleSpinBox* inputBox(const QString& name, const QString& accessibleName, int decimals,
+    double minimum, double maximum, double step)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setDecimals(decimals);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    return box;
+}
+
+// One plain-text label per line, replacing what the list held.
+void setLines(QVBoxLayout* list, const QStringList& lines)
+{
+    while (QLayoutItem* item = list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& line : lines) {
+        auto* label = new QLabel(line);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        list->addWidget(label);
+    }
+}
+
+QStringList markLines(const QList<CurveMark>& marks)
+{
+    QStringList lines;
+    for (const CurveMark& mark : marks)
+        lines.append(markText(mark));
+    return lines;
+}
+
+// A restored input: the stored value when it is a positive number, else the default.
+double storedInput(const QSettings& store, const QString& key, double fallback)
+{
+    bool ok = false;
+    const double value = store.value(key).toDouble(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+void setGraphData(QCPGraph* graph, const QList<Point>& points)
+{
+    QList<double> keys;
+    QList<double> values;
+    keys.reserve(points.size());
+    values.reserve(points.size());
+    for (const Point& point : points) {
+        keys.append(point.volume);
+        values.append(point.ph);
+    }
+    graph->setData(keys, values, true);
+}
+
+QString reasonOf(const std::exception& error)
+{
+    return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
+}
+
+// "1 point from …", "24 points from …"
+QString pointsFrom(qsizetype count, const QString& source)
+{
+    return (count == 1 ? QStringLiteral("1 point from %2") : QStringLiteral("%1 points from %2"))
+        .arg(count)
+        .arg(source);
+}
+
+void setRange(QCPAxis* axis, const AxisRange& range)
+{
+    axis->setRange(range.lower, range.upper);
+}
+
+} // namespace
+
 CurveWindow::CurveWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    setWindowTitle(kTitle);
+    setAcceptDrops(true);
+    resize(1000, 640);
+
+    buildPlot();
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_plot);
+    splitter->addWidget(buildResultsPanel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    setCentralWidget(splitter);
+
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_status, 1);
+    showStatus(QStringLiteral("Open a titration file with File > Open…, or drop one here."));
+
+    buildMenu();
+    restoreInputs();
+    for (QDoubleSpinBox* box : { m_titrant, m_sample, m_ratio }) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            updateConcentration();
+            saveInputs();
+        });
+    }
+
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(kReloadDelayMs);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &CurveWindow::reload);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer.start(); });
+    // The logger replaces the file by renaming a new one over it, and an editor may remove it
+    // before writing it anew: the folder tells when a file that was gone is back.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!m_path.isEmpty() && !m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
+            m_reloadTimer.start();
+    });
+
+    updateResults();
 }
 
-bool CurveWindow::openFile(const QString&)
+CurveWindow::~CurveWindow() = default;
+
+void CurveWindow::buildPlot()
 {
-    return false;
+    m_plot = new QCustomPlot;
+    m_plot->setObjectName(QStringLiteral("plot"));
+    m_plot->setMinimumSize(400, 300);
+    m_plot->setLocale(QLocale::c()); // "." decimals, as in the results
+    m_plot->xAxis->setLabel(QStringLiteral("Volume (mL)"));
+    m_plot->yAxis->setLabel(QStringLiteral("pH"));
+    m_plot->yAxis2->setLabel(QStringLiteral("dpH/dV"));
+    m_plot->yAxis2->setVisible(true);
+    m_plot->yAxis2->setTickLabels(true);
+    m_plot->yAxis2->setTickLabelColor(kDerivativeColour.darker(130));
+    m_plot->yAxis2->setLabelColor(kDerivativeColour.darker(130));
+    auto phTicks = QSharedPointer<QCPAxisTickerFixed>::create();
+    phTicks->setTickStep(2); // whole pH units, wider steps for an unusually wide range
+    phTicks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    m_plot->yAxis->setTicker(phTicks);
+    setRange(m_plot->xAxis, volumeRange({}));
+    setRange(m_plot->yAxis, phRange({}));
+    setRange(m_plot->yAxis2, derivativeRange({}));
+
+    QCPGraph* ph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    ph->setName(QStringLiteral("pH"));
+    ph->setPen(QPen(kPhColour, 2));
+    ph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kPhColour, Qt::white, 5));
+
+    QCPGraph* derivative = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    derivative->setName(QStringLiteral("dpH/dV"));
+    derivative->setPen(QPen(kDerivativeColour, 1.5));
+    // Behind the pH curve, which its peak crosses.
+    m_plot->addLayer(
+        QStringLiteral("derivative"), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    derivative->setLayer(QStringLiteral("derivative"));
+
+    QCPGraph* half = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    half->setName(QStringLiteral("Half-equivalence"));
+    half->setLineStyle(QCPGraph::lsNone);
+    half->setScatterStyle(QCPScatterStyle(
+        QCPScatterStyle::ssDiamond, kHalfEquivalenceColour, kHalfEquivalenceColour, 11));
+
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setBrush(QColor(255, 255, 255, 220));
+    // Zoom and drag along the volume only, e.g. into the jump.
+    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
+    m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
+}
+
+QWidget* CurveWindow::buildResultsPanel()
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+
+    auto* equivalence = new QGroupBox(QStringLiteral("Equivalence points"));
+    m_equivalenceList = new QVBoxLayout(equivalence);
+    equivalence->setObjectName(QStringLiteral("equivalencePoints"));
+    layout->addWidget(equivalence);
+
+    auto* half = new QGroupBox(QStringLiteral("Half-equivalence points"));
+    m_halfEquivalenceList = new QVBoxLayout(half);
+    half->setObjectName(QStringLiteral("halfEquivalencePoints"));
+    layout->addWidget(half);
+
+    auto* concentration = new QGroupBox(QStringLiteral("Concentration"));
+    auto* form = new QFormLayout(concentration);
+    m_titrant = inputBox(QStringLiteral("titrantConcentration"),
+        QStringLiteral("Titrant concentration (mol/L)"), 4, 0.0001, 100, 0.01);
+    m_sample = inputBox(
+        QStringLiteral("sampleVolume"), QStringLiteral("Sample volume (mL)"), 2, 0.01, 100000, 1);
+    m_ratio = inputBox(
+        QStringLiteral("ratio"), QStringLiteral("Ratio titrant : analyte"), 3, 0.001, 100, 0.5);
+    form->addRow(QStringLiteral("&Titrant (mol/L):"), m_titrant);
+    form->addRow(QStringLiteral("&Sample volume (mL):"), m_sample);
+    form->addRow(QStringLiteral("&Ratio titrant : analyte:"), m_ratio);
+    m_concentration = new QLabel;
+    m_concentration->setObjectName(QStringLiteral("concentration"));
+    m_concentration->setTextFormat(Qt::PlainText);
+    m_concentration->setWordWrap(true);
+    m_concentration->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(m_concentration);
+    layout->addWidget(concentration);
+
+    m_skippedBox = new QGroupBox(QStringLiteral("Skipped rows"));
+    m_skippedBox->setObjectName(QStringLiteral("skippedRows"));
+    m_skippedList = new QVBoxLayout(m_skippedBox);
+    layout->addWidget(m_skippedBox);
+    layout->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(260);
+    return scroll;
+}
+
+void CurveWindow::buildMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    file->addSeparator();
+    m_exportActions = {
+        file->addAction(QStringLiteral("Export plot as &PNG…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export plot as PNG"),
+                    QStringLiteral("PNG image (*.png)"), QStringLiteral("png"),
+                    &CurveWindow::exportPng);
+            }),
+        file->addAction(QStringLiteral("Export plot as P&DF…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export plot as PDF"),
+                    QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf"),
+                    &CurveWindow::exportPdf);
+            }),
+        file->addAction(QStringLiteral("Export points as &CSV…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export points as CSV"),
+                    QStringLiteral("CSV file (*.csv)"), QStringLiteral("csv"),
+                    &CurveWindow::exportCsv);
+            }),
+    };
+    for (QAction* action : std::as_const(m_exportActions))
+        action->setEnabled(false); // until there are points to export
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+bool CurveWindow::openFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    PointsFile file;
+    try {
+        file = readPointsFile(path);
+    } catch (const std::exception& error) {
+        showFailure(QStringLiteral("Could not open %1: %2").arg(name, reasonOf(error)),
+            Failure::Interrupting);
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    showTable(file.table, name);
+    watch(absolute);
+    rememberFolder(absolute);
+    showStatus(pointsFrom(m_table.points.size(), QDir::toNativeSeparators(absolute)));
+    return true;
+}
+
+void CurveWindow::showPoints(const PointTable& table, const QString& sourceName)
+{
+    stopWatching();
+    showTable(table, sourceName);
+    showStatus(pointsFrom(m_table.points.size(), sourceName));
+}
+
+void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
+{
+    m_table = table;
+    m_sourceName = sourceName;
+    m_analysis = analyse(m_table.points);
+    setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
+    for (QAction* action : std::as_const(m_exportActions))
+        action->setEnabled(!m_table.points.isEmpty());
+    updatePlot();
+    updateResults();
+}
+
+void CurveWindow::updatePlot()
+{
+    setGraphData(m_plot->graph(kPhGraph), m_analysis.curve);
+    setGraphData(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
+    QList<Point> half;
+    for (const CurveMark& mark : std::as_const(m_analysis.halfEquivalence))
+        half.append({ mark.volume, mark.ph });
+    setGraphData(m_plot->graph(kHalfEquivalenceGraph), half);
+    m_plot->graph(kHalfEquivalenceGraph)->removeFromLegend();
+    if (!half.isEmpty())
+        m_plot->graph(kHalfEquivalenceGraph)->addToLegend();
+
+    m_plot->clearItems();
+    for (const CurveMark& mark : std::as_const(m_analysis.equivalencePoints)) {
+        auto* line = new QCPItemStraightLine(m_plot);
+        line->point1->setCoords(mark.volume, 0);
+        line->point2->setCoords(mark.volume, 1);
+        line->setPen(QPen(kEquivalenceColour, 1.5, Qt::DashLine));
+
+        // The volume at the top of the line, whatever the pH axis shows.
+        auto* label = new QCPItemText(m_plot);
+        label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(mark.volume, 0);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setPadding(QMargins(4, 3, 4, 3));
+        label->setText(volumeText(mark.volume));
+        label->setColor(kEquivalenceColour.darker(120));
+        label->setBrush(QColor(255, 255, 255, 200));
+    }
+    for (const CurveMark& mark : std::as_const(m_analysis.halfEquivalence)) {
+        auto* label = new QCPItemText(m_plot);
+        label->position->setCoords(mark.volume, mark.ph);
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        label->setPadding(QMargins(0, 0, 6, 6));
+        label->setText(QStringLiteral("½"));
+        label->setColor(kHalfEquivalenceColour.darker(140));
+    }
+
+    setRange(m_plot->xAxis, volumeRange(m_analysis.curve));
+    setRange(m_plot->yAxis, phRange(m_analysis.curve));
+    setRange(m_plot->yAxis2, derivativeRange(m_analysis.firstDerivative));
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
+        Qt::AlignTop
+            | (legendCorner(m_analysis.direction) == LegendCorner::TopLeft ? Qt::AlignLeft
+                                                                           : Qt::AlignRight));
+    m_plot->replot();
+}
+
+void CurveWindow::updateResults()
+{
+    const bool shown = !m_table.points.isEmpty();
+    QStringList equivalence = markLines(m_analysis.equivalencePoints);
+    if (equivalence.isEmpty() && shown)
+        equivalence.append(m_analysis.note);
+    setLines(m_equivalenceList, equivalence);
+
+    QStringList half = markLines(m_analysis.halfEquivalence);
+    if (half.isEmpty() && shown)
+        half.append(QStringLiteral("None"));
+    setLines(m_halfEquivalenceList, half);
+
+    setLines(m_skippedList, skippedRowLines(m_table.skipped, kSkippedRowsListed));
+    m_skippedBox->setVisible(!m_table.skipped.isEmpty());
+    updateConcentration();
+}
+
+void CurveWindow::updateConcentration()
+{
+    m_concentration->setText(
+        concentrationText(analyteConcentration(m_analysis, concentrationInput())));
+}
+
+ConcentrationInput CurveWindow::concentrationInput() const
+{
+    return { m_titrant->value(), m_sample->value(), m_ratio->value() };
+}
+
+void CurveWindow::setConcentrationInput(const ConcentrationInput& input)
+{
+    m_titrant->setValue(input.titrantMolPerL);
+    m_sample->setValue(input.sampleMl);
+    m_ratio->setValue(input.ratio);
+}
+
+void CurveWindow::watch(const QString& path)
+{
+    stopWatching();
+    m_path = path;
+    m_watcher.addPath(path);
+    m_watcher.addPath(QFileInfo(path).absolutePath());
+}
+
+void CurveWindow::stopWatching()
+{
+    m_reloadTimer.stop();
+    m_path.clear();
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+}
+
+void CurveWindow::reload()
+{
+    if (m_path.isEmpty())
+        return;
+    // A file replaced by a rename is a new file: the watch on the old one is gone or stale.
+    m_watcher.removePath(m_path);
+    m_watcher.addPath(m_path);
+    const QString name = QFileInfo(m_path).fileName();
+    try {
+        showTable(readPointsFile(m_path).table, name);
+    } catch (const std::exception& error) {
+        showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
+                        .arg(name, reasonOf(error)),
+            Failure::Background);
+        return;
+    }
+    showStatus(pointsFrom(m_table.points.size(), QDir::toNativeSeparators(m_path))
+        + QStringLiteral(", reloaded at %1")
+              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+void CurveWindow::showFailure(const QString& message, Failure kind)
+{
+    if (kind == Failure::Background) {
+        showStatus(message);
+    } else if (m_presenter) {
+        m_presenter(message);
+    } else {
+        QMessageBox::warning(this, kTitle, message);
+    }
+}
+
+void CurveWindow::showStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void CurveWindow::setMessagePresenter(MessagePresenter presenter)
+{
+    m_presenter = std::move(presenter);
+}
+
+bool CurveWindow::exportPng(const QString& path)
+{
+    if (m_table.points.isEmpty())
+        return false;
+    const QSize size = m_plot->isVisible() ? m_plot->size() : kExportSizeWhenHidden;
+    const QPixmap picture = m_plot->toPixmap(size.width(), size.height(), kPngScale);
+    const QString error
+        = writeFile(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+    if (!error.isEmpty())
+        showFailure(
+            QStringLiteral("Could not export to %1: %2").arg(path, error), Failure::Interrupting);
+    return error.isEmpty();
+}
+
+bool CurveWindow::exportPdf(const QString& path)
+{
+    if (m_table.points.isEmpty())
+        return false;
+    const QSize size = m_plot->isVisible() ? m_plot->size() : kExportSizeWhenHidden;
+    const QString error = writeFile(path, [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        writer.setTitle(windowTitle());
+        writer.setCreator(QStringLiteral("titration-curve"));
+        // One page the size of the plot as the screen shows it: at the screen's resolution a
+        // pixel of the plot is a pixel of the page, so text keeps its size beside the lines.
+        const int dpi = m_plot->logicalDpiX();
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(
+            QSizeF(size) * 72.0 / dpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF());
+        QCPPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        painter.setMode(QCPPainter::pmVectorized);
+        m_plot->toPainter(&painter, size.width(), size.height());
+        return painter.end();
+    });
+    if (!error.isEmpty())
+        showFailure(
+            QStringLiteral("Could not export to %1: %2").arg(path, error), Failure::Interrupting);
+    return error.isEmpty();
+}
+
+bool CurveWindow::exportCsv(const QString& path)
+{
+    if (m_table.points.isEmpty())
+        return false;
+    const QByteArray csv = pointsCsv(m_table.points);
+    const QString error
+        = writeFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
+    if (!error.isEmpty())
+        showFailure(
+            QStringLiteral("Could not export to %1: %2").arg(path, error), Failure::Interrupting);
+    return error.isEmpty();
+}
+
+void CurveWindow::chooseFileToOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
+        settings().value(kFolderKey).toString(),
+        QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void CurveWindow::chooseExportPath(const QString& title, const QString& filter,
+    const QString& suffix, bool (CurveWindow::*write)(const QString&))
+{
+    QFileDialog dialog(this, title, suggestedExportPath(suffix), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    rememberFolder(path);
+    (this->*write)(path);
+}
+
+// A name beside the last folder used; never the shown file's own name, which an export of the
+// points as CSV would otherwise overwrite.
+QString CurveWindow::suggestedExportPath(const QString& suffix) const
+{
+    QString base = QFileInfo(m_sourceName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("titration");
+    const QString ending
+        = suffix == QLatin1String("csv") ? QStringLiteral("-points.") : QStringLiteral("-curve.");
+    const QString folder = settings().value(kFolderKey, QDir::homePath()).toString();
+    return QDir(folder).filePath(base + ending + suffix);
+}
+
+void CurveWindow::rememberFolder(const QString& path)
+{
+    settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+}
+
+void CurveWindow::saveInputs() const
+{
+    QSettings store = settings();
+    store.setValue(kTitrantKey, m_titrant->value());
+    store.setValue(kSampleKey, m_sample->value());
+    store.setValue(kRatioKey, m_ratio->value());
+}
+
+void CurveWindow::restoreInputs()
+{
+    const QSettings store = settings();
+    const ConcentrationInput defaults;
+    m_titrant->setValue(storedInput(store, kTitrantKey, defaults.titrantMolPerL));
+    m_sample->setValue(storedInput(store, kSampleKey, defaults.sampleMl));
+    m_ratio->setValue(storedInput(store, kRatioKey, defaults.ratio));
+}
+
+void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CurveWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openFile(urls.constFirst().toLocalFile());
 }

@@ -204,9 +204,10 @@ class XServer:
 
 
 class App:
-    """The built titration-logger, started in a working directory of its own."""
+    """A built program, titration-logger unless told otherwise, started in a working directory
+    of its own with the given arguments; ready once a window with the given title is shown."""
 
-    def __init__(self, server, executable, cwd=None, env=None, prefix=()):
+    def __init__(self, server, executable, cwd=None, env=None, prefix=(), args=(), title=TITLE):
         self.server = server
         self.d = server.display
         self.own_cwd = cwd is None
@@ -214,11 +215,11 @@ class App:
         full_env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
         full_env.pop("QT_ACCESSIBILITY", None)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([*prefix, os.path.abspath(executable)], cwd=self.cwd,
+        self.proc = subprocess.Popen([*prefix, os.path.abspath(executable), *args], cwd=self.cwd,
                                      env=full_env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT)
         try:
-            self.window = self.wait_for_window(TITLE)
+            self.window = self.wait_for_window(title)
         except BaseException:
             self.close()
             raise

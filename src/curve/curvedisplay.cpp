@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "curvedisplay.h"
+
+#include "report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The smallest and largest finite value of one coordinate; none when there is none.
+template <typename Value> std::optional<AxisRange> span(const QList<Point>& points, Value value)
+{
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -lower;
+    for (const Point& point : points) {
+        const double v = value(point);
+        if (!std::isfinite(v))
+            continue;
+        lower = std::min(lower, v);
+        upper = std::max(upper, v);
+    }
+    if (lower > upper)
+        return std::nullopt;
+    return AxisRange { lower, upper };
+}
+
+} // namespace
+
+AxisRange volumeRange(const QList<Point>& curve)
+{
+    const auto volumes = span(curve, [](const Point& p) { return p.volume; });
+    if (!volumes)
+        return { 0, 1 };
+    if (volumes->lower == volumes->upper)
+        return { volumes->lower - 1, volumes->upper + 1 };
+    const double margin = 0.03 * (volumes->upper - volumes->lower);
+    return { volumes->lower - margin, volumes->upper + margin };
+}
+
+AxisRange phRange(const QList<Point>& curve)
+{
+    const auto ph = span(curve, [](const Point& p) { return p.ph; });
+    if (!ph || (ph->lower >= 0 && ph->upper <= 14))
+        return { 0, 14 };
+    const double margin = std::max(0.5, 0.05 * (ph->upper - ph->lower));
+    return { ph->lower - margin, ph->upper + margin };
+}
+
+AxisRange derivativeRange(const QList<Point>& derivative)
+{
+    const auto values = span(derivative, [](const Point& p) { return p.ph; });
+    if (!values || (values->lower == 0 && values->upper == 0))
+        return { 0, 1 };
+    const double lower = std::min(0.0, values->lower);
+    const double upper = std::max(0.0, values->upper);
+    const double margin = 0.1 * (upper - lower);
+    return { lower < 0 ? lower - margin : 0.0, upper > 0 ? upper + margin : 0.0 };
+}
+
+QString markText(const CurveMark& mark)
+{
+    return QStringLiteral("%1 mL, pH %2").arg(formatNumber(mark.volume), formatNumber(mark.ph));
+}
+
+QString volumeText(double volume)
+{
+    return QStringLiteral("%1 mL").arg(formatNumber(volume));
+}
+
+QString concentrationText(std::optional<double> molPerL)
+{
+    if (!molPerL || !std::isfinite(*molPerL))
+        return QStringLiteral("Analyte concentration: not determined");
+    const double value = *molPerL;
+    int decimals = 4;
+    if (value > 0) {
+        // Four significant digits; one decimal fewer when rounding carries into a new digit
+        // (0.099996 is "0.1000", not "0.10000").
+        const int magnitude = static_cast<int>(std::floor(std::log10(value)));
+        decimals = std::clamp(3 - magnitude, 0, 10);
+        const double scale = std::pow(10.0, decimals);
+        if (decimals > 0 && std::round(value * scale) / scale >= std::pow(10.0, magnitude + 1))
+            --decimals;
+    }
+    return QStringLiteral("Analyte concentration: %1 mol/L").arg(formatNumber(value, decimals));
+}
+
+QStringList skippedRowLines(const QList<SkippedRow>& skipped, int limit)
+{
+    QStringList lines;
+    const qsizetype shown = skipped.size() > limit ? std::max(0, limit - 1) : skipped.size();
+    for (qsizetype i = 0; i < shown; ++i)
+        lines.append(skipped.at(i).describe());
+    if (shown < skipped.size())
+        lines.append(QStringLiteral("… and %1 more").arg(skipped.size() - shown));
+    return lines;
+}
+
+LegendCorner legendCorner(Direction direction)
+{
+    return direction == Direction::Rising ? LegendCorner::TopLeft : LegendCorner::TopRight;
+}

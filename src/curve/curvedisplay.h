@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "analysis.h"
+#include "points.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the curve window shows of an analysis, decided without widgets: the axes' ranges and the
+// texts of the results.
+
+struct AxisRange
+{
+    double lower = 0;
+    double upper = 1;
+
+    friend bool operator==(const AxisRange&, const AxisRange&) = default;
+};
+
+// The recorded span of volumes with 3 % of it as margin on each side; a single volume gets 1 mL
+// either side.
+AxisRange volumeRange(const QList<Point>& curve);
+
+// 0 to 14 when every pH lies within it; otherwise the span of the pH values with 5 % margin on
+// each side (at least 0.5 pH), so readings beyond the usual scale stay on the plot.
+AxisRange phRange(const QList<Point>& curve);
+
+// From the most negative to the most positive derivative, always including 0, with 10 % margin;
+// 0 to 1 when the derivative is flat. A falling titration's derivative is negative.
+AxisRange derivativeRange(const QList<Point>& derivative);
+
+// "25.00 mL, pH 7.00"
+QString markText(const CurveMark& mark);
+
+// "25.00 mL", the label of an equivalence point's line.
+QString volumeText(double volume);
+
+// "Analyte concentration: 0.1000 mol/L" with four significant digits, or why there is none.
+QString concentrationText(std::optional<double> molPerL);
+
+// The skipped rows' descriptions, at most `limit` of them; when more were skipped, the last
+// line says how many are not listed.
+QStringList skippedRowLines(const QList<SkippedRow>& skipped, int limit);
+
+// Where the legend goes: the corner the curve leaves empty (top left for a rising curve, top
+// right for a falling one).
+enum class LegendCorner { TopLeft, TopRight };
+LegendCorner legendCorner(Direction direction);

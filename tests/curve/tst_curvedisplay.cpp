@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "curvedisplay.h"
+
+#include <QTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(AxisRange)
+
+namespace {
+
+QList<Point> points(std::initializer_list<std::pair<double, double>> list)
+{
+    QList<Point> out;
+    for (const auto& [volume, ph] : list)
+        out.append({ volume, ph });
+    return out;
+}
+
+char* rangeText(const AxisRange& range)
+{
+    return QTest::toString(QStringLiteral("[%1, %2]").arg(range.lower).arg(range.upper));
+}
+
+} // namespace
+
+class TestCurveDisplay : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ranges_data();
+    void ranges();
+    void concentration_data();
+    void concentration();
+    void skippedRows_data();
+    void skippedRows();
+};
+
+void TestCurveDisplay::ranges_data()
+{
+    QTest::addColumn<QList<Point>>("curve");
+    QTest::addColumn<AxisRange>("volume");
+    QTest::addColumn<AxisRange>("ph");
+    QTest::addColumn<AxisRange>("derivative");
+
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("nothing") << QList<Point>() << AxisRange { 0, 1 } << AxisRange { 0, 14 }
+                             << AxisRange { 0, 1 };
+    QTest::newRow("one point") << points({ { 5, 7 } }) << AxisRange { 4, 6 } << AxisRange { 0, 14 }
+                               << AxisRange { 0, 7.7 };
+    QTest::newRow("within 0-14") << points({ { 0, 2 }, { 10, 4 }, { 20, 12 } })
+                                 << AxisRange { -0.6, 20.6 } << AxisRange { 0, 14 }
+                                 << AxisRange { 0, 13.2 };
+    QTest::newRow("zero") << points({ { 0, 0 }, { 1, 0 } }) << AxisRange { -0.03, 1.03 }
+                          << AxisRange { 0, 14 } << AxisRange { 0, 1 };
+    QTest::newRow("negative") << points({ { 0, -3 }, { 10, -1 }, { 20, 0 } })
+                              << AxisRange { -0.6, 20.6 } << AxisRange { -3.5, 0.5 }
+                              << AxisRange { -3.3, 0 };
+    QTest::newRow("both signs") << points({ { 0, 2 }, { 10, -1 }, { 20, 3 } })
+                                << AxisRange { -0.6, 20.6 } << AxisRange { -1.5, 3.5 }
+                                << AxisRange { -1.4, 3.4 };
+    QTest::newRow("above 14") << points({ { 0, 0 }, { 1, 20 } }) << AxisRange { -0.03, 1.03 }
+                              << AxisRange { -1, 21 } << AxisRange { 0, 22 };
+    QTest::newRow("infinite value")
+        << points({ { 0, 2 }, { 10, inf }, { 20, 4 } }) << AxisRange { -0.6, 20.6 }
+        << AxisRange { 0, 14 } << AxisRange { 0, 4.4 };
+}
+
+// Each list is read both as a curve, (volume, pH), and as a derivative, (volume, dpH/dV).
+void TestCurveDisplay::ranges()
+{
+    QFETCH(QList<Point>, curve);
+    QFETCH(AxisRange, volume);
+    QFETCH(AxisRange, ph);
+    QFETCH(AxisRange, derivative);
+
+    const auto near = [](const AxisRange& a, const AxisRange& b) {
+        return qAbs(a.lower - b.lower) < 1e-9 && qAbs(a.upper - b.upper) < 1e-9;
+    };
+    QVERIFY2(near(volumeRange(curve), volume), rangeText(volumeRange(curve)));
+    QVERIFY2(near(phRange(curve), ph), rangeText(phRange(curve)));
+    QVERIFY2(near(derivativeRange(curve), derivative), rangeText(derivativeRange(curve)));
+}
+
+void TestCurveDisplay::concentration_data()
+{
+    QTest::addColumn<std::optional<double>>("value");
+    QTest::addColumn<QString>("text");
+
+    const QString prefix = QStringLiteral("Analyte concentration: ");
+    QTest::newRow("none") << std::optional<double>() << prefix + "not determined";
+    QTest::newRow("0.1") << std::optional<double>(0.1) << prefix + "0.1000 mol/L";
+    QTest::newRow("0.05") << std::optional<double>(0.05) << prefix + "0.05000 mol/L";
+    QTest::newRow("1.5") << std::optional<double>(1.5) << prefix + "1.500 mol/L";
+    QTest::newRow("12.345") << std::optional<double>(12.345) << prefix + "12.35 mol/L";
+    QTest::newRow("rounds up into the next digit")
+        << std::optional<double>(0.099996) << prefix + "0.1000 mol/L";
+    QTest::newRow("large") << std::optional<double>(12345.6) << prefix + "12346 mol/L";
+    QTest::newRow("zero") << std::optional<double>(0.0) << prefix + "0.0000 mol/L";
+}
+
+void TestCurveDisplay::concentration()
+{
+    QFETCH(std::optional<double>, value);
+    QFETCH(QString, text);
+    QCOMPARE(concentrationText(value), text);
+}
+
+void TestCurveDisplay::skippedRows_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("none") << 0 << 3 << QStringList();
+    QTest::newRow("all fit") << 3 << 3 << QStringList { "row 1: x", "row 2: x", "row 3: x" };
+    QTest::newRow("one too many") << 4 << 3
+                                  << QStringList { "row 1: x", "row 2: x",
+                                         QStringLiteral("… and 2 more") };
+}
+
+void TestCurveDisplay::skippedRows()
+{
+    QFETCH(int, count);
+    QFETCH(int, limit);
+    QFETCH(QStringList, lines);
+
+    QList<SkippedRow> skipped;
+    for (int row = 1; row <= count; ++row)
+        skipped.append({ row, QStringLiteral("x") });
+    QCOMPARE(skippedRowLines(skipped, limit), lines);
+}
+
+QTEST_APPLESS_MAIN(TestCurveDisplay)
+#include "tst_curvedisplay.moc"

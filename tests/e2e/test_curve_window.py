@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: MIT
+"""titration-curve FILE as a user meets it: the results read over AT-SPI as a screen reader gets
+them, an input changed by keyboard, and the plot and points exported through the File menu and
+Qt's file dialog. Runs on a private X server and D-Bus session bus; needs no root."""
+
+import csv
+import os
+import sys
+import tempfile
+
+import pyatspi  # connects on first use, so after the private bus has been set up
+
+import harness
+from test_accessibility import A11Y_ENV, names, showing, wait_for
+
+# A strong acid: pH 2 up to 25 mL, 12 after, symmetric about 25 mL.
+POINTS = [(0, 2), (10, 2), (20, 2), (24, 2), (24.9, 2),
+          (25.1, 12), (26, 12), (30, 12), (40, 12), (50, 12)]
+SKIPPED_LINE = "45,n/a"
+
+
+def labels_once_shown(frame, text):
+    """The texts of the window's labels once one of them reads `text`, else None."""
+    found = names(showing(frame, "label"))
+    return found if text in found else None
+
+
+def export(app, letter, title, name):
+    """File menu by keyboard, the export's item by its underlined letter, then the file's name
+    typed into the dialog; returns the written file's bytes."""
+    app.focus()
+    app.key("alt+f")
+    app.key(letter)
+    dialog = app.wait_for_window(title)
+    app.focus(dialog)
+    app.key("ctrl+a")
+    app.type_text(os.path.join(app.cwd, name))
+    app.key("Return")
+    app.wait_until_gone(dialog)
+    return app.wait_for_file(name)
+
+
+def main(executable):
+    with harness.XServer() as server, \
+            tempfile.TemporaryDirectory(prefix="titration-curve-e2e-") as work:
+        os.environ["DISPLAY"] = server.name
+        data = os.path.join(work, "strong.csv")
+        with open(data, "w", encoding="ascii") as f:
+            f.write("volume_mL,pH\n")
+            f.writelines(f"{v},{ph}\n" for v, ph in POINTS)
+            f.write(SKIPPED_LINE + "\n")
+        config = os.path.join(work, "config")
+        app = harness.App(server, executable, cwd=work, args=[data],
+                          title="Titration curve — strong.csv",
+                          env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            program = wait_for("application", lambda: next(
+                (a for a in desktop if a is not None and a.name == "titration-curve"), None),
+                desktop)
+            frame = wait_for("curve window", lambda: next(
+                (a for a in program if a.getRoleName() == "frame"), None), program)
+
+            # The results as a screen reader reads them.
+            labels = wait_for("results", lambda: labels_once_shown(frame, "25.00 mL, pH 7.00"),
+                              program)
+            assert "12.50 mL, pH 2.00" in labels, labels
+            assert "Analyte concentration: 0.1000 mol/L" in labels, labels
+            assert any(label.startswith("row ") and "n/a" in label for label in labels), labels
+            assert names(showing(frame, "spin button")) == sorted(
+                ["Titrant concentration (mol/L)", "Sample volume (mL)",
+                 "Ratio titrant : analyte"]), names(showing(frame, "spin button"))
+
+            # Twice the titrant's concentration, typed: the analyte's doubles at once.
+            app.focus()
+            app.key("alt+t")
+            app.key("ctrl+a")
+            app.type_text("0.2")
+            wait_for("new concentration", lambda: labels_once_shown(
+                frame, "Analyte concentration: 0.2000 mol/L"), program)
+
+            png = export(app, "p", "Export plot as PNG", "exported.png")
+            assert png.startswith(b"\x89PNG\r\n\x1a\n"), png[:16]
+            pdf = export(app, "d", "Export plot as PDF", "exported.pdf")
+            assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF"), pdf[:16]
+            points = export(app, "c", "Export points as CSV", "points.csv")
+            rows = list(csv.reader(points.decode("ascii").splitlines()))
+            assert rows[0] == ["volume_mL", "pH"], rows
+            assert [(float(v), float(ph)) for v, ph in rows[1:]] == POINTS, rows
+
+            app.close_expecting_success()
+        finally:
+            app.close()
+    print("ok")
+
+
+if __name__ == "__main__":
+    # A session bus of our own; the accessibility bus and registry start on it on demand.
+    if os.environ.get("TITRATION_PRIVATE_BUS") != "1":
+        os.environ["TITRATION_PRIVATE_BUS"] = "1"
+        os.execvp("dbus-run-session",
+                  ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                   *sys.argv[1:]])
+    main(sys.argv[1])
