@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""`cmake --install` into a fresh prefix lays out exactly the program and its desktop files, and
-the installed program starts and ends with exit code 0."""
+"""`cmake --install` into a fresh prefix lays out exactly the two programs and their desktop files,
+and the installed programs run: the logger starts and ends with exit code 0."""
 
 import os
 import subprocess
@@ -9,11 +9,14 @@ import tempfile
 
 import harness
 
-APP_ID = "org.vornak.titration_logger"
 EXPECTED = sorted([
     "bin/titration-logger",
-    f"share/applications/{APP_ID}.desktop",
-    f"share/metainfo/{APP_ID}.metainfo.xml",
+    "bin/titration-curve",
+    "share/applications/org.vornak.titration_logger.desktop",
+    "share/metainfo/org.vornak.titration_logger.metainfo.xml",
+    "share/applications/org.vornak.titration_curve.desktop",
+    "share/metainfo/org.vornak.titration_curve.metainfo.xml",
+    "share/doc/titration-logger/copyright",
     "share/icons/hicolor/32x32/apps/titration-logger.png",
     "share/icons/hicolor/256x256/apps/titration-logger.png",
     "share/icons/hicolor/scalable/apps/titration-logger.svg",
@@ -29,6 +32,9 @@ def main(cmake, build_dir):
         assert installed == EXPECTED, "installed:\n" + "\n".join(installed)
         program = os.path.join(prefix, "bin/titration-logger")
         assert os.access(program, os.X_OK)
+        curve = subprocess.run([os.path.join(prefix, "bin/titration-curve"), "--version"],
+                               capture_output=True, text=True, check=True)
+        assert curve.stdout.startswith("titration-curve "), curve.stdout
 
         with harness.XServer() as server:
             app = harness.App(server, program)

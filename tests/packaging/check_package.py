@@ -9,6 +9,8 @@ import tempfile
 from pathlib import Path
 
 NAME = "titration-logger"
+PROGRAMS = {"titration-logger": "org.vornak.titration_logger",
+            "titration-curve": "org.vornak.titration_curve"}
 
 
 def run(*cmd):
@@ -18,7 +20,7 @@ def run(*cmd):
     return done.stdout
 
 
-def main(cpack, config, version, app_id):
+def main(cpack, config, version):
     with tempfile.TemporaryDirectory(prefix="titration-deb-") as tmp:
         tmp = Path(tmp)
         run(cpack, "-G", "DEB", "--config", config, "-B", tmp)
@@ -34,7 +36,8 @@ def main(cpack, config, version, app_id):
         assert fields.get("Section") == "science", fields
         depends = {re.sub(r"\s*\(.*\)", "", alt).strip()
                    for dep in fields.get("Depends", "").split(",") for alt in dep.split("|")}
-        for needed in ("libc6", "libqt6core6", "libqt6widgets6", "libqt6serialport6", "qt6-qpa-plugins"):
+        for needed in ("libc6", "libqt6core6", "libqt6widgets6", "libqt6serialport6", "qt6-qpa-plugins",
+                       "libqt6printsupport6", "libqcustomplot2.1-qt6"):
             assert needed in depends, f"Depends lacks {needed}: {fields.get('Depends')}"
 
         # Path -> mode string, from lines like "-rwxr-xr-x root/root 1234 2026-12-15 10:00 ./usr/bin/x".
@@ -42,22 +45,31 @@ def main(cpack, config, version, app_id):
                    for line in run("dpkg-deb", "-c", deb).splitlines()}
         share = "/usr/share"
         expected = [
-            f"/usr/bin/{NAME}",
-            f"{share}/applications/{app_id}.desktop",
-            f"{share}/metainfo/{app_id}.metainfo.xml",
             f"{share}/icons/hicolor/32x32/apps/{NAME}.png",
             f"{share}/icons/hicolor/scalable/apps/{NAME}.svg",
+            f"{share}/doc/{NAME}/copyright",
         ]
+        for program, app_id in PROGRAMS.items():
+            expected += [f"/usr/bin/{program}", f"{share}/applications/{app_id}.desktop",
+                         f"{share}/metainfo/{app_id}.metainfo.xml"]
         missing = [p for p in expected if p not in listing]
         assert not missing, f"package lacks {missing}; it holds:\n" + "\n".join(sorted(listing))
-        assert listing[f"/usr/bin/{NAME}"] == "-rwxr-xr-x", listing[f"/usr/bin/{NAME}"]
+        for program in PROGRAMS:
+            assert listing[f"/usr/bin/{program}"] == "-rwxr-xr-x", listing[f"/usr/bin/{program}"]
 
-        # The installed tree as a whole: the metainfo finds its desktop entry, whose icon is ours.
+        # The installed tree as a whole: each metainfo finds its desktop entry, whose icon is ours.
         root = tmp / "root"
         run("dpkg-deb", "-x", deb, root)
         run("appstreamcli", "validate-tree", "--no-net", root)
-        entry = (root / f"usr/share/applications/{app_id}.desktop").read_text()
-        assert re.search(rf"^Icon={NAME}$", entry, re.M), f"desktop entry icon is not {NAME}"
+        for app_id in PROGRAMS.values():
+            entry = (root / f"usr/share/applications/{app_id}.desktop").read_text()
+            assert re.search(rf"^Icon={NAME}$", entry, re.M), f"{app_id}: icon is not {NAME}"
+        # The curve offers itself for tables, never for all plain text.
+        curve = (root / "usr/share/applications/org.vornak.titration_curve.desktop").read_text()
+        assert "text/csv" in curve and "text/plain" not in curve, curve
+        # The copyright file names the GPL of the plotting library the curve program links.
+        copyright = (root / f"usr/share/doc/{NAME}/copyright").read_text()
+        assert "QCustomPlot" in copyright and "GPL-3" in copyright, copyright
 
 
 if __name__ == "__main__":
