@@ -98,6 +98,14 @@ QStringList skippedRowLines(const QList<SkippedRow>& skipped, int limit)
     return lines;
 }
 
+QString displayPath(const QString& path, const QString& home)
+{
+    const QString folder = home.endsWith(u'/') ? home : home + u'/';
+    if (home.isEmpty() || folder == QLatin1String("/") || !path.startsWith(folder))
+        return path;
+    return QStringLiteral("~/") + path.mid(folder.size());
+}
+
 LegendCorner legendCorner(Direction direction)
 {
     return direction == Direction::Rising ? LegendCorner::TopLeft : LegendCorner::TopRight;

@@ -42,9 +42,12 @@ QString volumeText(double volume);
 // "Analyte concentration: 0.1000 mol/L" with four significant digits, or why there is none.
 QString concentrationText(std::optional<double> molPerL);
 
-// The skipped rows' descriptions, at most `limit` of them; when more were skipped, the last
-// line says how many are not listed.
+// The skipped rows' descriptions in at most `limit` lines; when more were skipped, the last line
+// says how many are not listed.
 QStringList skippedRowLines(const QList<SkippedRow>& skipped, int limit);
+
+// A file's path as the status bar shows it: under the home folder as "~/…".
+QString displayPath(const QString& path, const QString& home);
 
 // Where the legend goes: the corner the curve leaves empty (top left for a rising curve, top
 // right for a falling one).

@@ -350,7 +350,7 @@ bool CurveWindow::openFile(const QString& path)
     showTable(file.table, name);
     watch(absolute);
     rememberFolder(absolute);
-    showStatus(pointsFrom(m_table.points.size(), QDir::toNativeSeparators(absolute)));
+    showStatus(pointsFrom(m_table.points.size(), displayPath(absolute, QDir::homePath())));
     return true;
 }
 
@@ -492,7 +492,7 @@ void CurveWindow::reload()
             Failure::Background);
         return;
     }
-    showStatus(pointsFrom(m_table.points.size(), QDir::toNativeSeparators(m_path))
+    showStatus(pointsFrom(m_table.points.size(), displayPath(m_path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }

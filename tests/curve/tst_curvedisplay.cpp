@@ -35,6 +35,8 @@ private Q_SLOTS:
     void concentration();
     void skippedRows_data();
     void skippedRows();
+    void homeShortened_data();
+    void homeShortened();
 };
 
 void TestCurveDisplay::ranges_data()
@@ -130,6 +132,40 @@ void TestCurveDisplay::skippedRows()
     for (int row = 1; row <= count; ++row)
         skipped.append({ row, QStringLiteral("x") });
     QCOMPARE(skippedRowLines(skipped, limit), lines);
+}
+
+void TestCurveDisplay::homeShortened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("under home") << "/home/ana/acetic/data.txt"
+                                << "/home/ana"
+                                << "~/acetic/data.txt";
+    QTest::newRow("home with slash") << "/home/ana/data.txt"
+                                     << "/home/ana/"
+                                     << "~/data.txt";
+    QTest::newRow("name starting like home") << "/home/anabel/data.txt"
+                                             << "/home/ana"
+                                             << "/home/anabel/data.txt";
+    QTest::newRow("elsewhere") << "/srv/lab/data.txt"
+                               << "/home/ana"
+                               << "/srv/lab/data.txt";
+    QTest::newRow("root as home") << "/data.txt"
+                                  << "/"
+                                  << "/data.txt";
+    QTest::newRow("no home") << "/data.txt"
+                             << ""
+                             << "/data.txt";
+}
+
+void TestCurveDisplay::homeShortened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, home);
+    QFETCH(QString, shown);
+    QCOMPARE(displayPath(path, home), shown);
 }
 
 QTEST_APPLESS_MAIN(TestCurveDisplay)
