@@ -58,7 +58,10 @@ fuzz: deps
 package: build
 	@cmake --build $(BUILD) --target package
 
-# docs/screenshot.png from a real session under Xvfb (root: the meter needs a private /dev).
-.PHONY: screenshot
-screenshot: build
+# docs/screenshot.png and docs/curve.png from real sessions under Xvfb (root: the logger's meter
+# needs a private /dev; the curve alone needs no root: `make screenshot-curve`).
+.PHONY: screenshot screenshot-curve
+screenshot: build screenshot-curve
 	/usr/bin/python3 scripts/screenshot.py $(BUILD)/src/app/titration-logger docs/screenshot.png
+screenshot-curve: build
+	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png
