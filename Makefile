@@ -43,17 +43,21 @@ test-sanitizers: deps
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer on the reading filter (clang), seeded from tests/fuzz/corpus; new finds stay in
-# build-fuzz/corpus. FUZZ_SECONDS sets the length of the run.
+# libFuzzer (clang) on the reading filter, seeded from tests/fuzz/corpus, and on the points file
+# reader, seeded from tests/fuzz/corpus_pointsfile; new finds stay in build-fuzz/corpus and
+# build-fuzz/corpus_pointsfile. FUZZ_SECONDS sets the length of each run.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DTITRATION_FUZZ=ON -DTITRATION_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_readingfilter
-	@mkdir -p build-fuzz/corpus
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_readingfilter fuzz_pointsfile
+	@mkdir -p build-fuzz/corpus build-fuzz/corpus_pointsfile
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-fuzz/tests/fuzz/fuzz_readingfilter \
 		-max_total_time=$(FUZZ_SECONDS) -max_len=64 -print_final_stats=1 \
 		build-fuzz/corpus tests/fuzz/corpus
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-fuzz/tests/fuzz/fuzz_pointsfile \
+		-max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+		build-fuzz/corpus_pointsfile tests/fuzz/corpus_pointsfile
 
 package: build
 	@cmake --build $(BUILD) --target package

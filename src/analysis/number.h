@@ -6,8 +6,9 @@
 #include <optional>
 
 // A cell's number: the whole cell after trimming spaces and control characters, an optional
-// sign, digits, and "." or "," as the decimal separator ("5,5" is 5.5). Anything else
-// (units, exponents, thousands separators, several separators) is not a number.
+// sign, digits, and "." or "," as the decimal separator ("5,5" is 5.5; ".5" and "5." are numbers
+// too). Anything else (units, exponents, thousands separators, several separators) is not a
+// number.
 std::optional<double> parseNumber(QStringView cell);
 
 // The cell without leading and trailing spaces and control characters (below 33).

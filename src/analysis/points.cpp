@@ -1,2 +1,74 @@
 // SPDX-License-Identifier: MIT
 #include "points.h"
+
+#include "number.h"
+
+#include <optional>
+
+namespace {
+
+// Characters of a cell shown in a message; a longer cell is cut and ends in "…".
+constexpr qsizetype kQuotedLength = 40;
+
+// The trimmed cell as a message shows it: control characters (which could steer a terminal)
+// become U+FFFD, and a long cell is cut without splitting a surrogate pair.
+QString quoted(QStringView trimmed)
+{
+    qsizetype length = trimmed.size();
+    const bool cut = length > kQuotedLength;
+    if (cut) {
+        length = kQuotedLength;
+        if (trimmed[length - 1].isHighSurrogate())
+            --length;
+    }
+    QString text = trimmed.first(length).toString();
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    if (cut)
+        text += u'…';
+    return u'\'' + text + u'\'';
+}
+
+// What is wrong with one cell, or nothing when it is a number.
+QString cellProblem(const QString& name, QStringView cell, bool isNumber)
+{
+    if (isNumber)
+        return {};
+    const QStringView trimmed = trimCell(cell);
+    if (trimmed.isEmpty())
+        return name + QStringLiteral(" is empty");
+    return name + u' ' + quoted(trimmed) + QStringLiteral(" is not a number");
+}
+
+} // namespace
+
+QString SkippedRow::describe() const
+{
+    return QStringLiteral("row ") + QString::number(row) + QStringLiteral(": ") + reason;
+}
+
+PointTable pointsFromRows(const QList<CellRow>& rows)
+{
+    PointTable table;
+    for (const CellRow& r : rows) {
+        const std::optional<double> volume = parseNumber(r.volume);
+        const std::optional<double> ph = parseNumber(r.ph);
+        if (volume && ph) {
+            table.points.append(Point { *volume, *ph });
+            continue;
+        }
+        if (trimCell(r.volume).isEmpty() && trimCell(r.ph).isEmpty())
+            continue;
+        const QString volumeProblem = cellProblem(QStringLiteral("volume"), r.volume, bool(volume));
+        const QString phProblem = cellProblem(QStringLiteral("pH"), r.ph, bool(ph));
+        QString reason = volumeProblem;
+        if (!reason.isEmpty() && !phProblem.isEmpty())
+            reason += QStringLiteral(" and ");
+        reason += phProblem;
+        table.skipped.append(SkippedRow { r.row, reason });
+    }
+    return table;
+}

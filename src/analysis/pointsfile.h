@@ -31,7 +31,8 @@ struct PointsFile
 inline constexpr qint64 kMaxPointsFileSize = 64 * 1024 * 1024;
 
 // Points from a file's content, its format told by its shape. Throws PointsFileError for an
-// empty or binary content, a malformed logger table or a content without a single point.
+// empty or binary content, a malformed logger table, a content without a single point or one
+// with more than 1000 rows that are not points.
 PointsFile parsePointsFile(const QByteArray& content);
 
 // Reads and parses the file at path. Throws PointsFileError, naming the problem, for a missing,

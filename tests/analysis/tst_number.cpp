@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "number.h"
+
+#include <QLocale>
+#include <QTest>
+
+class TestNumber : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void number_data();
+    void number();
+    void trim_data();
+    void trim();
+};
+
+// A locale with a decimal comma and "." for thousands: the reading must not follow it.
+void TestNumber::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestNumber::number_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("integer") << "7" << true << 7.0;
+    QTest::newRow("decimal point") << "7.25" << true << 7.25;
+    QTest::newRow("decimal comma") << "5,5" << true << 5.5;
+    QTest::newRow("rounded as written, not summed") << "0.3" << true << 0.3;
+    QTest::newRow("minus") << "-1.5" << true << -1.5;
+    QTest::newRow("plus") << "+2" << true << 2.0;
+    QTest::newRow("minus zero") << "-0" << true << 0.0;
+    QTest::newRow("leading zeros") << "007,50" << true << 7.5;
+    QTest::newRow("no digit before point") << ".5" << true << 0.5;
+    QTest::newRow("no digit before comma, signed") << "-,5" << true << -0.5;
+    QTest::newRow("no digit after point") << "5." << true << 5.0;
+    QTest::newRow("many digits") << "12345678901234567890.5" << true << 12345678901234567890.5;
+    QTest::newRow("spaces around") << "  7.0 " << true << 7.0;
+    QTest::newRow("tab, CR LF and other controls around") << "\t\x01 7.0\r\n\x1f" << true << 7.0;
+
+    const double none = 0;
+    QTest::newRow("empty") << "" << false << none;
+    QTest::newRow("blank") << " \t\r\n" << false << none;
+    QTest::newRow("separator alone") << "." << false << none;
+    QTest::newRow("sign alone") << "-" << false << none;
+    QTest::newRow("sign and separator") << "+," << false << none;
+    QTest::newRow("two signs") << "+-1" << false << none;
+    QTest::newRow("sign after digits") << "1-" << false << none;
+    QTest::newRow("space after sign") << "- 1" << false << none;
+    QTest::newRow("space inside") << "5 .5" << false << none;
+    QTest::newRow("two points") << "1.2.3" << false << none;
+    QTest::newRow("comma and point") << "1,000.5" << false << none;
+    QTest::newRow("thousands with spaces") << "1 000" << false << none;
+    QTest::newRow("exponent") << "1e3" << false << none;
+    QTest::newRow("capital exponent") << "1.5E-2" << false << none;
+    QTest::newRow("unit") << "7.0°C" << false << none;
+    QTest::newRow("unit after space") << "5 mL" << false << none;
+    QTest::newRow("infinity") << "inf" << false << none;
+    QTest::newRow("not a number") << "nan" << false << none;
+    QTest::newRow("hexadecimal") << "0x1A" << false << none;
+    QTest::newRow("minus sign U+2212") << "\u22125" << false << none;
+    QTest::newRow("non-ASCII digits") << "\u0667.\u0665" << false << none;
+    QTest::newRow("full-width digits") << "\uff17" << false << none;
+    QTest::newRow("no-break space is not trimmed") << "7\u00a0" << false << none;
+    QTest::newRow("DEL is not trimmed") << "7\x7f" << false << none;
+    QTest::newRow("too large for a double") << "1" + QString(400, u'0') << false << none;
+}
+
+void TestNumber::number()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+
+    const std::optional<double> number = parseNumber(cell);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber) // exact: QCOMPARE would accept a neighbouring double
+        QVERIFY2(*number == value, qPrintable(QString::number(*number, 'g', 17)));
+}
+
+void TestNumber::trim_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("trimmed");
+
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only blanks and controls") << " \t\r\n\x01\x1f"
+                                              << "";
+    QTest::newRow("inner spaces stay") << "  7.0 pH\t"
+                                       << "7.0 pH";
+    QTest::newRow("inner controls stay") << "\r7\t0\n"
+                                         << "7\t0";
+    QTest::newRow("no-break space and DEL stay") << "\u00a07\x7f"
+                                                 << "\u00a07\x7f";
+}
+
+void TestNumber::trim()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, trimmed);
+    QCOMPARE(trimCell(cell).toString(), trimmed);
+}
+
+QTEST_GUILESS_MAIN(TestNumber)
+#include "tst_number.moc"
