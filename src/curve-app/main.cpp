@@ -10,16 +10,21 @@
 
 namespace {
 
-// The report, help and version need no display, so they run without a GUI platform.
-bool runsWithoutWindow(int argc, char* argv[])
+// Whether the arguments can be acted on before a display is opened: the report, help and version
+// need none, and without Qt's own options (-platform, -display, ..., all with one dash) every
+// argument is ours, so a usage error is reported even where no display exists.
+bool parsedWithoutDisplay(int argc, char* argv[])
 {
+    bool qtOptions = false;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         for (const char* option : { "--report", "--help", "-h", "--version", "-v" }) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
+        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0')
+            qtOptions = true;
     }
-    return false;
+    return !qtOptions;
 }
 
 // Carries out everything but the window; false when the window is to be shown.
@@ -56,14 +61,21 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TITRATION_VERSION));
     int status = kExitOk;
 
-    if (runsWithoutWindow(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        runWithoutWindow(parseCommandLine(app.arguments().mid(1)), status);
-        return status;
+    CommandLine command;
+    if (parsedWithoutDisplay(argc, argv)) {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        command = parseCommandLine(arguments);
+        if (command.mode != CommandLine::Mode::Window) {
+            QCoreApplication app(argc, argv);
+            runWithoutWindow(command, status);
+            return status;
+        }
     }
 
     QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of the arguments
-    const CommandLine command = parseCommandLine(app.arguments().mid(1));
+    command = parseCommandLine(app.arguments().mid(1));
     if (runWithoutWindow(command, status))
         return status;
 

@@ -146,7 +146,7 @@ void TestReportMode::textReport()
               "  equivalence point 1: 3.00 mL, pH 7.00\n"
               "  half-equivalence 1: 1.50 mL, pH 3.15\n"
               "\n"
-            + path("empty.txt") + "\n  error: ");
+            + path("empty.txt") + "\n  error: The file is empty\n");
 }
 
 void TestReportMode::jsonLine()
