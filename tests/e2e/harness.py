@@ -400,3 +400,14 @@ def write_png(path, width, height, rgb_rows):
         f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(rgb_rows, 9)))
         f.write(chunk(b"IEND", b""))
+
+
+def run_on_private_bus(main):
+    """Runs main with the script's arguments on a D-Bus session of its own; the accessibility
+    bus and registry start on it on demand."""
+    if os.environ.get("TITRATION_PRIVATE_BUS") != "1":
+        os.environ["TITRATION_PRIVATE_BUS"] = "1"
+        os.execvp("dbus-run-session",
+                  ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]),
+                   *sys.argv[1:]])
+    main(*sys.argv[1:])

@@ -4,7 +4,6 @@ operator sees it, the current reading as it changes, the status bar, the error b
 and OK button, the recorded point in the table. Runs on a private D-Bus session bus."""
 
 import os
-import sys
 import tempfile
 import time
 
@@ -134,10 +133,4 @@ def main(executable):
 
 
 if __name__ == "__main__":
-    # A session bus of our own; the accessibility bus and registry start on it on demand.
-    if os.environ.get("TITRATION_PRIVATE_BUS") != "1":
-        os.environ["TITRATION_PRIVATE_BUS"] = "1"
-        os.execvp("dbus-run-session",
-                  ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                   *sys.argv[1:]])
-    main(sys.argv[1])
+    harness.run_on_private_bus(main)

@@ -5,7 +5,6 @@ Qt's file dialog. Runs on a private X server and D-Bus session bus; needs no roo
 
 import csv
 import os
-import sys
 import tempfile
 
 import pyatspi  # connects on first use, so after the private bus has been set up
@@ -95,10 +94,4 @@ def main(executable):
 
 
 if __name__ == "__main__":
-    # A session bus of our own; the accessibility bus and registry start on it on demand.
-    if os.environ.get("TITRATION_PRIVATE_BUS") != "1":
-        os.environ["TITRATION_PRIVATE_BUS"] = "1"
-        os.execvp("dbus-run-session",
-                  ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                   *sys.argv[1:]])
-    main(sys.argv[1])
+    harness.run_on_private_bus(main)
