@@ -17,7 +17,9 @@
 //     slope) the pH rises by at least kMinJumpRise. A meter that reads to 0.01 pH with about
 //     ±0.01 pH of noise puts about 0.02 pH on each reading; the noise of a buffer region
 //     recorded in 0.1 mL steps adds up to about 0.4 pH over such a stretch, while the weakest
-//     jump worth a titration (the second one of phosphoric acid) rises by nearly 2 pH.
+//     jump worth a titration (the second one of phosphoric acid) rises by nearly 2 pH;
+//  3. the pH stays up: from the point before the steep part to the point after it, it rises by
+//     kMinJumpRise as well, so a single wild reading (a spike or a dip) is no jump.
 // Each jump is located where the second derivative changes sign beside its top, interpolated
 // linearly between the two second-derivative points around the top segment.
 namespace {
@@ -138,7 +140,11 @@ Analysis analyse(const QList<Point>& points)
         double jump = 0;
         for (std::size_t i = steep->first; i <= steep->last; ++i)
             jump += rise[i];
-        if (jump < kMinJumpRise)
+        // From the point before the steep part to the point after it: a single wild reading
+        // rises into the spike and falls back, where a jump stays up.
+        const double kept
+            = sign * (curve[qsizetype(steep->last) + 2].ph - curve[qsizetype(steep->first) - 1].ph);
+        if (jump < kMinJumpRise || kept < kMinJumpRise)
             continue;
 
         // The second derivative (in the titration's direction) is positive just before the top

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void chemistryCurves();
     void noJump_data();
     void noJump();
+    void wildReadingBesideAJump();
     void fewerThanFourPoints();
     void locatesTheJumpBetweenPoints();
     void sortsAndAveragesButKeepsTheRecordedOrder();
@@ -118,6 +119,13 @@ void TestAnalysis::noJump_data()
         // A buffer region recorded in fine steps: the slope's noise is largest there.
         QTest::newRow("acetate buffer, 0.1 mL steps " + s) << noisy(
             [](double v) { return 4.76 + std::log10(v / (25.3 - v)); }, steps(1, 23, 0.1), seed);
+        // One wild reading in the buffer region: a spike, and a dip.
+        QList<Point> spike = between(recordTitration(aceticAcid(), seed), 0, 22);
+        spike[8].ph += 4;
+        QTest::newRow("acetic acid with a spike " + s) << spike;
+        QList<Point> dip = between(recordTitration(aceticAcid(), seed), 0, 22);
+        dip[8].ph -= 3;
+        QTest::newRow("acetic acid with a dip " + s) << dip;
         // A titration stopped before its equivalence point, or begun after it.
         QTest::newRow("acetic acid, stopped at 22 mL " + s)
             << between(recordTitration(aceticAcid(), seed), 0, 22);
@@ -133,6 +141,16 @@ void TestAnalysis::noJump()
     QVERIFY(result.equivalencePoints.isEmpty());
     QVERIFY(result.halfEquivalence.isEmpty());
     QVERIFY(!result.note.isEmpty());
+}
+
+void TestAnalysis::wildReadingBesideAJump()
+{
+    QList<Point> points = recordTitration(aceticAcid(), 1);
+    points[8].ph += 4;
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QVERIFY(
+        std::abs(result.equivalencePoints[0].volume - equivalenceVolumes(aceticAcid())[0]) <= 0.05);
 }
 
 void TestAnalysis::fewerThanFourPoints()
