@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""`make bench`: every figure of titration-logger as the median of repeated runs, beside its
-target and, where one exists, a reference measured in the same run.
+"""`make bench`: every figure of titration-logger and titration-curve as the median of repeated
+runs, beside its target and, where one exists, a reference measured in the same run.
 
-usage: run_bench.py [--smoke] [--only startup,idle,latency,tick,save] BUILD_DIR
+usage: run_bench.py [--smoke] [--only startup,idle,latency,tick,save,curve] BUILD_DIR
 
 The window figures are taken from outside, as a user's X server sees them: the program runs on a
 private Xvfb; where it connects, it runs in a private /dev (a mount namespace, so root) in which
-its port COM9 is a pseudo-terminal that this script drives as the meter. --smoke runs each measurement once, briefly, and checks only
-that it produced its figures (for `make test`).
+its port COM9 is a pseudo-terminal that this script drives as the meter. --smoke runs each
+measurement once, briefly, and checks only that it produced its figures (for `make test`).
 """
 
 import argparse
@@ -32,8 +32,13 @@ from Xlib.ext import xtest
 TITLE = "Vornak pH titration datalogger"
 REFERENCE_TITLE = "Qt reference window"
 ERROR_TITLE = "Ostrel Temperature"
+CURVE_TITLE = "Titration curve — {}"
 ORIGIN = (993, 259)        # where both windows put themselves on a screen without a window manager
 SIZE = (368, 610)
+WINDOW = (*ORIGIN, *SIZE)  # x, y, width, height on the screen
+# The curve window sizes itself to 1000 x 640 and leaves its place to the window manager; without
+# one, it stays at the screen's top left corner.
+CURVE_WINDOW = (0, 0, 1000, 640)
 CONNECT = (237, 436)       # centre of btn_connect, client coordinates
 LABEL = (200, 16, 122, 30)  # lbl_temp's area (x, y, width, height): its right edge is at 322
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -53,10 +58,13 @@ class XServer(harness.XServer):
     def pixels(self, x, y, w, h):
         return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
 
-    def window_area_painted(self):
+    def window_area_painted(self, area=WINDOW):
         # A strip across the middle of the window: black (all zero bytes) until the program
-        # draws there; drawn, it is mostly the window colour or the table's cells.
-        data = self.pixels(ORIGIN[0], ORIGIN[1] + SIZE[1] // 2, SIZE[0], 8)
+        # draws there; drawn, it is mostly the window colour, the table's cells or the plot. At
+        # most as wide as the logger's window, so that polling a larger window costs no more.
+        x, y, width, height = area
+        strip = min(width, SIZE[0])
+        data = self.pixels(x + (width - strip) // 2, y + height // 2, strip, 8)
         return data.count(0) < len(data) // 2
 
     def find_window(self, title):
@@ -95,15 +103,17 @@ class XServer(harness.XServer):
 
 
 class Program:
-    """A program started on the X server in a scratch directory; ends with its peak RSS."""
+    """A program started on the X server in a scratch directory; ends with its peak RSS. Its
+    window is expected at area (x, y, width, height)."""
 
-    def __init__(self, server, argv, title):
+    def __init__(self, server, argv, title, area=WINDOW, env=None):
         self.server = server
         self.title = title
+        self.area = area
         self.cwd = tempfile.TemporaryDirectory(prefix="titration-bench-")
-        env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb", **(env or {}))
         env.pop("QT_ACCESSIBILITY", None)
-        if server.window_area_painted():
+        if server.window_area_painted(area):
             raise RuntimeError("the window area is not blank before start")
         self.started = time.monotonic()
         self.proc = subprocess.Popen(argv, cwd=self.cwd.name, env=env,
@@ -115,14 +125,15 @@ class Program:
         """Seconds from process start to the first pixels of its window on the screen."""
         end = self.started + timeout
         while time.monotonic() < end:
-            if self.server.window_area_painted():
+            if self.server.window_area_painted(self.area):
                 elapsed = self.painted_after = time.monotonic() - self.started
                 window = self.server.find_window(self.title)
                 if window is None:
                     raise RuntimeError(f"pixels appeared, but no window titled {self.title!r}")
-                g = window.get_geometry()
-                if (g.width, g.height) != SIZE:
-                    raise RuntimeError(f"{self.title!r} is {g.width}x{g.height}")
+                g = window.get_geometry()  # a child of the root: no window manager reparents
+                if (g.x, g.y, g.width, g.height) != self.area:
+                    raise RuntimeError(f"{self.title!r} is {g.width}x{g.height} at "
+                                       f"({g.x}, {g.y}), not at {self.area}")
                 return elapsed
             if self.proc.poll() is not None:
                 raise RuntimeError(f"{self.title!r} ended early ({self.proc.returncode})")
@@ -185,7 +196,7 @@ class Program:
             self.proc.wait()
             raise RuntimeError(f"{self.title!r} did not close")
         # The screen goes back to black where the window was before the next start.
-        while self.server.window_area_painted() and time.monotonic() < end:
+        while self.server.window_area_painted(self.area) and time.monotonic() < end:
             time.sleep(0.01)
         self.cwd.cleanup()
         if self.proc.returncode != 0:
@@ -237,12 +248,12 @@ class Meter:
 
 
 @contextlib.contextmanager
-def running(server, argv, title, meter=None):
+def running(server, argv, title, meter=None, area=WINDOW, env=None):
     """A program painted on the screen (connected to the meter when one is given); closed on
     leaving, or killed when it will not close. With a meter the program runs in a private /dev
     where COM9 is the meter's pseudo-terminal."""
     private_dev = harness.PrivateDev({"COM9": meter.device}) if meter else None
-    app = Program(server, [*private_dev.prefix, *argv] if private_dev else argv, title)
+    app = Program(server, [*private_dev.prefix, *argv] if private_dev else argv, title, area, env)
     try:
         app.wait_first_paint()
         if meter:
@@ -277,6 +288,10 @@ def logger(build):
 
 def reference(build, *args):
     return [f"{build}/bench/bench_minimal_window", *args], REFERENCE_TITLE
+
+
+def curve(build):
+    return f"{build}/src/curve-app/titration-curve"
 
 
 # --- the measurements ---------------------------------------------------------------------
@@ -344,6 +359,69 @@ def measure_latency(server, build, samples):
     return latencies
 
 
+def measure_curve_window(server, build, path, runs):
+    """Start-up to first paint and peak RSS of the curve window showing the file at path, of the
+    curve window without a file, and of the logger, in turns. The curve keeps its settings in a
+    scratch folder."""
+    times = {"curve": [], "empty": [], "logger": []}
+    rss = {"curve": [], "empty": [], "logger": []}
+    with tempfile.TemporaryDirectory(prefix="titration-bench-config-") as config:
+        options = {"area": CURVE_WINDOW, "env": {"XDG_CONFIG_HOME": config}}
+        programs = {
+            "curve": ([curve(build), path], CURVE_TITLE.format(os.path.basename(path)), options),
+            "empty": ([curve(build)], CURVE_TITLE.split(" — ")[0], options),
+            "logger": (*logger(build), {}),
+        }
+        for run in range(runs + 1):  # the first round warms the caches and is not counted
+            for key, (argv, title, extra) in programs.items():
+                with running(server, argv, title, **extra) as p:
+                    time.sleep(0.5)  # what start-up leaves running settles before the close
+                if run > 0:
+                    times[key].append(p.painted_after)
+                    rss[key].append(p.max_rss_kib)
+    return times, rss
+
+
+def measure_report(build, folder, files, runs):
+    """Wall-clock seconds of `titration-curve --report --json` over the files (names in folder),
+    output to a file, beside `titration-curve --version` (the process alone), in turns. Every
+    file must give one line with all its points."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    commands = {"report": [curve(build), "--report", "--json", *files],
+                "version": [curve(build), "--version"]}
+    times = {k: [] for k in commands}
+    for run in range(runs + 1):  # the first round warms the caches and is not counted
+        for key, argv in commands.items():
+            with tempfile.TemporaryFile() as out:
+                start = time.monotonic()
+                proc = subprocess.run(argv, cwd=folder, env=env, stdout=out,
+                                      stderr=subprocess.PIPE)
+                elapsed = time.monotonic() - start
+                if proc.returncode != 0:
+                    raise RuntimeError(f"{key} exited with {proc.returncode}: "
+                                       + proc.stderr.decode(errors="replace")[:500])
+                out.seek(0)
+                lines = out.read().decode().splitlines()
+            if key == "report":
+                check_report(lines, files)
+            if run > 0:
+                times[key].append(elapsed)
+    return times
+
+
+def check_report(lines, files):
+    if len(lines) != len(files):
+        raise RuntimeError(f"the report has {len(lines)} lines for {len(files)} files")
+    for line, name in zip(lines, files):
+        entry = json.loads(line)
+        if entry.get("file") != name or "error" in entry or entry.get("points") != POINTS_PER_FILE:
+            raise RuntimeError(f"unexpected report line: {line[:300]}")
+
+
+def curve_files(build, *args):
+    subprocess.run([f"{build}/bench/bench_curve_files", *args], check=True)
+
+
 def google_benchmark(binary, repetitions, min_time):
     """Median real time in ns of each benchmark of a Google Benchmark binary."""
     args = [binary, "--benchmark_format=json", f"--benchmark_min_time={min_time}"]
@@ -402,11 +480,58 @@ def ms(seconds):
     return f"{1000 * seconds:.0f} ms"
 
 
+POINTS_PER_FILE = 45
+
+
+def curve_figures(table, build, smoke):
+    """The titration-curve group: analysis and file reading (Google Benchmark), the report over
+    many files, and the window's start-up beside the logger's."""
+    if not smoke:
+        gb = google_benchmark(f"{build}/bench/bench_analysis", 5, 0.2)
+        msf = lambda name: gb[name] / 1e6
+        for points in (1000, 10000):
+            for arg, what in ((0, "acetic acid"), (1, "phosphoric acid")):
+                t = msf(f"BM_Analyse/points:{points}/phosphoric:{arg}")
+                target = ("< 5 ms", t < 5) if points == 10000 else ("", None)
+                table.add(f"analyse {points} points, {what}", f"{t:.3f} ms", "", "", *target)
+        for arg, what in ((0, "CSV table"), (1, "logger data.txt")):
+            t = msf(f"BM_ParsePointsFile/points:10000/logger:{arg}")
+            table.add(f"parsePointsFile 10000 points, {what}", f"{t:.3f} ms")
+
+    with tempfile.TemporaryDirectory(prefix="titration-bench-curve-") as folder:
+        count, runs = (20, 1) if smoke else (1000, 9)
+        curve_files(build, "recorded", folder, str(count), str(POINTS_PER_FILE))
+        files = sorted(os.listdir(folder))
+        times = measure_report(build, folder, files, runs)
+        t, r = statistics.median(times["report"]), statistics.median(times["version"])
+        table.add(f"report --json, {count} files of {POINTS_PER_FILE} points (median of {runs})",
+                  ms(t), f"{ms(r)} (--version)", "", "< 1 s" if count == 1000 else "",
+                  t < 1 if count == 1000 else None)
+
+        data = os.path.join(folder, "window", "data.txt")
+        os.mkdir(os.path.dirname(data))
+        curve_files(build, "dense", data, "1000")
+        server = XServer()
+        try:
+            times, rss = measure_curve_window(server, build, data, runs)
+        finally:
+            server.close()
+        t, r = statistics.median(times["curve"]), statistics.median(times["logger"])
+        table.add(f"curve window 1000 points, first paint (median of {runs})", ms(t),
+                  f"{ms(r)} (logger)", f"{t / r:.2f}x", "<= 1.5x", t / r <= 1.5)
+        m, mr = statistics.median(rss["curve"]), statistics.median(rss["logger"])
+        table.add(f"curve window 1000 points, peak RSS (median of {runs})", f"{m / 1024:.1f} MiB",
+                  f"{mr / 1024:.1f} MiB (logger)", f"{m / mr:.2f}x")
+        te, me = statistics.median(times["empty"]), statistics.median(rss["empty"])
+        table.add("  same, curve window without a file", f"{ms(te)}, {me / 1024:.1f} MiB",
+                  f"{ms(r)}, {mr / 1024:.1f} MiB", f"{te / r:.2f}x, {me / mr:.2f}x")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", help="the CMake build directory")
     parser.add_argument("--smoke", action="store_true", help="one short pass, no figures checked")
-    parser.add_argument("--only", default="startup,idle,latency,tick,save")
+    parser.add_argument("--only", default="startup,idle,latency,tick,save,curve")
     parser.add_argument("--idle-seconds", type=float, default=30)
     args = parser.parse_args()
     # A stop (a test's time-out) still closes the programs.
@@ -485,6 +610,9 @@ def main():
         spread = max(per_row) / min(per_row)
         table.add("save linearity: ns/row 1k..100k, max/min", f"{spread:.2f}", "", "",
                   "~1 (linear)", spread < 2)
+
+    if "curve" in chosen:
+        curve_figures(table, build, smoke)
 
     table.print()
     if smoke:

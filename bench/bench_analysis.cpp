@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The analysis of a long titration (10 000 points, computed from the chemistry with a meter's
+// noise), and reading such a titration from a CSV table and from the logger's data.txt.
+#include "analysis.h"
+#include "curvefiles.h"
+#include "pointsfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+Titration titrationOf(int64_t index)
+{
+    return index == 0 ? aceticAcid() : phosphoricAcid();
+}
+
+// range(0): points; range(1): 0 acetic acid, 1 phosphoric acid.
+void BM_Analyse(benchmark::State& state)
+{
+    const QList<Point> points = denseTitration(titrationOf(state.range(1)), int(state.range(0)), 1);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const Analysis analysis = analyse(points);
+        found = analysis.equivalencePoints.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["equivalences"] = double(found);
+}
+BENCHMARK(BM_Analyse)
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
+    ->ArgNames({ "points", "phosphoric" })
+    ->Unit(benchmark::kMicrosecond);
+
+// range(0): points; range(1): 0 CSV table, 1 logger's data.txt.
+void BM_ParsePointsFile(benchmark::State& state)
+{
+    const QList<Point> points = denseTitration(phosphoricAcid(), int(state.range(0)), 1);
+    const QByteArray content = state.range(1) ? loggerFile(points) : csvFile(points);
+    if (parsePointsFile(content).table.points != points)
+        std::abort(); // the file does not give back its points
+    for (auto _ : state) {
+        const PointsFile file = parsePointsFile(content);
+        benchmark::DoNotOptimize(file.table.points.size());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+}
+BENCHMARK(BM_ParsePointsFile)
+    ->ArgsProduct({ { 10000 }, { 0, 1 } })
+    ->ArgNames({ "points", "logger" })
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
