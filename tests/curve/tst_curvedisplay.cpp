@@ -17,9 +17,9 @@ QList<Point> points(std::initializer_list<std::pair<double, double>> list)
     return out;
 }
 
-char* rangeText(const AxisRange& range)
+QByteArray rangeText(const AxisRange& range)
 {
-    return QTest::toString(QStringLiteral("[%1, %2]").arg(range.lower).arg(range.upper));
+    return QStringLiteral("[%1, %2]").arg(range.lower).arg(range.upper).toUtf8();
 }
 
 } // namespace
@@ -80,9 +80,10 @@ void TestCurveDisplay::ranges()
     const auto near = [](const AxisRange& a, const AxisRange& b) {
         return qAbs(a.lower - b.lower) < 1e-9 && qAbs(a.upper - b.upper) < 1e-9;
     };
-    QVERIFY2(near(volumeRange(curve), volume), rangeText(volumeRange(curve)));
-    QVERIFY2(near(phRange(curve), ph), rangeText(phRange(curve)));
-    QVERIFY2(near(derivativeRange(curve), derivative), rangeText(derivativeRange(curve)));
+    QVERIFY2(near(volumeRange(curve), volume), rangeText(volumeRange(curve)).constData());
+    QVERIFY2(near(phRange(curve), ph), rangeText(phRange(curve)).constData());
+    QVERIFY2(
+        near(derivativeRange(curve), derivative), rangeText(derivativeRange(curve)).constData());
 }
 
 void TestCurveDisplay::concentration_data()
