@@ -25,6 +25,10 @@
 namespace {
 
 constexpr int kMinPoints = 4;
+// Recorded more densely, neighbouring points are merged in equal groups down to this many
+// before the derivatives are taken: 3 µL apart, ±0.01 pH of noise makes slopes of ±7 pH/mL,
+// as steep as a real jump, while averaging groups of ten leaves a hundredth of that slope noise.
+constexpr qsizetype kMaxDerivativePoints = 1000;
 constexpr double kFlankFraction = 0.25;
 constexpr double kMinJumpRise = 0.8;
 
@@ -45,6 +49,27 @@ QList<Point> sortedCurve(const QList<Point>& points)
         i = j;
     }
     return curve;
+}
+
+// The curve with neighbouring points merged in groups (mean volume and pH) so that at most
+// kMaxDerivativePoints remain.
+QList<Point> thinned(const QList<Point>& curve)
+{
+    if (curve.size() <= kMaxDerivativePoints)
+        return curve;
+    const qsizetype group = (curve.size() + kMaxDerivativePoints - 1) / kMaxDerivativePoints;
+    QList<Point> merged;
+    merged.reserve(curve.size() / group + 1);
+    for (qsizetype i = 0; i < curve.size(); i += group) {
+        const qsizetype end = std::min(i + group, curve.size());
+        Point sum;
+        for (qsizetype j = i; j < end; ++j) {
+            sum.volume += curve[j].volume;
+            sum.ph += curve[j].ph;
+        }
+        merged.append({ sum.volume / double(end - i), sum.ph / double(end - i) });
+    }
+    return merged;
 }
 
 // The pH on the curve at volume, linear between neighbouring points; the end values outside.
@@ -105,19 +130,20 @@ Analysis analyse(const QList<Point>& points)
 
     // Each segment's pH change and slope in the titration's direction; the derivatives as
     // plotted keep their own sign.
+    const QList<Point> sampled = thinned(curve);
     std::vector<double> rise;
     std::vector<double> slope;
-    const std::size_t segments = curve.size() > 1 ? std::size_t(curve.size() - 1) : 0;
+    const std::size_t segments = sampled.size() > 1 ? std::size_t(sampled.size() - 1) : 0;
     rise.reserve(segments);
     slope.reserve(segments);
     result.firstDerivative.reserve(qsizetype(segments));
-    for (qsizetype i = 0; i + 1 < curve.size(); ++i) {
-        const double width = curve[i + 1].volume - curve[i].volume;
-        const double change = curve[i + 1].ph - curve[i].ph;
+    for (qsizetype i = 0; i + 1 < sampled.size(); ++i) {
+        const double width = sampled[i + 1].volume - sampled[i].volume;
+        const double change = sampled[i + 1].ph - sampled[i].ph;
         rise.push_back(sign * change);
         slope.push_back(sign * change / width);
         result.firstDerivative.append(
-            { (curve[i].volume + curve[i + 1].volume) / 2, change / width });
+            { (sampled[i].volume + sampled[i + 1].volume) / 2, change / width });
     }
     const QList<Point>& first = result.firstDerivative;
     for (qsizetype i = 0; i + 1 < first.size(); ++i) {
@@ -142,8 +168,8 @@ Analysis analyse(const QList<Point>& points)
             jump += rise[i];
         // From the point before the steep part to the point after it: a single wild reading
         // rises into the spike and falls back, where a jump stays up.
-        const double kept
-            = sign * (curve[qsizetype(steep->last) + 2].ph - curve[qsizetype(steep->first) - 1].ph);
+        const double kept = sign
+            * (sampled[qsizetype(steep->last) + 2].ph - sampled[qsizetype(steep->first) - 1].ph);
         if (jump < kMinJumpRise || kept < kMinJumpRise)
             continue;
 

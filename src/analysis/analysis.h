@@ -27,7 +27,8 @@ struct Analysis
     // The points sorted by volume, points of the same volume averaged into one.
     QList<Point> curve;
     Direction direction = Direction::Rising;
-    // dpH/dV at the middle of each pair of neighbouring curve points (volume, value).
+    // dpH/dV at the middle of each pair of neighbouring curve points (volume, value); a curve
+    // of more than 1 000 points is first merged in equal groups of neighbours down to 1 000.
     QList<Point> firstDerivative;
     // d²pH/dV² between neighbouring first-derivative points.
     QList<Point> secondDerivative;

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void noJump_data();
     void noJump();
     void wildReadingBesideAJump();
+    void denseRecording();
     void fewerThanFourPoints();
     void locatesTheJumpBetweenPoints();
     void sortsAndAveragesButKeepsTheRecordedOrder();
@@ -151,6 +152,29 @@ void TestAnalysis::wildReadingBesideAJump()
     QCOMPARE(result.equivalencePoints.size(), 1);
     QVERIFY(
         std::abs(result.equivalencePoints[0].volume - equivalenceVolumes(aceticAcid())[0]) <= 0.05);
+}
+
+void TestAnalysis::denseRecording()
+{
+    // 10 000 readings 3 µL apart, as a recording titrator might take them: each step's change is
+    // below the meter's noise, yet both jumps stand out.
+    const Titration titration = phosphoricAcid();
+    const QList<double> expected = equivalenceVolumes(titration);
+    const double end = expected.constLast() + 10;
+    const QList<Point> points = noisy([](double) { return 0.0; }, steps(0, end, end / 9999), 7);
+    QList<Point> recorded;
+    for (const Point& p : points)
+        recorded.append(
+            { p.volume, std::round((phAfter(titration, p.volume) + p.ph) * 100) / 100 });
+    QCOMPARE(recorded.size(), 10000);
+
+    const Analysis result = analyse(recorded);
+    QCOMPARE(result.curve.size(), 10000);
+    QCOMPARE(result.firstDerivative.size(), 999);
+    QCOMPARE(result.equivalencePoints.size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k)
+        QVERIFY2(std::abs(result.equivalencePoints[k].volume - expected[k]) <= 0.05,
+            QByteArray::number(result.equivalencePoints[k].volume));
 }
 
 void TestAnalysis::fewerThanFourPoints()
