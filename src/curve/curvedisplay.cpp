@@ -110,3 +110,8 @@ LegendCorner legendCorner(Direction direction)
 {
     return direction == Direction::Rising ? LegendCorner::TopLeft : LegendCorner::TopRight;
 }
+
+bool marksEachPoint(qsizetype points)
+{
+    return points <= 200;
+}

@@ -33,6 +33,10 @@ AxisRange phRange(const QList<Point>& curve);
 // 0 to 1 when the derivative is flat. A falling titration's derivative is negative.
 AxisRange derivativeRange(const QList<Point>& derivative);
 
+// Whether each recorded point gets its own marker: beyond a few hundred they merge into a band
+// that hides the line and costs a drawing each.
+bool marksEachPoint(qsizetype points);
+
 // "25.00 mL, pH 7.00"
 QString markText(const CurveMark& mark);
 

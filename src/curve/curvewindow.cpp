@@ -211,6 +211,8 @@ void CurveWindow::buildPlot()
     m_plot->setObjectName(QStringLiteral("plot"));
     m_plot->setMinimumSize(400, 300);
     m_plot->setLocale(QLocale::c()); // "." decimals, as in the results
+    // Lines as polylines rather than one path: several times faster for a curve of many points.
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
     m_plot->xAxis->setLabel(QStringLiteral("Volume (mL)"));
     m_plot->yAxis->setLabel(QStringLiteral("pH"));
     m_plot->yAxis2->setLabel(QStringLiteral("dpH/dV"));
@@ -229,11 +231,12 @@ void CurveWindow::buildPlot()
     QCPGraph* ph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
     ph->setName(QStringLiteral("pH"));
     ph->setPen(QPen(kPhColour, 2));
-    ph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kPhColour, Qt::white, 5));
 
     QCPGraph* derivative = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
     derivative->setName(QStringLiteral("dpH/dV"));
-    derivative->setPen(QPen(kDerivativeColour, 1.5));
+    // A thin line: the meter's noise makes the derivative zigzag at every point, and a wide
+    // antialiased zigzag costs tens of milliseconds a drawing at 1 000 points.
+    derivative->setPen(QPen(kDerivativeColour, 1));
     // Behind the pH curve, which its peak crosses.
     m_plot->addLayer(
         QStringLiteral("derivative"), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
@@ -375,7 +378,11 @@ void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
 
 void CurveWindow::updatePlot()
 {
-    setGraphData(m_plot->graph(kPhGraph), m_analysis.curve);
+    QCPGraph* ph = m_plot->graph(kPhGraph);
+    ph->setScatterStyle(marksEachPoint(m_analysis.curve.size())
+            ? QCPScatterStyle(QCPScatterStyle::ssCircle, kPhColour, Qt::white, 5)
+            : QCPScatterStyle(QCPScatterStyle::ssNone));
+    setGraphData(ph, m_analysis.curve);
     setGraphData(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
     QList<Point> half;
     for (const CurveMark& mark : std::as_const(m_analysis.halfEquivalence))
@@ -419,7 +426,9 @@ void CurveWindow::updatePlot()
         Qt::AlignTop
             | (legendCorner(m_analysis.direction) == LegendCorner::TopLeft ? Qt::AlignLeft
                                                                            : Qt::AlignRight));
-    m_plot->replot();
+    // Drawn once from the event loop, however many changes come before it (the plot's own
+    // first drawing included).
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void CurveWindow::updateResults()
