@@ -38,7 +38,7 @@ SIZE = (368, 610)
 WINDOW = (*ORIGIN, *SIZE)  # x, y, width, height on the screen
 # The curve window sizes itself to 1000 x 640 and leaves its place to the window manager; without
 # one, it stays at the screen's top left corner.
-CURVE_WINDOW = (0, 0, 1000, 640)
+CURVE_WINDOW = (0, 0, 880, 560)
 CONNECT = (237, 436)       # centre of btn_connect, client coordinates
 LABEL = (200, 16, 122, 30)  # lbl_temp's area (x, y, width, height): its right edge is at 322
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))

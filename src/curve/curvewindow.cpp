@@ -163,7 +163,7 @@ CurveWindow::CurveWindow(QWidget* parent)
 {
     setWindowTitle(kTitle);
     setAcceptDrops(true);
-    resize(1000, 640);
+    resize(880, 560);
 
     buildPlot();
     auto* splitter = new QSplitter(Qt::Horizontal);
