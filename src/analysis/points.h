@@ -16,8 +16,8 @@ struct Point
 // A row that holds something but is not a point, with the text that made it so.
 struct SkippedRow
 {
-    int row = 0;       // the table's row number, or the file's line number for a table file
-    QString reason;    // e.g. "pH '7.0°C' is not a number"
+    int row = 0; // the table's row number, or the file's line number for a table file
+    QString reason; // e.g. "pH '7.0°C' is not a number"
 
     // "row 5: pH '7.0°C' is not a number"
     QString describe() const;

@@ -18,7 +18,7 @@ public:
 
 enum class PointsFileFormat {
     LoggerTable, // the logger's data.txt: 33 columns written column by column, one cell a line
-    Delimited,   // comma, semicolon or tab separated: volume, pH, optional header line
+    Delimited, // comma, semicolon or tab separated: volume, pH, optional header line
 };
 
 struct PointsFile
