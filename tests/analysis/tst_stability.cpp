@@ -98,9 +98,15 @@ void TestStability::keepsTwoMinutesAtMost()
     QCOMPARE(history.readings().size(), ReadingHistory::kCapacity);
     QCOMPARE(history.readings().back().msecs, 185'000);
 
-    // After a pause, older readings go.
-    history.add({ 185'000 + ReadingHistory::kSpanMsecs + 1, 7.5 });
+    // Recordings are kept for as long, and bounded alike.
+    for (qint64 i = 1; i <= 2000; ++i)
+        history.markRecording(185'000 + i);
+    QCOMPARE(history.recordings().size(), ReadingHistory::kCapacity);
+
+    // After a pause, older readings and recordings go.
+    history.add({ 187'000 + ReadingHistory::kSpanMsecs + 1, 7.5 });
     QCOMPARE(history.readings().size(), std::size_t(1));
+    QVERIFY(history.recordings().empty());
 }
 
 void TestStability::keepsOnlyNumbers_data()
