@@ -115,3 +115,50 @@ bool marksEachPoint(qsizetype points)
 {
     return points <= 200;
 }
+
+StripPicture stripPicture(const ReadingHistory& history, qint64 nowMsecs)
+{
+    const auto secondsBefore = [nowMsecs](qint64 msecs) { return (msecs - nowMsecs) / 1000.0; };
+    const auto shown = [](double secs) { return secs >= -kStripSecs && secs <= 0; };
+    StripPicture picture;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const Reading& reading : history.readings()) {
+        const double secs = secondsBefore(reading.msecs);
+        if (!shown(secs) || !std::isfinite(reading.ph))
+            continue;
+        if (picture.lines.isEmpty() || secs - previous > kStripGapSecs)
+            picture.lines.append(QList<QPointF>());
+        picture.lines.last().append({ secs, reading.ph });
+        previous = secs;
+    }
+    for (const qint64 msecs : history.recordings()) {
+        const double secs = secondsBefore(msecs);
+        if (shown(secs))
+            picture.recordings.append(secs);
+    }
+    picture.ph = stripPhRange(picture.lines);
+    return picture;
+}
+
+AxisRange stripPhRange(const QList<QList<QPointF>>& lines)
+{
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -lower;
+    for (const QList<QPointF>& line : lines) {
+        for (const QPointF& point : line) {
+            if (!std::isfinite(point.y()))
+                continue;
+            lower = std::min(lower, point.y());
+            upper = std::max(upper, point.y());
+        }
+    }
+    if (lower > upper)
+        return { 0, 14 };
+    if (upper - lower < kStripMinSpanPh) {
+        const double middle = (lower + upper) / 2;
+        lower = middle - kStripMinSpanPh / 2;
+        upper = middle + kStripMinSpanPh / 2;
+    }
+    const double margin = 0.1 * (upper - lower);
+    return { lower - margin, upper + margin };
+}

@@ -3,8 +3,10 @@
 
 #include "analysis.h"
 #include "points.h"
+#include "readinghistory.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -57,3 +59,26 @@ QString displayPath(const QString& path, const QString& home);
 // right for a falling one).
 enum class LegendCorner { TopLeft, TopRight };
 LegendCorner legendCorner(Direction direction);
+
+// The stability strip: the readings of the last two minutes against seconds before now.
+inline constexpr double kStripSecs = ReadingHistory::kSpanMsecs / 1000.0;
+// A pause longer than this between two readings (the meter stopped, or was disconnected) breaks
+// the strip's line rather than bridging it.
+inline constexpr double kStripGapSecs = 2.0;
+// The strip's pH axis spans at least this much, so a steady reading's last digit does not fill it.
+inline constexpr double kStripMinSpanPh = 0.2;
+
+struct StripPicture
+{
+    QList<QList<QPointF>> lines; // (seconds before now, pH), one line per run without a pause
+    QList<double> recordings; // seconds before now
+    AxisRange seconds { -kStripSecs, 0 };
+    AxisRange ph { 0, 14 };
+};
+
+// The readings and recordings within the two minutes before nowMsecs, relative to it.
+StripPicture stripPicture(const ReadingHistory& history, qint64 nowMsecs);
+
+// The span of the finite pH values, at least kStripMinSpanPh about their middle, with 10 % margin
+// on each side; 0 to 14 when there is none.
+AxisRange stripPhRange(const QList<QList<QPointF>>& lines);

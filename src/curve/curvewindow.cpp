@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
-#include "curvedisplay.h"
 #include "pointsfile.h"
 #include "report.h"
+#include "stabilitystrip.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -64,6 +65,11 @@ const QString kTitrantKey = QStringLiteral("inputs/titrantMolPerL");
 const QString kSampleKey = QStringLiteral("inputs/sampleMl");
 const QString kRatioKey = QStringLiteral("inputs/ratio");
 const QString kFolderKey = QStringLiteral("lastFolder");
+const QString kStabilityWindowKey = QStringLiteral("stability/windowSecs");
+const QString kStabilitySpanKey = QStringLiteral("stability/maxSpanPh");
+
+// Often enough that "Stable" goes when the readings stop, seldom enough to cost nothing.
+constexpr int kStabilityRefreshMs = 500;
 
 // Writes a file through a temporary one that replaces it only when complete, so a failed
 // export leaves no half-written file behind. Returns the reason of a failure, else nothing.
@@ -93,15 +99,21 @@ QDoubleSpinBox* inputBox(const QString& name, const QString& accessibleName, int
     return box;
 }
 
-// One plain-text label per line, replacing what the list held.
+// One plain-text label per line. The list's labels are kept and only their texts set (QLabel
+// skips an unchanged text), so a live update that changes no result costs no layout.
 void setLines(QVBoxLayout* list, const QStringList& lines)
 {
-    while (QLayoutItem* item = list->takeAt(0)) {
+    while (list->count() > lines.size()) {
+        QLayoutItem* item = list->takeAt(list->count() - 1);
         delete item->widget();
         delete item;
     }
-    for (const QString& line : lines) {
-        auto* label = new QLabel(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i < list->count()) {
+            static_cast<QLabel*>(list->itemAt(int(i))->widget())->setText(lines.at(i));
+            continue;
+        }
+        auto* label = new QLabel(lines.at(i));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -166,9 +178,14 @@ CurveWindow::CurveWindow(QWidget* parent)
     resize(880, 560);
 
     buildPlot();
+    auto* curve = new QWidget;
+    auto* curveLayout = new QVBoxLayout(curve);
+    curveLayout->setContentsMargins(0, 0, 0, 0);
+    curveLayout->addWidget(m_plot, 1);
+    curveLayout->addWidget(buildLivePanel());
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(m_plot);
+    splitter->addWidget(curve);
     splitter->addWidget(buildResultsPanel());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -188,6 +205,12 @@ CurveWindow::CurveWindow(QWidget* parent)
             saveInputs();
         });
     }
+    for (QDoubleSpinBox* box : { m_stabilityWindow, m_stabilitySpan }) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            updateStability();
+            saveInputs();
+        });
+    }
 
     m_reloadTimer.setSingleShot(true);
     m_reloadTimer.setInterval(kReloadDelayMs);
@@ -200,7 +223,11 @@ CurveWindow::CurveWindow(QWidget* parent)
             m_reloadTimer.start();
     });
 
+    m_stabilityTimer.setInterval(kStabilityRefreshMs);
+    connect(&m_stabilityTimer, &QTimer::timeout, this, &CurveWindow::updateStability);
+
     updateResults();
+    updateLiveMode();
 }
 
 CurveWindow::~CurveWindow() = default;
@@ -254,6 +281,55 @@ void CurveWindow::buildPlot()
     m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     m_plot->axisRect()->setRangeDrag(Qt::Horizontal);
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
+    // A double click shows the whole curve again after zooming.
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] {
+        setRange(m_plot->xAxis, m_fittedVolumes);
+        m_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
+}
+
+QWidget* CurveWindow::buildLivePanel()
+{
+    m_livePanel = new QWidget;
+    m_livePanel->setObjectName(QStringLiteral("live"));
+    auto* layout = new QVBoxLayout(m_livePanel);
+    layout->setContentsMargins(6, 0, 6, 0);
+
+    auto* row = new QHBoxLayout;
+    m_stability = new QLabel;
+    m_stability->setObjectName(QStringLiteral("stability"));
+    m_stability->setTextFormat(Qt::PlainText);
+    m_stability->setMargin(4);
+    QFont bold = m_stability->font();
+    bold.setBold(true);
+    m_stability->setFont(bold);
+    m_stability->setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (+0.00 pH in 000 s)")) + 8);
+    row->addWidget(m_stability);
+    row->addStretch();
+
+    const StabilityRule defaults;
+    m_stabilitySpan = inputBox(QStringLiteral("stabilitySpan"),
+        QStringLiteral("Stable when the readings change at most (pH)"), 2, 0.01, 2, 0.01);
+    m_stabilitySpan->setSuffix(QStringLiteral(" pH"));
+    m_stabilitySpan->setValue(defaults.maxSpanPh);
+    m_stabilityWindow = inputBox(QStringLiteral("stabilityWindow"),
+        QStringLiteral("Stable over the last (seconds)"), 0, 1, kStripSecs, 1);
+    m_stabilityWindow->setSuffix(QStringLiteral(" s"));
+    m_stabilityWindow->setValue(defaults.windowSecs);
+    auto* within = new QLabel(QStringLiteral("Stable &within"));
+    within->setBuddy(m_stabilitySpan);
+    auto* over = new QLabel(QStringLiteral("&over"));
+    over->setBuddy(m_stabilityWindow);
+    row->addWidget(within);
+    row->addWidget(m_stabilitySpan);
+    row->addWidget(over);
+    row->addWidget(m_stabilityWindow);
+    layout->addLayout(row);
+
+    m_strip = new StabilityStrip;
+    layout->addWidget(m_strip);
+    return m_livePanel;
 }
 
 QWidget* CurveWindow::buildResultsPanel()
@@ -308,8 +384,8 @@ QWidget* CurveWindow::buildResultsPanel()
 void CurveWindow::buildMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_openAction = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
+    m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     file->addSeparator();
     m_exportActions = {
         file->addAction(QStringLiteral("Export plot as &PNG…"), this,
@@ -334,8 +410,7 @@ void CurveWindow::buildMenu()
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(false); // until there are points to export
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_closeAction = file->addAction(QString(), this, &QWidget::close);
 }
 
 bool CurveWindow::openFile(const QString& path)
@@ -366,17 +441,18 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName)
 
 void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
 {
+    const bool sameSource = sourceName == m_sourceName && !m_table.points.isEmpty();
     m_table = table;
     m_sourceName = sourceName;
     m_analysis = analyse(m_table.points);
     setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(!m_table.points.isEmpty());
-    updatePlot();
+    updatePlot(sameSource);
     updateResults();
 }
 
-void CurveWindow::updatePlot()
+void CurveWindow::updatePlot(bool keepZoom)
 {
     QCPGraph* ph = m_plot->graph(kPhGraph);
     ph->setScatterStyle(marksEachPoint(m_analysis.curve.size())
@@ -419,7 +495,13 @@ void CurveWindow::updatePlot()
         label->setColor(kHalfEquivalenceColour.darker(140));
     }
 
-    setRange(m_plot->xAxis, volumeRange(m_analysis.curve));
+    // More points from the same source keep the volumes the user zoomed into.
+    const QCPRange shown = m_plot->xAxis->range();
+    const bool zoomed
+        = shown.lower != m_fittedVolumes.lower || shown.upper != m_fittedVolumes.upper;
+    m_fittedVolumes = volumeRange(m_analysis.curve);
+    if (!keepZoom || !zoomed)
+        setRange(m_plot->xAxis, m_fittedVolumes);
     setRange(m_plot->yAxis, phRange(m_analysis.curve));
     setRange(m_plot->yAxis2, derivativeRange(m_analysis.firstDerivative));
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
@@ -630,6 +712,8 @@ void CurveWindow::saveInputs() const
     store.setValue(kTitrantKey, m_titrant->value());
     store.setValue(kSampleKey, m_sample->value());
     store.setValue(kRatioKey, m_ratio->value());
+    store.setValue(kStabilityWindowKey, m_stabilityWindow->value());
+    store.setValue(kStabilitySpanKey, m_stabilitySpan->value());
 }
 
 void CurveWindow::restoreInputs()
@@ -639,10 +723,15 @@ void CurveWindow::restoreInputs()
     m_titrant->setValue(storedInput(store, kTitrantKey, defaults.titrantMolPerL));
     m_sample->setValue(storedInput(store, kSampleKey, defaults.sampleMl));
     m_ratio->setValue(storedInput(store, kRatioKey, defaults.ratio));
+    const StabilityRule rule;
+    m_stabilityWindow->setValue(storedInput(store, kStabilityWindowKey, rule.windowSecs));
+    m_stabilitySpan->setValue(storedInput(store, kStabilitySpanKey, rule.maxSpanPh));
 }
 
 void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (isLive())
+        return; // the curve stays the logger's table
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.constFirst().isLocalFile())
         event->acceptProposedAction();
@@ -651,8 +740,103 @@ void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 void CurveWindow::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+    if (isLive() || urls.size() != 1 || !urls.constFirst().isLocalFile())
         return;
     event->acceptProposedAction();
     openFile(urls.constFirst().toLocalFile());
+}
+
+void CurveWindow::followReadings(const ReadingHistory* history)
+{
+    m_history = history;
+    updateLiveMode();
+}
+
+void CurveWindow::setConnected(bool connected)
+{
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    updateStability();
+}
+
+void CurveWindow::readingsChanged()
+{
+    updateStability();
+}
+
+StabilityRule CurveWindow::stabilityRule() const
+{
+    return { m_stabilityWindow->value(), m_stabilitySpan->value() };
+}
+
+void CurveWindow::updateLiveMode()
+{
+    const bool live = isLive();
+    m_livePanel->setVisible(live);
+    m_openAction->setVisible(!live);
+    m_openAction->setEnabled(!live);
+    setAcceptDrops(!live);
+    m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
+    m_closeAction->setShortcut(QKeySequence(live ? Qt::CTRL | Qt::Key_W : Qt::CTRL | Qt::Key_Q));
+    if (live && isVisible())
+        m_stabilityTimer.start();
+    else
+        m_stabilityTimer.stop();
+    updateStability();
+}
+
+void CurveWindow::updateStability()
+{
+    if (!m_history) {
+        m_stability->clear();
+        showStabilityState(Stability::State::Unknown);
+        m_strip->setPicture({}, 0);
+        return;
+    }
+    const qint64 now = ReadingHistory::now();
+    const StabilityRule rule = stabilityRule();
+    const Stability stability = stabilityOf(*m_history, now, m_connected, rule);
+    m_stability->setText(stability.text(rule));
+    showStabilityState(stability.state);
+    m_strip->setPicture(stripPicture(*m_history, now), rule.windowSecs);
+}
+
+// Green for stable, amber for drifting, the window's own colours when nothing is claimed; the
+// words say the same for those who do not tell the colours apart.
+void CurveWindow::showStabilityState(Stability::State state)
+{
+    if (state == m_shownState)
+        return;
+    m_shownState = state;
+    QPalette palette = this->palette();
+    switch (state) {
+    case Stability::State::Unknown:
+        break;
+    case Stability::State::Stable:
+        palette.setColor(QPalette::Window, QColor(212, 237, 218));
+        palette.setColor(QPalette::WindowText, QColor(21, 87, 36));
+        break;
+    case Stability::State::Drifting:
+        palette.setColor(QPalette::Window, QColor(255, 236, 179));
+        palette.setColor(QPalette::WindowText, QColor(102, 60, 0));
+        break;
+    }
+    m_stability->setPalette(palette);
+    m_stability->setAutoFillBackground(state != Stability::State::Unknown);
+}
+
+void CurveWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (isLive()) {
+        updateStability();
+        m_stabilityTimer.start();
+    }
+}
+
+void CurveWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    m_stabilityTimer.stop();
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "analysis.h"
+#include "curvedisplay.h"
 #include "points.h"
+#include "readinghistory.h"
+#include "stability.h"
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
@@ -16,11 +19,17 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QVBoxLayout;
+class StabilityStrip;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
 // half-equivalence points marked, the results beside it, and exports of plot and points. The
 // points come from a file (openFile, which is then watched and reloaded when it changes) or from
 // any other source (showPoints, e.g. the logger's table).
+//
+// Live mode, while the window follows a readings history (followReadings): the logger's window
+// beside it feeds the points and the readings. The stability strip and indicator show under the
+// plot, File > Open and dropped files are off so the curve stays the logger's table, and Quit
+// becomes Close (Ctrl+W), since closing the curve does not end the logger.
 class CurveWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,6 +45,19 @@ public:
     // Shows points from a source other than a file, titled with sourceName; stops watching the
     // file shown before, if any.
     void showPoints(const PointTable& table, const QString& sourceName);
+
+    // Shows the stability strip fed from history (owned by the caller, outliving the window or
+    // until followReadings(nullptr)) and turns live mode on; nullptr hides it and turns live
+    // mode off.
+    void followReadings(const ReadingHistory* history);
+    bool isLive() const { return m_history != nullptr; }
+    // Whether the meter is connected; nothing is claimed while it is not.
+    void setConnected(bool connected);
+    // The followed history got a reading or a recording: redraw the strip and the indicator.
+    void readingsChanged();
+
+    // The stability rule as the window's two inputs set it.
+    StabilityRule stabilityRule() const;
 
     // The exports of what is shown; each writes the whole file or nothing, and a failure is
     // shown with its reason. False when nothing is shown or the file could not be written.
@@ -54,6 +76,8 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Failure {
@@ -64,9 +88,10 @@ private:
     void buildMenu();
     QWidget* buildResultsPanel();
     void buildPlot();
+    QWidget* buildLivePanel();
 
     void showTable(const PointTable& table, const QString& sourceName);
-    void updatePlot();
+    void updatePlot(bool keepZoom);
     void updateResults();
     void updateConcentration();
     void watch(const QString& path);
@@ -74,6 +99,9 @@ private:
     void reload();
     void showFailure(const QString& message, Failure kind);
     void showStatus(const QString& text);
+    void updateLiveMode();
+    void updateStability();
+    void showStabilityState(Stability::State state);
 
     void chooseFileToOpen();
     void chooseExportPath(const QString& title, const QString& filter, const QString& suffix,
@@ -87,6 +115,14 @@ private:
     Analysis m_analysis;
     QString m_sourceName;
     QString m_path; // the watched file; empty when the points come from elsewhere
+    // The volume range last fitted to the curve: another range means the user zoomed or dragged.
+    AxisRange m_fittedVolumes;
+
+    const ReadingHistory* m_history = nullptr;
+    bool m_connected = false;
+    // Time passes without readings too: the indicator follows it while live and shown.
+    QTimer m_stabilityTimer;
+    Stability::State m_shownState = Stability::State::Unknown;
 
     QFileSystemWatcher m_watcher;
     QTimer m_reloadTimer;
@@ -102,5 +138,12 @@ private:
     QDoubleSpinBox* m_sample = nullptr;
     QDoubleSpinBox* m_ratio = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_livePanel = nullptr;
+    QLabel* m_stability = nullptr;
+    QDoubleSpinBox* m_stabilityWindow = nullptr;
+    QDoubleSpinBox* m_stabilitySpan = nullptr;
+    StabilityStrip* m_strip = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_closeAction = nullptr;
     QList<QAction*> m_exportActions;
 };

@@ -7,6 +7,8 @@
 
 Q_DECLARE_METATYPE(AxisRange)
 
+using Lines = QList<QList<QPointF>>;
+
 namespace {
 
 QList<Point> points(std::initializer_list<std::pair<double, double>> list)
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void skippedRows();
     void homeShortened_data();
     void homeShortened();
+    void strip_data();
+    void strip();
 };
 
 void TestCurveDisplay::ranges_data()
@@ -167,6 +171,62 @@ void TestCurveDisplay::homeShortened()
     QFETCH(QString, home);
     QFETCH(QString, shown);
     QCOMPARE(displayPath(path, home), shown);
+}
+
+void TestCurveDisplay::strip_data()
+{
+    // Readings as (seconds before now, pH) in the order they came, recordings as seconds before
+    // now; what the strip draws of them.
+    QTest::addColumn<Lines>("readings");
+    QTest::addColumn<QList<double>>("recordings");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QList<double>>("marks");
+    QTest::addColumn<AxisRange>("ph");
+
+    const Lines steady { { { -3, 7 }, { -2, 7.01 }, { -1, 7 } } };
+    QTest::newRow("nothing") << Lines() << QList<double>() << Lines() << QList<double>()
+                             << AxisRange { 0, 14 };
+    // A steady reading's last digit stays small: 0.2 pH at least, about the middle.
+    QTest::newRow("steady") << steady << QList<double> { -2 } << steady << QList<double> { -2 }
+                            << AxisRange { 6.885, 7.125 };
+    QTest::newRow("wide") << Lines { { { -2, 4 }, { -1, 9 } } } << QList<double>()
+                          << Lines { { { -2, 4 }, { -1, 9 } } } << QList<double>()
+                          << AxisRange { 3.5, 9.5 };
+    // Kept by the history (within two minutes of the newest reading) but older than the strip.
+    QTest::newRow("older than two minutes")
+        << Lines { { { -120.5, 2 }, { -60, 7 }, { -59.9, 7 } } } << QList<double> { -120.5, -60 }
+        << Lines { { { -60, 7 }, { -59.9, 7 } } } << QList<double> { -60 }
+        << AxisRange { 6.88, 7.12 };
+    QTest::newRow("a pause breaks the line")
+        << Lines { { { -10, 7 }, { -9.9, 7 }, { -7.9, 7 }, { -5, 8 }, { -4.9, 8 } } }
+        << QList<double>()
+        << Lines { { { -10, 7 }, { -9.9, 7 }, { -7.9, 7 } }, { { -5, 8 }, { -4.9, 8 } } }
+        << QList<double>() << AxisRange { 6.9, 8.1 };
+}
+
+void TestCurveDisplay::strip()
+{
+    QFETCH(Lines, readings);
+    QFETCH(QList<double>, recordings);
+    QFETCH(Lines, lines);
+    QFETCH(QList<double>, marks);
+    QFETCH(AxisRange, ph);
+
+    constexpr qint64 now = 1'000'000;
+    const auto msecs = [](double secs) { return now + qRound64(secs * 1000); };
+    ReadingHistory history;
+    for (const QList<QPointF>& line : std::as_const(readings)) {
+        for (const QPointF& reading : line)
+            history.add({ msecs(reading.x()), reading.y() });
+    }
+    for (const double secs : std::as_const(recordings))
+        history.markRecording(msecs(secs));
+
+    const StripPicture picture = stripPicture(history, now);
+    QCOMPARE(picture.lines, lines);
+    QCOMPARE(picture.recordings, marks);
+    QVERIFY2(qAbs(picture.ph.lower - ph.lower) < 1e-9 && qAbs(picture.ph.upper - ph.upper) < 1e-9,
+        rangeText(picture.ph).constData());
 }
 
 QTEST_APPLESS_MAIN(TestCurveDisplay)
