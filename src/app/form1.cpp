@@ -2,19 +2,33 @@
 #include "form1.h"
 
 #include "comport.h"
+#include "curvewindow.h"
 #include "errordisplay.h"
 #include "readingfilter.h"
+#include "recordedrows.h"
+#include "report.h"
 #include "savegridtofile.h"
 #include "stringgrid.h"
 #include "tlabel.h"
+#include "windowplacement.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <stdexcept>
 
 qint32 NextRow = 0;
 
@@ -154,11 +168,16 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    createCurveActions();
 
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The curve window reads m_history: it goes first.
+TForm1::~TForm1()
+{
+    delete m_curveWindow.data();
+}
 
 void TForm1::FormCreate()
 {
@@ -177,6 +196,10 @@ void TForm1::setPanel(int panel, const QString& text)
 // reads "Disconnect" while the line is closed, and the next press tries to open again.
 void TForm1::btn_connectClick()
 {
+    const auto tellCurve = qScopeGuard([this] {
+        if (m_curveWindow)
+            m_curveWindow->setConnected(ComPort1->isConnected());
+    });
     runGuarded([this] {
         if (ComPort1->isConnected()) {
             btn_connect->setText(QStringLiteral("Connect"));
@@ -214,8 +237,11 @@ void TForm1::Timer1Timer()
         const TickDecision tick = decideTick(chunk);
         if (tick.addMemoLine)
             Memo1->appendPlainText(tick.memoLine);
-        if (tick.setCaption)
+        if (tick.setCaption) {
             lbl_temp->setCaption(tick.caption);
+            if (m_history.addCaption(ReadingHistory::now(), tick.caption) && m_curveWindow)
+                m_curveWindow->readingsChanged();
+        }
     });
 }
 
@@ -233,6 +259,11 @@ void TForm1::Button1Click()
     runGuarded([this] {
         recordPoint(StringGrid1->cells(), NextRow, Edit1->text().toLatin1(),
                     lbl_temp->text().toLatin1());
+        m_history.markRecording(ReadingHistory::now());
+        if (m_curveWindow) {
+            showTableInCurve();
+            m_curveWindow->readingsChanged();
+        }
     });
 }
 
@@ -251,8 +282,115 @@ bool TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (FormClose())
+    if (FormClose()) {
         event->accept();
-    else
+        if (m_curveWindow)
+            m_curveWindow->close();
+    } else {
         event->ignore();
+    }
+}
+
+void TForm1::createCurveActions()
+{
+    // A window shortcut: it works wherever the focus is in the logger, the volume box included.
+    m_curveAction = new QAction(QStringLiteral("Titration curve"), this);
+    m_curveAction->setObjectName(QStringLiteral("curveAction"));
+    m_curveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_curveAction->setShortcutVisibleInContextMenu(true);
+    addAction(m_curveAction);
+    connect(m_curveAction, &QAction::triggered, this,
+        [this] { runGuarded([this] { showCurveWindow(); }); });
+
+    m_exportCsvAction = new QAction(QStringLiteral("Export points as CSV…"), this);
+    m_exportCsvAction->setObjectName(QStringLiteral("exportCsvAction"));
+    connect(m_exportCsvAction, &QAction::triggered, this,
+        [this] { runGuarded([this] { exportPointsCsv(); }); });
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    m_contextMenu->addAction(m_curveAction);
+    m_contextMenu->addAction(m_exportCsvAction);
+
+    StringGrid1->setToolTip(QStringLiteral("Right-click for the titration curve (Ctrl+G)"));
+    // A right-click on the grid lands on its viewport; the grid is disabled, so the menu is
+    // opened there rather than left to the event passing up through disabled widgets.
+    StringGrid1->viewport()->installEventFilter(this);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(event->globalPos());
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::ContextMenu) {
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        event->accept();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showContextMenu(const QPoint& globalPos)
+{
+    m_exportCsvAction->setEnabled(
+        !pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)).points.isEmpty());
+    m_contextMenu->popup(globalPos); // not exec(): no nested event loop inside an event handler
+}
+
+void TForm1::showCurveWindow()
+{
+    if (m_curveWindow) {
+        m_curveWindow->setWindowState(m_curveWindow->windowState() & ~Qt::WindowMinimized);
+        m_curveWindow->raise();
+        m_curveWindow->activateWindow();
+        return;
+    }
+
+    // A window of its own, not a child: it has its own place in the taskbar and does not stay
+    // on top of the logger. The logger deletes it if it is still open when the logger goes.
+    m_curveWindow = new CurveWindow;
+    m_curveWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_curveWindow->followReadings(&m_history);
+    m_curveWindow->setConnected(ComPort1->isConnected());
+    showTableInCurve();
+
+    // Its frame is not known before it is shown: take the logger's.
+    const QSize frame = frameGeometry().size() - size();
+    const QScreen* screen = this->screen();
+    m_curveWindow->move(besideWindow(frameGeometry(), m_curveWindow->size() + frame,
+        screen ? screen->availableGeometry() : frameGeometry()));
+    m_curveWindow->show();
+    m_curveWindow->activateWindow();
+}
+
+void TForm1::showTableInCurve()
+{
+    m_curveWindow->showPoints(
+        pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)), QStringLiteral("live"));
+}
+
+void TForm1::exportPointsCsv()
+{
+    QFileDialog dialog(this, QStringLiteral("Export points as CSV"),
+        QDir::current().filePath(QStringLiteral("titration-points.csv")),
+        QStringLiteral("CSV file (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+
+    const QByteArray csv
+        = pointsCsv(pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)).points);
+    // All or nothing: an earlier file of that name stays as it was when writing fails.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Could not export the points to %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
 }

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QMainWindow>
+#include "readinghistory.h"
 
+#include <QMainWindow>
+#include <QPointer>
+
+class CurveWindow;
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,12 +45,21 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     // False when the line could not be closed; the window then stays open.
     bool FormClose();
     void setPanel(int panel, const QString& text);
+
+    // The titration curve beside the logger, following the table and the readings.
+    void createCurveActions();
+    void showContextMenu(const QPoint& globalPos);
+    void showCurveWindow();
+    void exportPointsCsv();
+    void showTableInCurve();
 
     TComPort* ComPort1;
     QPushButton* btn_connect;
@@ -64,4 +79,12 @@ private:
     // The read failure last reported; the same failure is not reported again until a read
     // succeeds or the line is reopened, so an unplugged meter does not open a box every tick.
     QString m_reportedReadFailure;
+
+    // The readings shown and the moments of recording, for the curve window's stability
+    // indicator; kept whether or not the window is open, so it has them when it opens.
+    ReadingHistory m_history;
+    QPointer<CurveWindow> m_curveWindow; // while open; it deletes itself when closed
+    QAction* m_curveAction = nullptr;
+    QAction* m_exportCsvAction = nullptr;
+    QMenu* m_contextMenu = nullptr;
 };
