@@ -95,8 +95,10 @@ void StabilityStrip::paintEvent(QPaintEvent*)
         painter.drawLine(at, area.top(), at, area.bottom());
     }
 
+    // One pixel wide: the raster engine's fast path for thin lines. A wider antialiased line
+    // zigzagging with the meter's last digit takes some 20 ms at 1 200 readings.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kLineColour, 1.5));
+    painter.setPen(QPen(kLineColour, 1));
     QPolygonF polyline;
     for (const QList<QPointF>& run : std::as_const(m_picture.lines)) {
         polyline.clear();

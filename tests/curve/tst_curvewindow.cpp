@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 #include "pointsfile.h"
+#include "stabilitystrip.h"
+#include "titrationcurves.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -15,6 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+// qcustomplot.h is written with Qt's keywords, which this project turns off (QT_NO_KEYWORDS).
+#define signals Q_SIGNALS
+#define foreach Q_FOREACH
+#include <qcustomplot.h>
+#undef foreach
+#undef signals
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +118,29 @@ struct Window
     {
         return window.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
     }
+    QString stability() const
+    {
+        return window.findChild<QLabel*>(QStringLiteral("stability"))->text();
+    }
+    QCustomPlot* plot() const { return window.findChild<QCustomPlot*>(QStringLiteral("plot")); }
+    QAction* action(const QString& text) const
+    {
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+    // Whether the window takes a dropped file.
+    bool takesDrop(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(path) });
+        QDragEnterEvent enter(
+            QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        return enter.isAccepted();
+    }
     QStringList enabledExports() const
     {
         QStringList out;
@@ -139,6 +172,12 @@ private Q_SLOTS:
     void inputsUpdateAndAreRemembered();
     void exportsWriteWholeFiles();
     void reloadsWhenFileChangesOnDisk();
+    void stabilityIndicator_data();
+    void stabilityIndicator();
+    void indicatorClearsWhenReadingsStop();
+    void liveModeStripAndMenu();
+    void liveUpdatesKeepLabelsAndZoom();
+    void liveUpdateOf1000Points();
 
 private:
     QTemporaryDir m_config;
@@ -388,6 +427,219 @@ void TestCurveWindow::reloadsWhenFileChangesOnDisk()
     QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("30.00 mL, pH 7.00") });
     QVERIFY(!w.status().startsWith(QStringLiteral("Could not")));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — data.txt"));
+}
+
+using Readings = QList<QPointF>; // (seconds before now, pH)
+
+// A history of readings placed relative to the steady clock's present.
+void fill(ReadingHistory& history, const Readings& readings, const QList<double>& recordings = {})
+{
+    const qint64 now = ReadingHistory::now();
+    for (const QPointF& r : readings)
+        history.add({ now + qRound64(r.x() * 1000), r.y() });
+    for (const double secs : recordings)
+        history.markRecording(now + qRound64(secs * 1000));
+}
+
+void TestCurveWindow::stabilityIndicator_data()
+{
+    QTest::addColumn<Readings>("readings");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<double>("windowSecs");
+    QTest::addColumn<double>("maxSpanPh");
+    QTest::addColumn<QString>("text");
+
+    // The readings lie within the last 4 s, well inside the default window of 5 s.
+    const Readings steady { { -4, 7.00 }, { -3, 7.01 }, { -2, 7.00 }, { -1, 7.01 } };
+    const Readings rising { { -4, 7.00 }, { -3, 7.02 }, { -2, 7.04 }, { -1, 7.06 } };
+    const Readings settled { { -4, 6.90 }, { -3, 6.95 }, { -1.5, 7.00 }, { -1, 7.01 },
+        { -0.5, 7.00 } };
+    const QString drifting = QStringLiteral("Drifting (+0.06 pH in 5 s)");
+
+    QTest::newRow("steady") << steady << true << 5.0 << 0.02 << QStringLiteral("Stable");
+    QTest::newRow("rising") << rising << true << 5.0 << 0.02 << drifting;
+    QTest::newRow("falling") << Readings { { -3, 7.06 }, { -2, 7.03 }, { -1, 7.00 } } << true << 5.0
+                             << 0.02 << QStringLiteral("Drifting (-0.06 pH in 5 s)");
+    QTest::newRow("disconnected") << steady << false << 5.0 << 0.02 << QString();
+    QTest::newRow("two readings") << steady.mid(2) << true << 5.0 << 0.02 << QString();
+    QTest::newRow("readings older than the window") << Readings { { -9, 7 }, { -8, 7 }, { -7, 7 },
+        { -6, 7 } } << true << 5.0 << 0.02 << QString();
+    QTest::newRow("wider span allowed") << rising << true << 5.0 << 0.1 << QStringLiteral("Stable");
+    QTest::newRow("settled within a shorter window")
+        << settled << true << 2.0 << 0.02 << QStringLiteral("Stable");
+    QTest::newRow("not settled within the default window")
+        << settled << true << 5.0 << 0.02 << QStringLiteral("Drifting (+0.10 pH in 5 s)");
+    QTest::newRow("longer window")
+        << Readings { { -9, 6.9 }, { -3, 7 }, { -2, 7 }, { -1, 7 } } << true << 10.0 << 0.02
+        << QStringLiteral("Drifting (+0.10 pH in 10 s)");
+}
+
+// Thresholds set through the window's own inputs, after the readings are shown: the verdict
+// follows them.
+void TestCurveWindow::stabilityIndicator()
+{
+    QFETCH(Readings, readings);
+    QFETCH(bool, connected);
+    QFETCH(double, windowSecs);
+    QFETCH(double, maxSpanPh);
+    QFETCH(QString, text);
+
+    ReadingHistory history;
+    fill(history, readings);
+    Window w;
+    w.window.followReadings(&history);
+    w.window.setConnected(connected);
+    w.window.readingsChanged();
+    w.input("stabilityWindow")->setValue(windowSecs);
+    w.input("stabilitySpan")->setValue(maxSpanPh);
+    QCOMPARE(w.stability(), text);
+    QCOMPARE(w.window.stabilityRule(), (StabilityRule { windowSecs, maxSpanPh }));
+
+    // Remembered with the other inputs.
+    Window next;
+    QCOMPARE(next.window.stabilityRule(), (StabilityRule { windowSecs, maxSpanPh }));
+}
+
+void TestCurveWindow::indicatorClearsWhenReadingsStop()
+{
+    // Stable now; the last reading leaves the 5 s window about a second and a half later.
+    ReadingHistory history;
+    fill(history, { { -3.8, 7 }, { -3.7, 7 }, { -3.6, 7 } });
+    Window w;
+    w.window.followReadings(&history);
+    w.window.setConnected(true);
+    w.window.show();
+    QCOMPARE(w.stability(), QStringLiteral("Stable"));
+    QTRY_COMPARE(w.stability(), QString());
+
+    // A new reading and the indicator claims again; a disconnection clears it at once.
+    fill(history, { { -0.2, 7 }, { -0.1, 7 }, { 0, 7 } });
+    w.window.readingsChanged();
+    QCOMPARE(w.stability(), QStringLiteral("Stable"));
+    w.window.setConnected(false);
+    QCOMPARE(w.stability(), QString());
+}
+
+void TestCurveWindow::liveModeStripAndMenu()
+{
+    Window w;
+    w.window.show();
+    const auto* live = w.window.findChild<QWidget*>(QStringLiteral("live"));
+    auto* strip = w.window.findChild<StabilityStrip*>(QStringLiteral("stabilityStrip"));
+    const QString file = m_dir->filePath(QStringLiteral("other.csv"));
+    QVERIFY(writeFile(file, csv(kStrongAcid)));
+    QVERIFY(!live->isVisible());
+    QVERIFY(w.action(QStringLiteral("&Open…"))->isEnabled());
+    QCOMPARE(w.action(QStringLiteral("&Quit"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QVERIFY(w.takesDrop(file));
+
+    ReadingHistory history;
+    fill(history, { { -100, 6 }, { -40, 6.5 }, { -39.9, 6.5 }, { -1, 7 } }, { -40, -10 });
+    w.window.showPoints(parsePointsFile(csv(kStrongAcid)).table, QStringLiteral("live"));
+    w.window.followReadings(&history);
+    w.window.setConnected(true);
+    QVERIFY(live->isVisible());
+    QVERIFY(!w.action(QStringLiteral("&Open…"))->isEnabled());
+    QVERIFY(!w.action(QStringLiteral("&Open…"))->isVisible());
+    QVERIFY(!w.action(QStringLiteral("&Quit")));
+    QCOMPARE(w.action(QStringLiteral("&Close"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QVERIFY(!w.takesDrop(file));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — live"));
+
+    // The recordings are marked where they happened, the readings drawn in three runs broken
+    // at the pauses; the marks' colour is on the screen.
+    const StripPicture& picture = strip->picture();
+    QCOMPARE(picture.recordings.size(), 2);
+    QVERIFY(qAbs(picture.recordings.at(0) + 40) < 0.5 && qAbs(picture.recordings.at(1) + 10) < 0.5);
+    QCOMPARE(picture.lines.size(), 3);
+    const QImage image = strip->grab().toImage();
+    const QRgb mark = qRgb(148, 103, 189);
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            marked += image.pixel(x, y) == mark;
+    }
+    QVERIFY2(marked > image.height() / 2, qPrintable(QString::number(marked)));
+
+    w.window.followReadings(nullptr);
+    QVERIFY(!live->isVisible());
+    QVERIFY(w.action(QStringLiteral("&Open…"))->isEnabled());
+    QVERIFY(w.action(QStringLiteral("&Quit")));
+    QVERIFY(w.takesDrop(file));
+}
+
+void TestCurveWindow::liveUpdatesKeepLabelsAndZoom()
+{
+    Window w;
+    const PointTable first = parsePointsFile(csv(kStrongAcid)).table;
+    w.window.showPoints(first, QStringLiteral("live"));
+    const auto* box = w.window.findChild<QGroupBox*>(QStringLiteral("equivalencePoints"));
+    const QLabel* label = box->findChild<QLabel*>();
+    QCPAxis* volume = w.plot()->xAxis;
+    const QCPRange fitted = volume->range();
+
+    // A further point past the end: same results on the same label, the fit follows the points.
+    PointTable more = first;
+    more.points.append({ 55, 12 });
+    w.window.showPoints(more, QStringLiteral("live"));
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("25.00 mL, pH 7.00") });
+    QCOMPARE(box->findChild<QLabel*>(), label);
+    QVERIFY(volume->range().upper > fitted.upper);
+
+    // Zoomed in by the user: the next point keeps the zoom, another source does not, a double
+    // click fits again.
+    volume->setRange(20, 30);
+    more.points.append({ 60, 12 });
+    w.window.showPoints(more, QStringLiteral("live"));
+    QCOMPARE(volume->range(), QCPRange(20, 30));
+    w.window.showPoints(more, QStringLiteral("other"));
+    const QCPRange all = volume->range();
+    QVERIFY(all.lower < 0 && all.upper > 60);
+    volume->setRange(20, 30);
+    QTest::mouseDClick(w.plot(), Qt::LeftButton);
+    QCOMPARE(volume->range(), all);
+
+    // A curve with more results grows the list; one with fewer shrinks it.
+    w.window.showPoints(
+        parsePointsFile(csv({ { 0, 7 }, { 5, 7 }, { 10, 7 } })).table, QStringLiteral("live"));
+    QCOMPARE(w.lines("equivalencePoints").size(), 1);
+    QCOMPARE(w.lines("halfEquivalencePoints"), QStringList { QStringLiteral("None") });
+}
+
+// Not a test of speed: prints the time of one live update (analysis, results and the queued
+// drawing) of a curve of 1 000 points, for the guide's figures.
+void TestCurveWindow::liveUpdateOf1000Points()
+{
+    const Titration acetic = aceticAcid();
+    PointTable table;
+    for (int i = 0; i < 1000; ++i) {
+        const double volume = i * 0.035;
+        table.points.append({ volume, std::round(phAfter(acetic, volume) * 100) / 100 });
+    }
+    Window w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    int drawings = 0;
+    connect(w.plot(), &QCustomPlot::afterReplot, this, [&drawings] { ++drawings; });
+    w.window.showPoints(table, QStringLiteral("live"));
+    QTRY_COMPARE(drawings, 1);
+
+    constexpr int kRuns = 20;
+    QList<qint64> times;
+    for (int run = 0; run < kRuns; ++run) {
+        table.points.last().ph += run % 2 ? 0.01 : -0.01; // a new reading at the last volume
+        QElapsedTimer timer;
+        timer.start();
+        w.window.showPoints(table, QStringLiteral("live"));
+        while (drawings < run + 2 && !timer.hasExpired(5000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        times.append(timer.nsecsElapsed());
+        QCOMPARE(drawings, run + 2);
+    }
+    std::sort(times.begin(), times.end());
+    qInfo("Live update of 1 000 points, showPoints to drawn: median %.2f ms, slowest %.2f ms",
+        times.at(kRuns / 2) / 1e6, times.last() / 1e6);
+    QCOMPARE(w.lines("equivalencePoints").size(), 1);
 }
 
 QTEST_MAIN(TestCurveWindow)
