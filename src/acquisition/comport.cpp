@@ -20,6 +20,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -301,29 +302,52 @@ QByteArray TComPort::read(int maxChars)
 {
     if (!m_connected)
         throw EComPort(QStringLiteral("Port Not Open"));
+    if (m_deviceGone)
+        failHungUp();
 
-    const short events = m_deviceGone ? 0 : pollNow(m_serial->handle());
-    if (m_deviceGone || (events & kHangUp)) {
-        // The device went away (unplugged): its descriptor stays hung up for good. Release it at
-        // once, so that a device plugged in again can take the name, and fail until closed.
+    // Oldest first: what QSerialPort's read notifier already took, then the kernel's queue, read
+    // straight from the descriptor (opened non-blocking with VMIN = VTIME = 0, so it never waits).
+    const qsizetype wanted = qMax(0, maxChars);
+    QByteArray chunk;
+    if (m_serial->bytesAvailable() > 0)
+        chunk = m_serial->read(wanted);
+    int readErrno = 0;
+    if (chunk.size() < wanted) {
+        const qsizetype held = chunk.size();
+        chunk.resize(wanted);
+        ssize_t got = 0;
+        do
+            got = ::read(m_serial->handle(), chunk.data() + held, size_t(wanted - held));
+        while (got < 0 && errno == EINTR);
+        if (got < 0 && errno != EAGAIN)
+            readErrno = errno;
+        chunk.resize(held + qMax<qsizetype>(0, got));
+        // Bytes from the descriptor prove it was not hung up: done in one system call.
+        if (got > 0)
+            return chunk;
+    }
+
+    // Nothing came from the descriptor (a hung-up terminal reads as end of file, as an empty queue
+    // does), or QSerialPort's buffer alone served the read: the poll tells a device that went away.
+    if (pollNow(m_serial->handle()) & kHangUp) {
         m_deviceGone = true;
-        releaseDevice();
-        throw EComPort(QStringLiteral("ReadFile function failed"), errorCodeFromErrno(EIO));
+        failHungUp();
     }
+    if (readErrno != 0) {
+        // The bytes taken from QSerialPort's buffer go back, oldest first again, for a later read.
+        for (qsizetype i = chunk.size(); i-- > 0;)
+            m_serial->ungetChar(chunk.at(i));
+        throw EComPort(QStringLiteral("ReadFile function failed"), errorCodeFromErrno(readErrno));
+    }
+    return chunk;
+}
 
-    // Top QSerialPort's buffer up from the kernel's queue; the poll above said it will not wait.
-    if ((events & POLLIN) && m_serial->bytesAvailable() < maxChars) {
-        m_serial->clearError();
-        errno = 0;
-        if (!m_serial->waitForReadyRead(0)) {
-            const int err = errno;
-            const QSerialPort::SerialPortError error = m_serial->error();
-            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-                throw EComPort(QStringLiteral("ReadFile function failed"),
-                    errorCodeFromErrno(failureErrno(err, error)));
-        }
-    }
-    return m_serial->read(qMax(0, maxChars));
+void TComPort::failHungUp()
+{
+    // The device went away (unplugged): its descriptor stays hung up for good. Release it at once,
+    // so that a device plugged in again can take the name, and fail until closed.
+    releaseDevice();
+    throw EComPort(QStringLiteral("ReadFile function failed"), errorCodeFromErrno(EIO));
 }
 
 bool TComPort::eventFilter(QObject* watched, QEvent* event)

@@ -71,6 +71,7 @@ private:
     int applyLineState();
     void readModemStatus();
     void releaseDevice();
+    [[noreturn]] void failHungUp();
 
     ComSettings m_settings;
     std::unique_ptr<QSerialPort> m_serial;

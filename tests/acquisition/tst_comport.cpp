@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 Q_DECLARE_METATYPE(ComSettings)
@@ -51,6 +52,13 @@ QByteArray readInChunks(TComPort& line, qsizetype count)
         got += chunk;
     }
     return got;
+}
+
+// Bytes received on the meter's line that no program has read from the kernel yet.
+qsizetype kernelQueue(const PseudoTerminal& meter)
+{
+    int n = 0;
+    return ::ioctl(meter.slaveFd(), FIONREAD, &n) == 0 ? n : -1;
 }
 
 // Counts the socket notifier activations of the whole program.
@@ -116,14 +124,19 @@ private Q_SLOTS:
 
 void TestComPort::readsTakeArrivedBytesInOrder_data()
 {
-    QTest::addColumn<bool>("eventLoopRuns");
-    QTest::newRow("bytes wait in the kernel") << false;
-    QTest::newRow("event loop runs between arrivals") << true;
+    // Where the bytes wait when the line reads them: the event loop moves what has arrived into
+    // QSerialPort's buffer, the rest stays in the kernel's queue.
+    QTest::addColumn<bool>("loopAfterFirst");
+    QTest::addColumn<bool>("loopAfterSecond");
+    QTest::newRow("bytes wait in the kernel") << false << false;
+    QTest::newRow("event loop runs between arrivals") << true << true;
+    QTest::newRow("a chunk from the buffer and the kernel") << true << false;
 }
 
 void TestComPort::readsTakeArrivedBytesInOrder()
 {
-    QFETCH(bool, eventLoopRuns);
+    QFETCH(bool, loopAfterFirst);
+    QFETCH(bool, loopAfterSecond);
     PseudoTerminal meter;
     QVERIFY(meter.isValid());
     TComPort line;
@@ -133,10 +146,10 @@ void TestComPort::readsTakeArrivedBytesInOrder()
 
     QCOMPARE(line.read(5), QByteArray());
     QVERIFY(meter.write("0123456"));
-    if (eventLoopRuns)
+    if (loopAfterFirst)
         QTest::qWait(50);
     QVERIFY(meter.write("789AB"));
-    if (eventLoopRuns)
+    if (loopAfterSecond)
         QTest::qWait(50);
 
     QCOMPARE(line.read(5), QByteArray("01234"));
@@ -147,16 +160,26 @@ void TestComPort::readsTakeArrivedBytesInOrder()
 
 void TestComPort::backlogComesThroughInOrder()
 {
-    // More than QSerialPort's buffer holds (1024 bytes): the rest waits in the kernel's queue.
+    // More than the input queue (1024 bytes): the line takes no more than that into memory, the
+    // rest waits in the kernel's queue, and all of it comes through in order.
     PseudoTerminal meter;
     TComPort line;
     line.setSettings(settingsFor(meter.slavePath()));
     line.open();
     const QByteArray backlog = allByteValues().repeated(8);
     QVERIFY(meter.write(backlog));
-    QTest::qWait(50);
 
-    QCOMPARE(readInChunks(line, backlog.size()), backlog);
+    QByteArray got;
+    while (got.size() < backlog.size()) {
+        QTest::qWait(5); // the event loop takes what it may between the reading loop's turns
+        const qsizetype heldByLine = backlog.size() - got.size() - kernelQueue(meter);
+        QVERIFY2(heldByLine <= 1024, qPrintable(QString::number(heldByLine)));
+        const QByteArray chunk = readInChunks(line, 200);
+        if (chunk.isEmpty())
+            break;
+        got += chunk;
+    }
+    QCOMPARE(got, backlog);
     QCOMPARE(line.read(5), QByteArray());
 }
 
@@ -432,8 +455,13 @@ void TestComPort::refusedLineState()
 void TestComPort::unpluggedMeter_data()
 {
     QTest::addColumn<bool>("eventLoopFirst");
-    QTest::newRow("noticed by a read") << false;
-    QTest::newRow("noticed by the event loop") << true;
+    QTest::addColumn<int>("unread"); // bytes the meter sent before it went, never read
+    QTest::newRow("noticed by a read") << false << 0;
+    QTest::newRow("noticed by the event loop") << true << 0;
+    // A full input queue: QSerialPort stops watching the descriptor, and a read could be served
+    // from its buffer alone.
+    QTest::newRow("noticed by a read, input queue full") << false << 2048;
+    QTest::newRow("event loop first, input queue full") << true << 2048;
 }
 
 void TestComPort::unpluggedMeter()
@@ -441,12 +469,17 @@ void TestComPort::unpluggedMeter()
     // Linux hangs the slave side up when the master closes: reads give end of file, poll reports
     // POLLHUP for ever, and the device node disappears.
     QFETCH(bool, eventLoopFirst);
+    QFETCH(int, unread);
     PseudoTerminal meter;
     TComPort line;
     line.setSettings(settingsFor(meter.slavePath()));
     line.open();
     QVERIFY(meter.write("7.01"));
     QCOMPARE(line.read(5), QByteArray("7.01"));
+    if (unread > 0) {
+        QVERIFY(meter.write(QByteArray(unread, '7')));
+        QTest::qWait(50);
+    }
 
     WakeUpCounter wakeUps;
     meter.closeMaster();
