@@ -284,6 +284,20 @@ class App:
         click_screen(self.d, ox + x, oy + y)
         time.sleep(0.15)
 
+    def right_click(self, x, y, window=None):
+        """A right click at client coordinates of a window, as for a context menu."""
+        ox, oy = self.origin(window)
+        root = self.d.screen().root
+        xtest.fake_input(self.d, X.MotionNotify, x=ox + x, y=oy + y, root=root)
+        self.d.sync()
+        time.sleep(0.05)
+        xtest.fake_input(self.d, X.ButtonPress, 3)
+        self.d.sync()
+        time.sleep(0.02)
+        xtest.fake_input(self.d, X.ButtonRelease, 3)
+        self.d.sync()
+        time.sleep(0.15)
+
     def click_on(self, rect, window=None):
         """Clicks at the centre of a control's client rectangle."""
         x, y, w, h = rect
