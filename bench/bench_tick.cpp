@@ -7,9 +7,9 @@
 #include "form1.h"
 #include "pseudoterminal.h"
 #include "readingfilter.h"
+#include "tmemo.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -107,9 +107,9 @@ struct ConnectedForm
         comPort->setSettings(settings);
         form.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
         form.findChild<QTimer*>(QStringLiteral("Timer1"))->stop(); // ticks are driven here
-        memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-        for (int i = memo->blockCount(); i < TForm1::kMemoLineLimit; ++i)
-            memo->appendPlainText(QStringLiteral("7.00"));
+        memo = form.findChild<TMemo*>(QStringLiteral("Memo1"));
+        for (int i = memo->lineCount(); i < TForm1::kMemoLineLimit; ++i)
+            memo->appendLine(QStringLiteral("7.00"));
     }
 
     ~ConnectedForm() { setErrorPresenter({}); }
@@ -124,7 +124,7 @@ struct ConnectedForm
 
     PseudoTerminal meter;
     TForm1 form;
-    QPlainTextEdit* memo = nullptr;
+    TMemo* memo = nullptr;
 };
 
 // Timer1Timer: read, clean, decide, append the memo line, set the caption. range(0): whether a
@@ -144,7 +144,7 @@ void BM_Timer1Timer(benchmark::State& state)
         if (repaint)
             QCoreApplication::processEvents();
     });
-    if (f.memo->blockCount() != TForm1::kMemoLineLimit)
+    if (f.memo->lineCount() != TForm1::kMemoLineLimit)
         state.SkipWithError("the memo is not at its limit");
 }
 // The shown window last: once shown it stays so.
@@ -153,10 +153,10 @@ BENCHMARK(BM_Timer1Timer)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 1, 1 })->UseMa
 // Memo1 alone, at its line limit: one appended line (and so one line dropped at the top).
 void BM_Memo1Append(benchmark::State& state)
 {
-    QPlainTextEdit* memo = ConnectedForm::instance().memo;
+    TMemo* memo = ConnectedForm::instance().memo;
     int i = 0;
     for (auto _ : state)
-        memo->appendPlainText(QString::number(700 + ++i % 100));
+        memo->appendLine(QString::number(700 + ++i % 100));
 }
 BENCHMARK(BM_Memo1Append);
 

@@ -10,6 +10,7 @@
 #include "savegridtofile.h"
 #include "stringgrid.h"
 #include "tlabel.h"
+#include "tmemo.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -132,11 +132,10 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
                            QRect(80, 424, 89, 25), client);
 
     // The log of raw readings is kept but never shown.
-    Memo1 = new QPlainTextEdit(client);
+    Memo1 = new TMemo(kMemoLineLimit, client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(232, 56, 185, 313);
-    Memo1->setMaximumBlockCount(kMemoLineLimit);
-    Memo1->setPlainText(QStringLiteral("Memo1"));
+    Memo1->setLines({ QStringLiteral("Memo1") });
     Memo1->setVisible(false);
 
     StringGrid1 = new TStringGrid(33, 12, client);
@@ -236,7 +235,7 @@ void TForm1::Timer1Timer()
 
         const TickDecision tick = decideTick(chunk);
         if (tick.addMemoLine)
-            Memo1->appendPlainText(tick.memoLine);
+            Memo1->appendLine(tick.memoLine);
         if (tick.setCaption) {
             lbl_temp->setCaption(tick.caption);
             if (m_history.addCaption(ReadingHistory::now(), tick.caption) && m_curveWindow)

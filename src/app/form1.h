@@ -11,12 +11,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTimer;
 class TComPort;
 class TLabel;
+class TMemo;
 class TStringGrid;
 
 // The row that the next recording fills; 1 once the window exists.
@@ -68,7 +68,7 @@ private:
     TLabel* lbl_temp;
     QTimer* Timer1;
     QPushButton* btn_Setup;
-    QPlainTextEdit* Memo1;
+    TMemo* Memo1;
     TLabel* Label1;
     TStringGrid* StringGrid1;
     QLineEdit* Edit1;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "formfixture.h"
 #include "stringgrid.h"
+#include "tmemo.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QComboBox>
 #include <QDialog>
@@ -79,8 +79,9 @@ void TestMainWindow::freshStart()
     QVERIFY(f.child<QLineEdit>("Edit1")->text().isEmpty());
     QVERIFY(!f.child<TStringGrid>("StringGrid1")->isEnabled());
     QVERIFY(f.child<TStringGrid>("StringGrid1")->isVisible());
-    QVERIFY(!f.child<QPlainTextEdit>("Memo1")->isVisible());
-    QCOMPARE(f.child<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Memo1"));
+    QVERIFY(!f.child<TMemo>("Memo1")->isVisible());
+    QCOMPARE(f.child<TMemo>("Memo1")->lines(), QStringList { QStringLiteral("Memo1") });
+    QCOMPARE(f.child<TMemo>("Memo1")->lineLimit(), TForm1::kMemoLineLimit);
     QCOMPARE(f.child<QStatusBar>("StatusBar1")->geometry(), QRect(0, 591, 368, 19));
     QCOMPARE(f.child<QLabel>("StatusBar1Panel0")->width(), 150);
     QVERIFY(!f.timer()->isActive());
@@ -288,14 +289,14 @@ void TestMainWindow::connectCyclesKeepMemoTableAndNextRow()
     QTRY_COMPARE(f.reading(), QStringLiteral("7.01"));
     f.child<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
     f.click("Button1");
-    const QString memo = f.child<QPlainTextEdit>("Memo1")->toPlainText();
+    const QStringList memo = f.child<TMemo>("Memo1")->lines();
 
     for (int i = 0; i < 3; ++i) {
         f.click("btn_connect");
         f.click("btn_connect");
     }
     QVERIFY(f.errors.isEmpty());
-    QCOMPARE(f.child<QPlainTextEdit>("Memo1")->toPlainText(), memo);
+    QCOMPARE(f.child<TMemo>("Memo1")->lines(), memo);
     QCOMPARE(NextRow, 2);
     const GridModel& grid = f.child<TStringGrid>("StringGrid1")->cells();
     QCOMPARE(grid.cell(1, 1), QByteArray("5"));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "formfixture.h"
+#include "tmemo.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include <sys/resource.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 QStringList memoLines(const FormFixture& f)
 {
-    return f.child<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n');
+    return f.child<TMemo>("Memo1")->lines();
 }
 
 double cpuSeconds()

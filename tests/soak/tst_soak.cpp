@@ -5,13 +5,11 @@
 #include "gridmodel.h"
 #include "readingfilter.h"
 #include "savegridtofile.h"
+#include "tmemo.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <deque>
 
@@ -76,8 +74,8 @@ void TestSoak::millionTicksKeepEveryLineInOrderInBoundedMemory()
 
     auto* port = new BabblingPort(20240611);
     FormFixture f(port);
-    auto* memo = f.child<QPlainTextEdit>("Memo1");
-    QCOMPARE(memo->maximumBlockCount(), kCap);
+    auto* memo = f.child<TMemo>("Memo1");
+    QCOMPARE(memo->lineLimit(), kCap);
 
     std::deque<QString> expected { QStringLiteral("Memo1") }; // the memo's last kCap lines
     QString caption = f.reading();
@@ -96,8 +94,8 @@ void TestSoak::millionTicksKeepEveryLineInOrderInBoundedMemory()
             caption = decision.caption;
 
         if (tick % kCheckEvery == 0) {
-            QCOMPARE(memo->blockCount(), int(expected.size()));
-            QCOMPARE(memo->document()->lastBlock().text(), expected.back());
+            QCOMPARE(memo->lineCount(), int(expected.size()));
+            QCOMPARE(memo->lines().constLast(), expected.back());
             QCOMPARE(f.reading(), caption);
             if (tick == kWarmUp)
                 rssAfterWarmUp = residentBytes();
@@ -107,14 +105,11 @@ void TestSoak::millionTicksKeepEveryLineInOrderInBoundedMemory()
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(int(expected.size()), kCap);
 
-    // Every kept line, in order (block text, not toPlainText(), which rewrites no-break spaces).
-    QTextBlock block = memo->document()->firstBlock();
-    for (const QString& line : expected) {
-        QVERIFY(block.isValid());
-        QCOMPARE(block.text(), line);
-        block = block.next();
-    }
-    QVERIFY(!block.isValid());
+    // Every kept line, in order.
+    const QStringList kept = memo->lines();
+    QCOMPARE(kept.size(), qsizetype(expected.size()));
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        QCOMPARE(kept[i], expected[size_t(i)]);
 
     // Once the memo is full, 600 000 more ticks (about 200 000 lines) must not grow memory: a
     // leak of even 40 bytes a line would show. (Under AddressSanitizer freed memory is held back
