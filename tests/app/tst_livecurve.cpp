@@ -348,11 +348,11 @@ void TestLiveCurve::stabilityFollowsTheMeter()
     QVERIFY(stability);
 
     f.click("btn_connect");
-    for (const QByteArray& reading : { "7.00", "7.01", "7.00", "7.01" })
+    for (const char* reading : { "7.00", "7.01", "7.00", "7.01" })
         QVERIFY(meterShows(f, reading));
     QTRY_COMPARE(stability->text(), QStringLiteral("Stable"));
 
-    for (const QByteArray& reading : { "7.10", "7.20", "7.30" })
+    for (const char* reading : { "7.10", "7.20", "7.30" })
         QVERIFY(meterShows(f, reading));
     QTRY_VERIFY2(
         stability->text().startsWith(QStringLiteral("Drifting")), qPrintable(stability->text()));
