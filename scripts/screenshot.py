@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Makes docs/screenshot.png: the built program on a private X server, connected to a
-pseudo-terminal meter on COM9, part way through an acetic acid titration (docs/example-acetic.csv)
+pseudo-terminal meter on COM9, during an acetic acid titration (docs/example-acetic.csv)
 with the live curve opened by Ctrl+G beside it, the meter steady on the last reading.
 
 Usage (as root, for the private /dev): scripts/screenshot.py [program] [output.png]"""
