@@ -158,9 +158,8 @@ QString reasonOf(const std::exception& error)
 // "1 point from …", "24 points from …"
 QString pointsFrom(qsizetype count, const QString& source)
 {
-    return (count == 1 ? QStringLiteral("1 point from %2") : QStringLiteral("%1 points from %2"))
-        .arg(count)
-        .arg(source);
+    return count == 1 ? QStringLiteral("1 point from %1").arg(source)
+                      : QStringLiteral("%1 points from %2").arg(count).arg(source);
 }
 
 void setRange(QCPAxis* axis, const AxisRange& range)

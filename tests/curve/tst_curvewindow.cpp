@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -193,7 +194,10 @@ void TestCurveWindow::initTestCase()
 
 void TestCurveWindow::init()
 {
-    QFile::remove(m_config.filePath(QStringLiteral("Vornak/titration-curve.conf")));
+    // Through QSettings, whose in-process cache would outlive a removed file.
+    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    settings.clear();
+    settings.sync();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
