@@ -211,6 +211,11 @@ void TComPort::configure()
         throw EComPort(QStringLiteral("SetCommState function failed"), errorCodeFromErrno(err));
     }
 
+    // Only the reading loop reads the line, straight from the descriptor (see read()): QSerialPort
+    // is not woken at each arrival to copy the bytes into its buffer.
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
+
     // Timeouts: QSerialPort opens the device non-blocking in raw mode with VMIN = VTIME = 0, so a
     // read takes what has arrived and never waits, as the read timeouts ask. Nothing to set.
 }

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void readsTakeArrivedBytesInOrder_data();
     void readsTakeArrivedBytesInOrder();
     void backlogComesThroughInOrder();
+    void arrivalsDoNotWakeTheProgram();
     void everyByteValueComesThrough_data();
     void everyByteValueComesThrough();
     void lineState_data();
@@ -124,8 +125,8 @@ private Q_SLOTS:
 
 void TestComPort::readsTakeArrivedBytesInOrder_data()
 {
-    // Where the bytes wait when the line reads them: the event loop moves what has arrived into
-    // QSerialPort's buffer, the rest stays in the kernel's queue.
+    // Whether the event loop runs while the bytes arrive: only the reading loop may take them,
+    // whichever of QSerialPort's buffer and the kernel's queue holds them, in order.
     QTest::addColumn<bool>("loopAfterFirst");
     QTest::addColumn<bool>("loopAfterSecond");
     QTest::newRow("bytes wait in the kernel") << false << false;
@@ -181,6 +182,23 @@ void TestComPort::backlogComesThroughInOrder()
     }
     QCOMPARE(got, backlog);
     QCOMPARE(line.read(5), QByteArray());
+}
+
+void TestComPort::arrivalsDoNotWakeTheProgram()
+{
+    // The reading loop polls the line every 100 ms; a reading that arrives in between must not
+    // wake the program as well (that would double its wake-ups while a meter streams).
+    PseudoTerminal meter;
+    TComPort line;
+    line.setSettings(settingsFor(meter.slavePath()));
+    line.open();
+    WakeUpCounter wakeUps;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(meter.write("7.01\r\n"));
+        QTest::qWait(20);
+    }
+    QCOMPARE(wakeUps.count, 0);
+    QCOMPARE(readInChunks(line, 30), QByteArray("7.01\r\n").repeated(5));
 }
 
 void TestComPort::everyByteValueComesThrough_data()
@@ -458,8 +476,7 @@ void TestComPort::unpluggedMeter_data()
     QTest::addColumn<int>("unread"); // bytes the meter sent before it went, never read
     QTest::newRow("noticed by a read") << false << 0;
     QTest::newRow("noticed by the event loop") << true << 0;
-    // A full input queue: QSerialPort stops watching the descriptor, and a read could be served
-    // from its buffer alone.
+    // A full input queue: a read could be served without asking the descriptor.
     QTest::newRow("noticed by a read, input queue full") << false << 2048;
     QTest::newRow("event loop first, input queue full") << true << 2048;
 }
