@@ -33,6 +33,7 @@ TITLE = "Vornak pH titration datalogger"
 REFERENCE_TITLE = "Qt reference window"
 ERROR_TITLE = "Ostrel Temperature"
 CURVE_TITLE = "Titration curve — {}"
+LIVE_CURVE_TITLE = CURVE_TITLE.format("live")  # the logger's own curve window (Ctrl+G)
 ORIGIN = (993, 259)        # where both windows put themselves on a screen without a window manager
 SIZE = (368, 610)
 WINDOW = (*ORIGIN, *SIZE)  # x, y, width, height on the screen
@@ -100,6 +101,27 @@ class XServer(harness.XServer):
 
     def click(self, x, y):
         harness.click_screen(self.d, ORIGIN[0] + x, ORIGIN[1] + y)
+
+    def press_ctrl(self, key, window):
+        """Ctrl+key through XTest into window, which gets the keyboard focus first (there is no
+        window manager to give it)."""
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        ctrl = self.d.keysym_to_keycode(XK.string_to_keysym("Control_L"))
+        code = self.d.keysym_to_keycode(XK.string_to_keysym(key))
+        for event, keycode in ((X.KeyPress, ctrl), (X.KeyPress, code), (X.KeyRelease, code),
+                               (X.KeyRelease, ctrl)):
+            xtest.fake_input(self.d, event, keycode)
+        self.d.sync()
+
+    def wait_for_window(self, title, timeout=10):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            window = self.find_window(title)
+            if window is not None:
+                return window
+            time.sleep(0.02)
+        raise RuntimeError(f"no window titled {title!r}; windows: "
+                           + ", ".join(self.window_titles()))
 
 
 class Program:
@@ -322,8 +344,9 @@ def cpu_share(app, seconds):
 
 def measure_idle(server, build, seconds, runs):
     """CPU share of one core: connected to a silent meter and to a streaming one, beside the
-    reference window doing nothing and showing a new reading every 100 ms."""
-    shares = {"silent": [], "stream": [], "reference": [], "ticking": []}
+    reference window doing nothing and showing a new reading every 100 ms; and streaming with
+    the curve window opened by Ctrl+G, following the readings."""
+    shares = {"silent": [], "stream": [], "curve": [], "reference": [], "ticking": []}
     for _ in range(runs):
         for key in shares:
             if key in ("reference", "ticking"):
@@ -332,8 +355,11 @@ def measure_idle(server, build, seconds, runs):
                     shares[key].append(cpu_share(app, seconds))
                 continue
             with meter_on_port() as meter, running(server, *logger(build), meter) as app:
-                if key == "stream":
+                if key in ("stream", "curve"):
                     meter.stream()
+                if key == "curve":
+                    server.press_ctrl("g", server.find_window(TITLE))
+                    server.wait_for_window(LIVE_CURVE_TITLE)
                 shares[key].append(cpu_share(app, seconds))
     return shares
 
@@ -568,6 +594,10 @@ def main():
                     table.add(f"CPU connected, {what} ({seconds:.0f} s, median of {runs})",
                               f"{s:.2f} % core", f"{r:.2f} % core", f"{s / r:.1f}x" if r else "",
                               "< 0.5 % core", s < 0.5)
+                s = statistics.median(shares["curve"])
+                table.add(f"CPU connected, a reading / 100 ms, curve window open (Ctrl+G) "
+                          f"({seconds:.0f} s, median of {runs})", f"{s:.2f} % core", "", "",
+                          "< 2 % core", s < 2)
             if "latency" in chosen:
                 samples = 3 if smoke else 60
                 lat = measure_latency(server, build, samples)
