@@ -622,7 +622,7 @@ def main():
                            ("1/1", "a reading, with the repaint")):
             t = us(f"BM_Timer1Timer/{args}/manual_time")
             table.add(f"Timer1Timer whole (memo at limit), {what}", f"{t:.1f} us")
-        table.add("  of which Memo1 line append at limit", f"{us('BM_Memo1Append'):.1f} us")
+        table.add("  of which Memo1 line append at limit", f"{us('BM_Memo1Append'):.2f} us")
 
     if not smoke and "save" in chosen:
         gb = google_benchmark(f"{build}/bench/bench_save", 5, 0.2)
