@@ -335,8 +335,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::showContextMenu(const QPoint& globalPos)
 {
-    m_exportCsvAction->setEnabled(
-        !pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)).points.isEmpty());
+    m_exportCsvAction->setEnabled(!recordedPoints().points.isEmpty());
     m_contextMenu->popup(globalPos); // not exec(): no nested event loop inside an event handler
 }
 
@@ -366,10 +365,14 @@ void TForm1::showCurveWindow()
     m_curveWindow->activateWindow();
 }
 
+PointTable TForm1::recordedPoints() const
+{
+    return pointsFromRows(recordedRows(StringGrid1->cells(), NextRow));
+}
+
 void TForm1::showTableInCurve()
 {
-    m_curveWindow->showPoints(
-        pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)), QStringLiteral("live"));
+    m_curveWindow->showPoints(recordedPoints(), QStringLiteral("live"));
 }
 
 void TForm1::exportPointsCsv()
@@ -384,8 +387,7 @@ void TForm1::exportPointsCsv()
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    const QByteArray csv
-        = pointsCsv(pointsFromRows(recordedRows(StringGrid1->cells(), NextRow)).points);
+    const QByteArray csv = pointsCsv(recordedPoints().points);
     // All or nothing: an earlier file of that name stays as it was when writing fails.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())

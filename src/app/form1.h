@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "points.h"
 #include "readinghistory.h"
 
 #include <QMainWindow>
@@ -59,6 +60,8 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void showCurveWindow();
     void exportPointsCsv();
+    // The table's rows recorded so far, as points and skipped rows.
+    PointTable recordedPoints() const;
     void showTableInCurve();
 
     TComPort* ComPort1;

@@ -337,6 +337,19 @@ class App:
         self.request_close()
         code = self.wait()
         assert code == 0, f"exit code {code}: {self.output()}"
+
+    def save_expecting(self, points):
+        """Presses Save; data.txt must hold exactly the table of these (volume, pH) points."""
+        self.click_on(BUTTON2)
+        data = self.wait_for_file("data.txt")
+        expected = expected_data(points)
+        assert data == expected, f"data.txt:\n{data!r}\nexpected:\n{expected!r}"
+
+    def close_leaving_data_file(self):
+        """Closes with exit code 0; the program leaves nothing behind in its folder but data.txt."""
+        self.close_expecting_success()
+        assert os.listdir(self.cwd) == ["data.txt"], os.listdir(self.cwd)
+
     def wait(self, timeout=20):
         return self.proc.wait(timeout=timeout)
 

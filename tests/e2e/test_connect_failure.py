@@ -2,7 +2,6 @@
 """Connect without a meter: one error box titled "Ostrel Temperature"; after OK the program goes
 on, saves the (empty) table and ends with exit code 0."""
 
-import os
 import sys
 
 import harness
@@ -21,11 +20,8 @@ def main(executable):
             assert app.proc.poll() is None, f"the program ended: {app.output()}"
 
             app.focus()
-            app.click_on(harness.BUTTON2)
-            assert app.wait_for_file("data.txt") == harness.expected_data([])
-
-            app.close_expecting_success()
-            assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
+            app.save_expecting([])
+            app.close_leaving_data_file()
         finally:
             app.close()
     print("ok")

@@ -139,14 +139,10 @@ def main(executable):
                      program)
 
             # data.txt as the logger always wrote it.
-            app.click_on(harness.BUTTON2)
-            data = app.wait_for_file("data.txt")
-            expected = harness.expected_data(STEPS)
-            assert data == expected, f"data.txt:\n{data!r}\nexpected:\n{expected!r}"
+            app.save_expecting(STEPS)
 
             # Closing the logger closes the curve and ends the program.
-            app.close_expecting_success()
-            assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
+            app.close_leaving_data_file()
         finally:
             app.close()
     print("ok")

@@ -2,7 +2,6 @@
 """A titration as the operator runs it: connect to a meter on COM9, record two points while the
 readings change, save, close. data.txt holds exactly the table and is the only file written."""
 
-import os
 import sys
 
 import harness
@@ -34,13 +33,8 @@ def main(executable):
             app.wait_for_change(harness.READING_AREA, shown)
             record(app, "5.5")
 
-            app.click_on(harness.BUTTON2)
-            data = app.wait_for_file("data.txt")
-            expected = harness.expected_data([(b"0", b"7.01"), (b"5.5", b"7.02")])
-            assert data == expected, f"data.txt:\n{data!r}\nexpected:\n{expected!r}"
-
-            app.close_expecting_success()
-            assert os.listdir(app.cwd) == ["data.txt"], os.listdir(app.cwd)
+            app.save_expecting([(b"0", b"7.01"), (b"5.5", b"7.02")])
+            app.close_leaving_data_file()
         finally:
             app.close()
     print("ok")
