@@ -48,7 +48,7 @@ void BM_ParsePointsFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * content.size());
 }
 BENCHMARK(BM_ParsePointsFile)
-    ->ArgsProduct({ { 10000 }, { 0, 1 } })
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
     ->ArgNames({ "points", "logger" })
     ->Unit(benchmark::kMicrosecond);
 

@@ -520,9 +520,10 @@ def curve_figures(table, build, smoke):
                 t = msf(f"BM_Analyse/points:{points}/phosphoric:{arg}")
                 target = ("< 5 ms", t < 5) if points == 10000 else ("", None)
                 table.add(f"analyse {points} points, {what}", f"{t:.3f} ms", "", "", *target)
-        for arg, what in ((0, "CSV table"), (1, "logger data.txt")):
-            t = msf(f"BM_ParsePointsFile/points:10000/logger:{arg}")
-            table.add(f"parsePointsFile 10000 points, {what}", f"{t:.3f} ms")
+        for points in (1000, 10000):
+            for arg, what in ((0, "CSV table"), (1, "logger data.txt")):
+                t = msf(f"BM_ParsePointsFile/points:{points}/logger:{arg}")
+                table.add(f"parsePointsFile {points} points, {what}", f"{t:.3f} ms")
 
     with tempfile.TemporaryDirectory(prefix="titration-bench-curve-") as folder:
         count, runs = (20, 1) if smoke else (1000, 9)

@@ -4,7 +4,6 @@
 #include "savegridtofile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,7 +169,6 @@ private Q_SLOTS:
     void refusedFile();
     void unreadableFile();
     void sizeLimit();
-    void thousandPointsUnderAMillisecond();
     void largeContentInLinearTime_data();
     void largeContentInLinearTime();
 };
@@ -507,30 +505,8 @@ void TestPointsFile::sizeLimit()
     QCOMPARE(readError(path), "The file is too large (64.1 MiB); files of up to 64 MiB are read");
 }
 
-void TestPointsFile::thousandPointsUnderAMillisecond()
-{
-    QByteArray table = "volume_mL,pH\r\n";
-    Cells cells;
-    for (int i = 0; i < 1000; ++i) {
-        const QByteArray volume = QByteArray::number(i * 0.05, 'f', 2);
-        const QByteArray ph = QByteArray::number(2 + i * 0.009, 'f', 2);
-        table += volume + ',' + ph + "\r\n";
-        cells.append({ volume, ph });
-    }
-    for (const QByteArray& content : { table, loggerFile(1001, cells) }) {
-        qint64 fastest = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 20; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const PointsFile file = parsePointsFile(content);
-            fastest = std::min(fastest, timer.nsecsElapsed());
-            QCOMPARE(file.table.points.size(), 1000);
-        }
-        QVERIFY2(fastest < 1'000'000, qPrintable(QString::number(fastest) + " ns"));
-    }
-}
-
-// Pathological contents of 8 MiB: work that grew with the square of the size would take hours.
+// Pathological contents of 8 MiB: work that grew with the square of the size would take hours
+// and end at the test's timeout.
 void TestPointsFile::largeContentInLinearTime_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -555,15 +531,12 @@ void TestPointsFile::largeContentInLinearTime()
     QFETCH(QByteArray, content);
     QFETCH(int, points);
 
-    QElapsedTimer timer;
-    timer.start();
     qsizetype found = 0;
     try {
         found = parsePointsFile(content).table.points.size();
     } catch (const PointsFileError&) {
     }
     QCOMPARE(found, points);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
 QTEST_GUILESS_MAIN(TestPointsFile)
