@@ -1,25 +1,32 @@
 # SPDX-License-Identifier: MIT
 # The two commands of the README: `make run` and `make test`; measurements and deeper checks:
-# `make bench`, `make test-sanitizers`, `make fuzz`.
+# `make bench`, `make test-sanitizers`, `make fuzz`. Each installs the Debian packages of its own
+# purpose (scripts/install-deps.sh): `make run` only what builds and runs the programs.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PROGRAMS = titration-logger titration-curve
 
-.PHONY: all deps configure build run test package bench test-sanitizers fuzz clean
+.PHONY: all build programs run test package bench test-sanitizers fuzz clean
 
 all: build
 
-deps:
-	@bash scripts/install-deps.sh
+# `make run` and `make test` share $(BUILD), never switching its options back and forth: run builds
+# only the two programs in it, test everything, the benchmarks' single runs included.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+programs:
+	@bash scripts/install-deps.sh run
+	@$(CONFIGURE) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
-build: configure
+build:
+	@bash scripts/install-deps.sh test
+	@$(CONFIGURE) -DTITRATION_BUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	./$(BUILD)/src/app/titration-logger
 
 test: build
@@ -29,8 +36,10 @@ clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz
 
 # Figures of the optimised build with their targets (bench/RESULTS.md); takes a few minutes.
-bench: deps
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+bench:
+	@bash scripts/install-deps.sh bench
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTITRATION_BUILD_BENCH=ON \
+		>/dev/null
 	@cmake --build build-bench -j $(JOBS) --target benchmarks
 	/usr/bin/python3 bench/run_bench.py build-bench
 
@@ -39,7 +48,8 @@ bench: deps
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
-test-sanitizers: deps
+test-sanitizers:
+	@bash scripts/install-deps.sh sanitizers
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITRATION_SANITIZE=ON \
 		-DTITRATION_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
@@ -49,7 +59,8 @@ test-sanitizers: deps
 # reader, seeded from tests/fuzz/corpus_pointsfile; new finds stay in build-fuzz/corpus and
 # build-fuzz/corpus_pointsfile. FUZZ_SECONDS sets the length of each run.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DTITRATION_FUZZ=ON -DTITRATION_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_readingfilter fuzz_pointsfile
@@ -61,13 +72,17 @@ fuzz: deps
 		-max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 		build-fuzz/corpus_pointsfile tests/fuzz/corpus_pointsfile
 
-package: build
-	@cmake --build $(BUILD) --target package
+package:
+	@bash scripts/install-deps.sh package
+	@$(CONFIGURE) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target package
 
 # docs/screenshot.png and docs/curve.png from real sessions under Xvfb (root: the logger's meter
 # needs a private /dev; the curve alone needs no root: `make screenshot-curve`).
 .PHONY: screenshot screenshot-curve
-screenshot: build screenshot-curve
+screenshot: programs screenshot-curve
+	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot.py $(BUILD)/src/app/titration-logger docs/screenshot.png
-screenshot-curve: build
+screenshot-curve: programs
+	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png
