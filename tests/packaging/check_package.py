@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Builds the Debian package with CPack into a scratch directory and checks it with dpkg-deb:
-control fields, the desktop program's files, and the extracted tree with appstreamcli."""
+control fields, the desktop program's files, and the extracted tree with appstreamcli; then with
+lintian, Debian's own checker, which must report no error and no warning."""
+import gzip
 import re
 import subprocess
 import sys
@@ -18,6 +20,10 @@ def run(*cmd):
     if done.returncode != 0:
         sys.exit(f"{' '.join(map(str, cmd))} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
     return done.stdout
+
+
+def gunzip(path):
+    return gzip.decompress(path.read_bytes()).decode()
 
 
 def main(cpack, config, version):
@@ -48,10 +54,12 @@ def main(cpack, config, version):
             f"{share}/icons/hicolor/32x32/apps/{NAME}.png",
             f"{share}/icons/hicolor/scalable/apps/{NAME}.svg",
             f"{share}/doc/{NAME}/copyright",
+            f"{share}/doc/{NAME}/changelog.gz",
         ]
         for program, app_id in PROGRAMS.items():
             expected += [f"/usr/bin/{program}", f"{share}/applications/{app_id}.desktop",
-                         f"{share}/metainfo/{app_id}.metainfo.xml"]
+                         f"{share}/metainfo/{app_id}.metainfo.xml",
+                         f"{share}/man/man1/{program}.1.gz"]
         missing = [p for p in expected if p not in listing]
         assert not missing, f"package lacks {missing}; it holds:\n" + "\n".join(sorted(listing))
         for program in PROGRAMS:
@@ -70,6 +78,17 @@ def main(cpack, config, version):
         # The copyright file names the GPL of the plotting library the curve program links.
         copyright = (root / f"usr/share/doc/{NAME}/copyright").read_text()
         assert "QCustomPlot" in copyright and "GPL-3" in copyright, copyright
+        # The changelog's latest entry is this version: a new version needs its own entry.
+        changelog = gunzip(root / f"usr/share/doc/{NAME}/changelog.gz")
+        assert changelog.startswith(f"{NAME} ({version}) "), changelog.splitlines()[0]
+        for program in PROGRAMS:
+            page = gunzip(root / f"usr/share/man/man1/{program}.1.gz")
+            assert f'"{NAME} {version}"' in page, f"{program}.1 does not name version {version}"
+
+        # Debian's checker, on every tag of severity warning or above (those it prints by default);
+        # informational tags (hardening hints, for example) pass.
+        reported = run("lintian", "--fail-on", "error,warning", deb)
+        assert not reported.strip(), f"lintian reports:\n{reported}"
 
 
 if __name__ == "__main__":
