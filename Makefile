@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PROGRAMS = titration-logger titration-curve
 
-.PHONY: all build programs run test package bench test-sanitizers fuzz clean
+.PHONY: all build programs run test package bench test-sanitizers fuzz format format-check clean
 
 all: build
 
@@ -86,3 +86,13 @@ screenshot: programs screenshot-curve
 screenshot-curve: programs
 	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png
+
+# The C++ sources laid out by .clang-format: `make format` rewrites them, `make format-check`
+# lists what differs and fails.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	@bash scripts/install-deps.sh format
+	clang-format -i $(SOURCES)
+format-check:
+	@bash scripts/install-deps.sh format
+	clang-format --dry-run --Werror $(SOURCES)

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that one or more purposes need:
-#   install-deps.sh run|test|package|bench|sanitizers|fuzz ...
+#   install-deps.sh run|test|package|bench|sanitizers|fuzz|format ...
 # run: build and run the two programs; every other purpose adds to it.
 # Quick when everything is present: apt-get runs only for what is missing, and waits for a dpkg
 # or apt lock that another process holds instead of failing.
 set -euo pipefail
 
-usage="usage: $0 run|test|package|bench|sanitizers|fuzz ..."
+usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # Building and running titration-logger and titration-curve.
@@ -34,6 +34,8 @@ for purpose in "$@"; do
     bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core) ;;
     # clang and its libFuzzer runtime: the unversioned packages follow Debian's default clang.
     fuzz) packages+=(clang libclang-rt-dev) ;;
+    # The code's layout, checked against .clang-format.
+    format) packages+=(clang-format) ;;
     *) echo "$0: unknown purpose '$purpose'" >&2; echo "$usage" >&2; exit 2 ;;
     esac
 done
