@@ -92,7 +92,9 @@ QPushButton* makeButton(const QString& name, const QString& text, const QRect& g
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    // Return or Enter presses the button that has the focus, as on the form's original platform
+    // and on Linux desktops; the window has no default button, so Enter elsewhere presses none.
+    button->setAutoDefault(true);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
