@@ -14,6 +14,7 @@
 #include "windowplacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 qint32 NextRow = 0;
@@ -37,6 +39,8 @@ namespace {
 constexpr int kClientWidth = 368;
 constexpr int kClientHeight = 610;
 constexpr int kStatusBarHeight = 19;
+constexpr int kPanel0Width = 150; // panel 1 runs from there to the bar's right end
+constexpr int kPanelTextInset = 2;
 constexpr int kCharsPerTick = 5;
 
 QFont windowFont()
@@ -61,6 +65,15 @@ QFont editFont()
     return font;
 }
 
+// What the platform theme gives for status bars (the application font where it gives none), with
+// every attribute set, so that nothing of the window's font reaches the bar.
+QFont systemStatusBarFont()
+{
+    QFont font = QApplication::font("QStatusBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 TLabel* makeLabel(const QString& name, const QString& text, int right, int top, QWidget* parent)
 {
     auto* label = new TLabel(QString(), right, top, 30, parent);
@@ -79,7 +92,9 @@ QPushButton* makeButton(const QString& name, const QString& text, const QRect& g
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    // Return or Enter presses the button that has the focus, as on the form's original platform
+    // and on Linux desktops; the window has no default button, so Enter elsewhere presses none.
+    button->setAutoDefault(true);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
@@ -110,18 +125,22 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     btn_connect = makeButton(QStringLiteral("btn_connect"), QStringLiteral("Connect"),
                              QRect(200, 424, 75, 25), client);
 
+    // The system's status-bar font and button-text colour; the window's own font would otherwise
+    // reach the bar. The panels are placed by placePanels(), not added to the bar's layout,
+    // whose margins and spacing would move them off the form's places.
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusBar1->setFont(systemStatusBarFont());
     for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
         m_panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         m_panels[i]->setTextFormat(Qt::PlainText);
+        m_panels[i]->setContentsMargins(kPanelTextInset, 0, kPanelTextInset, 0);
+        m_panels[i]->setForegroundRole(QPalette::ButtonText);
     }
-    m_panels[0]->setFixedWidth(150);
-    StatusBar1->addWidget(m_panels[0]);
-    StatusBar1->addWidget(m_panels[1], 1);
+    StatusBar1->installEventFilter(this);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -189,6 +208,15 @@ void TForm1::FormCreate()
 void TForm1::setPanel(int panel, const QString& text)
 {
     m_panels[panel]->setText(text);
+}
+
+// Panel 0 spans x = 0 to 150 of the bar, panel 1 the rest, each the bar's full height.
+void TForm1::placePanels()
+{
+    const int width = StatusBar1->width();
+    const int height = StatusBar1->height();
+    m_panels[0]->setGeometry(0, 0, std::min(kPanel0Width, width), height);
+    m_panels[1]->setGeometry(kPanel0Width, 0, std::max(width - kPanel0Width, 0), height);
 }
 
 // The branch follows the line's state, not the caption: after a failed open the caption already
@@ -325,6 +353,8 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == StatusBar1 && event->type() == QEvent::Resize)
+        placePanels();
     if (watched == StringGrid1->viewport() && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         event->accept();

@@ -54,6 +54,7 @@ private:
     // False when the line could not be closed; the window then stays open.
     bool FormClose();
     void setPanel(int panel, const QString& text);
+    void placePanels();
 
     // The titration curve beside the logger, following the table and the readings.
     void createCurveActions();

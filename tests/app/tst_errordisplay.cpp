@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+#include <stdexcept>
+
 class TestErrorDisplay : public QObject
 {
     Q_OBJECT
@@ -14,7 +17,7 @@ class TestErrorDisplay : public QObject
 private Q_SLOTS:
     void fullStop_data();
     void fullStop();
-    void guardShowsTheMessageAndStops();
+    void guardShowsTheMessage();
     void boxIsCriticalWithTitleAndOneOkButton();
 };
 
@@ -44,39 +47,58 @@ void TestErrorDisplay::fullStop()
     QCOMPARE(withFullStop(message), shown);
 }
 
-void TestErrorDisplay::guardShowsTheMessageAndStops()
+// That a failing step ends the handler, its earlier steps done and later ones not, is checked
+// on the window's handlers (tst_mainwindow: failedOpenThatLeavesTheLineOpen and others).
+void TestErrorDisplay::guardShowsTheMessage()
 {
     QStringList shown;
     setErrorPresenter([&](const QString& text) { shown << text; });
-    bool laterStepRan = false;
-    const bool ok = runGuarded([&] {
-        throw std::runtime_error("Disk full");
-        laterStepRan = true;
-    });
+    const bool failed = !runGuarded([] { throw std::runtime_error("Disk full"); });
+    const bool succeeded = runGuarded([] {});
     setErrorPresenter({});
-    QVERIFY(!ok);
-    QVERIFY(!laterStepRan);
+    QVERIFY(failed);
+    QVERIFY(succeeded);
     QCOMPARE(shown, QStringList{ QStringLiteral("Disk full.") });
-    QVERIFY(runGuarded([] {}));
 }
 
+// What the box showed is noted while it is open and checked once it has closed: a check that
+// failed inside the box's event loop would leave the box open until the test's timeout.
 void TestErrorDisplay::boxIsCriticalWithTitleAndOneOkButton()
 {
-    bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seen = true;
-        QCOMPARE(box->windowTitle(), QStringLiteral("Ostrel Temperature"));
-        QCOMPARE(box->text(), QStringLiteral("x?."));
-        QCOMPARE(box->icon(), QMessageBox::Critical);
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        QCOMPARE(box->buttons().size(), 1);
-        QCOMPARE(box->standardButton(box->buttons().front()), QMessageBox::Ok);
-        box->buttons().front()->click();
+    struct Shown
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
+        QList<QMessageBox::StandardButton> buttons;
+    };
+    std::optional<Shown> box;
+    QObject scope; // the timer goes with it if showError never runs an event loop
+    QTimer::singleShot(0, &scope, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* shown = qobject_cast<QMessageBox*>(modal);
+        if (!shown) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        box = Shown { shown->windowTitle(), shown->text(), shown->icon(), shown->textFormat(), {} };
+        for (QAbstractButton* button : shown->buttons())
+            box->buttons << shown->standardButton(button);
+        if (shown->buttons().size() == 1)
+            shown->buttons().front()->click(); // as the operator closes it
+        else
+            shown->done(0);
     });
     showError(QStringLiteral("x?"));
-    QVERIFY(seen);
+
+    QVERIFY(box);
+    QCOMPARE(box->title, QStringLiteral("Ostrel Temperature"));
+    QCOMPARE(box->text, QStringLiteral("x?."));
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->format, Qt::PlainText);
+    QCOMPARE(box->buttons, QList<QMessageBox::StandardButton>{ QMessageBox::Ok });
 }
 
 QTEST_MAIN(TestErrorDisplay)

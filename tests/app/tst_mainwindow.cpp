@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
+#include "comsetupfrm.h"
 #include "formfixture.h"
 #include "stringgrid.h"
 #include "tmemo.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QStatusBar>
 #include <QComboBox>
-#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +41,39 @@ public:
 
 int rightEdge(const QWidget* w) { return w->geometry().x() + w->geometry().width(); }
 
+// Presses btn_Setup and runs `operate` on the settings dialog once it is shown; returns whether
+// it was. `operate` only notes what it needs and closes the dialog: a check that failed inside
+// the dialog's event loop would leave the dialog open until the test's timeout. Any other modal
+// window is closed.
+bool pressSetup(FormFixture& f, const std::function<void(TComSetupFrm&)>& operate)
+{
+    QObject scope; // the timer goes with it if no dialog ever runs an event loop
+    bool reached = false;
+    QTimer::singleShot(0, &scope, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<TComSetupFrm*>(modal);
+        if (!dialog) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        reached = true;
+        operate(*dialog);
+    });
+    f.click("btn_Setup");
+    return reached;
+}
+
+// The window shown and active, as the operator has it, so that keys go where the focus is.
+bool showActive(FormFixture& f)
+{
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    return QTest::qWaitForWindowActive(f.form.get());
+}
+
+const char* const kButtons[] = { "btn_connect", "btn_Setup", "Button1", "Button2" };
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -43,7 +82,12 @@ class TestMainWindow : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init();
+    void cleanup();
     void freshStart();
+    void returnOrEnterPressesTheFocusedButton_data();
+    void returnOrEnterPressesTheFocusedButton();
+    void returnOrEnterInTheVolumeBoxPressesNoButton();
     void connectAndDisconnectWithMeter();
     void connectToMissingPortThenRetry();
     void failedOpenThatLeavesTheLineOpen();
@@ -52,14 +96,31 @@ private Q_SLOTS:
     void closingWhileConnectedClosesTheLine();
     void failedCloseKeepsTheWindowOpen();
     void connectCyclesKeepMemoTableAndNextRow();
+
+private:
+    // The current directory of each test, where Save writes data.txt.
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
 };
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestMainWindow::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
 
 void TestMainWindow::freshStart()
 {
     FormFixture f;
-    f.form->show();
-    QApplication::setActiveWindow(f.form.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(showActive(f));
 
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Vornak pH titration datalogger"));
     QCOMPARE(f.form->size(), QSize(368, 610));
@@ -87,10 +148,6 @@ void TestMainWindow::freshStart()
     QVERIFY(!f.timer()->isActive());
     QCOMPARE(f.timer()->interval(), 100);
     QCOMPARE(NextRow, 1);
-    for (const char* name : { "btn_connect", "btn_Setup", "Button1", "Button2" }) {
-        QVERIFY(!f.button(name)->isDefault());
-        QVERIFY(!f.button(name)->autoDefault());
-    }
 
     // The operator's tab cycle skips the hidden memo and the disabled grid.
     const QList<const char*> cycle = { "btn_Setup", "Edit1", "Button1", "Button2", "btn_connect" };
@@ -99,6 +156,80 @@ void TestMainWindow::freshStart()
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
     }
     QVERIFY(f.errors.isEmpty());
+}
+
+// Return and Enter press the button that has the focus, as Space does.
+void TestMainWindow::returnOrEnterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("key");
+
+    for (const char* name : kButtons) {
+        QTest::addRow("%s, Return", name) << QByteArray(name) << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", name) << QByteArray(name) << int(Qt::Key_Enter);
+    }
+}
+
+void TestMainWindow::returnOrEnterPressesTheFocusedButton()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, key);
+
+    FormFixture f;
+    QVERIFY(showActive(f));
+    f.child<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
+    QPushButton* target = f.button(button.constData());
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QSignalSpy pressed(target, &QPushButton::clicked);
+
+    // btn_Setup opens the settings dialog, closed here as Cancel would.
+    QObject scope;
+    bool dialogShown = false;
+    QTimer::singleShot(0, &scope, [&] {
+        if (auto* dialog = qobject_cast<TComSetupFrm*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(pressed.count(), 1);
+    // What each press does, so that the press reached the handler.
+    if (button == "btn_connect")
+        QCOMPARE(f.errors, QStringList{ QStringLiteral("Unable to open com port (Error: 2)") });
+    else
+        QVERIFY(f.errors.isEmpty());
+    QCOMPARE(dialogShown, button == "btn_Setup");
+    QCOMPARE(NextRow, button == "Button1" ? 2 : 1);
+    QCOMPARE(QFile::exists(QStringLiteral("data.txt")), button == "Button2");
+}
+
+// The window has no default button: Return or Enter in the volume box presses none.
+void TestMainWindow::returnOrEnterInTheVolumeBoxPressesNoButton()
+{
+    FormFixture f;
+    QVERIFY(showActive(f));
+    auto* edit = f.child<QLineEdit>("Edit1");
+    edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, QStringLiteral("5"));
+
+    QList<std::shared_ptr<QSignalSpy>> pressed;
+    for (const char* name : kButtons) {
+        QVERIFY2(!f.button(name)->isDefault(), name);
+        pressed << std::make_shared<QSignalSpy>(f.button(name), &QPushButton::clicked);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
+
+    for (const auto& spy : pressed)
+        QCOMPARE(spy->count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("5"));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(NextRow, 1);
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("data.txt")));
 }
 
 void TestMainWindow::connectAndDisconnectWithMeter()
@@ -210,33 +341,23 @@ void TestMainWindow::settingsCancelAndOkRewritePortPanel()
     f.port()->setPortLister([&] { return QStringList{ f.meter.slavePath() }; });
     f.child<QLabel>("StatusBar1Panel0")->setText(QStringLiteral("stale"));
 
-    QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->reject();
-    });
-    f.click("btn_Setup");
+    QVERIFY(pressSetup(f, [](TComSetupFrm& dialog) { dialog.reject(); }));
     QCOMPARE(f.panel(0), QStringLiteral("Port in use COM9"));
 
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        auto* ports = dialog->findChild<QComboBox*>(QStringLiteral("PortCombo"));
-        QVERIFY(ports);
-        ports->setCurrentIndex(ports->findText(f.meter.slavePath()));
-        dialog->accept();
-    });
-    f.click("btn_Setup");
+    int meterEntry = -1;
+    QVERIFY(pressSetup(f, [&](TComSetupFrm& dialog) {
+        if (auto* ports = dialog.findChild<QComboBox*>(QStringLiteral("PortCombo"))) {
+            meterEntry = ports->findText(f.meter.slavePath());
+            ports->setCurrentIndex(meterEntry);
+        }
+        dialog.accept();
+    }));
+    QVERIFY(meterEntry >= 0); // the port list was found and lists the meter
     QCOMPARE(f.panel(0), QStringLiteral("Port in use ") + f.meter.slavePath());
 
     // A port that is not listed leaves the list empty, and OK applies the empty name.
     f.port()->setPortLister([] { return QStringList{ QStringLiteral("ttyUSB7") }; });
-    QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->accept();
-    });
-    f.click("btn_Setup");
+    QVERIFY(pressSetup(f, [](TComSetupFrm& dialog) { dialog.accept(); }));
     QCOMPARE(f.panel(0), QStringLiteral("Port in use "));
     QVERIFY(f.errors.isEmpty());
 }

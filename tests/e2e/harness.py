@@ -26,6 +26,7 @@ BTN_SETUP = (80, 424, 89, 25)  # never pressed in tests: its dialog probes /dev/
 EDIT1 = (112, 496, 145, 32)
 BUTTON1 = (64, 544, 161, 25)
 BUTTON2 = (240, 544, 57, 25)
+STRINGGRID1 = (80, 64, 201, 337)
 # Where lbl_temp can draw: its right edge stays at 322 and a longer reading grows to the left
 # up to the caption label, whose right edge is 242.
 READING_AREA = (243, 16, 79, 30)

@@ -8,10 +8,15 @@ import harness
 
 
 def record(app, volume):
+    """Types the volume and presses Record; returns once the table shows the new row. The meter
+    sends the next reading only then: on a slow machine the program could otherwise show it
+    before it handles the press, and record it instead of the reading the press was meant for."""
     app.click_on(harness.EDIT1)
     app.key("ctrl+a")
     app.type_text(volume)
+    table = app.pixels(harness.STRINGGRID1)
     app.click_on(harness.BUTTON1)
+    app.wait_for_change(harness.STRINGGRID1, table)
 
 
 def main(executable):

@@ -91,12 +91,13 @@ void TestUnplug::unplugReportsOnceAndANewPortResumes()
     QTRY_COMPARE(f.errors.size(), 1);
     QCOMPARE(f.errors.front(), QStringLiteral("ReadFile function failed (Error: 1117)"));
 
-    // Ten seconds of failing ticks: no second report and no spinning (a busy loop would use
-    // the whole ten seconds of CPU).
+    // A second of failing ticks, ten of them: no second report and no spinning. A loop woken
+    // by the hung-up line spins from the moment of the unplug on and takes the whole second of
+    // CPU; ten ticks take a few milliseconds. A longer wait would show nothing more.
     const double cpuBefore = cpuSeconds();
-    QTest::qWait(10000);
+    QTest::qWait(1000);
     const double cpuUsed = cpuSeconds() - cpuBefore;
-    QVERIFY2(cpuUsed < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 10 s").arg(cpuUsed)));
+    QVERIFY2(cpuUsed < 0.25, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(cpuUsed)));
     QCOMPARE(f.errors.size(), 1);
     QVERIFY(f.timer()->isActive());
     QCOMPARE(f.reading(), QStringLiteral("6.80"));
