@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window as its form description lays it out (spec Part 1.1, DESIGN.md "Window"): every
+// The window as its form description lays it out: every
 // control's rectangle in the client area, the font it asks for, the labels' grey and the status
 // bar's two panels. The end-to-end runs check the same on a real X server, but need root.
 #include "form1.h"

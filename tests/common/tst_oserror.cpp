@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The error numbers of the program's messages, from the system's errno (DESIGN.md, "Error
-// numbers"): a port or file that does not exist is 2, a bad path 3, too many open files 4, a
+// The error numbers of the program's messages, from the system's errno:
+// a port or file that does not exist is 2, a bad path 3, too many open files 4, a
 // refusal 5, a full disk 112, an I/O error 1117; any other errno is shown as it is.
 #include "oserror.h"
 
