@@ -179,12 +179,10 @@ void TestGridModel::manyRecordingsAllKeptWithoutCopyingEachTime()
         recordPoint(grid, nextRow, QByteArray::number(k), "7.00");
         if (grid.rowCells(0).data() != storage) {
             storage = grid.rowCells(0).data();
-            ++moves;
+            // Doubling from 12 to 50 001 rows takes 13 moves.
+            QVERIFY2(++moves <= 20, qPrintable(QStringLiteral("moved again at row %1").arg(k)));
         }
     }
-
-    // Doubling from 12 to 50 001 rows takes 13 moves.
-    QVERIFY2(moves <= 20, qPrintable(QStringLiteral("the cells moved %1 times").arg(moves)));
     QCOMPARE(grid.rowCount(), 50001);
     QCOMPARE(grid.cell(1, 1), QByteArray("1"));
     QCOMPARE(grid.cell(1, 25000), QByteArray("25000"));
