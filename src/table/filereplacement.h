@@ -16,13 +16,13 @@
 // old file is written in place instead, as a plain writer does: opened, emptied, written, synced.
 // A failure then leaves only the beginning of the content in it.
 //
-// An existing file that is a folder, not a regular file, or that has no write permission bit at
-// all (which binds root too), is refused before anything is written. A failure throws
-// std::system_error carrying the errno of the step that failed.
+// An existing file that is not a regular file, that the user may not write, or that has no write
+// permission bit at all (which binds root too) is refused before anything is written. A failure
+// throws std::system_error carrying the errno of the step that failed.
 //
-// Not QSaveFile, which follows the same outline, because the caller must report the operating
-// system's error number and QSaveFile gives only a QFileDevice::FileError and a text, and ignores
-// a failed fsync; because QSaveFile keeps the mode but not the owner, so that root saving another
-// user's file would take it over; and because QSaveFile lets root replace a read-only file, as it
+// Not QSaveFile, which follows the same outline: the save reports the operating system's error
+// number of the failed step (5 for a denied file, 112 for a full disk), where QSaveFile gives only
+// a QFileDevice::FileError and a text, and ignores a failed fsync; also QSaveFile keeps the mode but not the owner, so that root saving another
+// user's file would take it over; and QSaveFile lets root replace a read-only file, as it
 // only asks whether the file is writable.
 void replaceFile(const QByteArray& path, const QByteArray& content);
