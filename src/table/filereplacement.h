@@ -22,7 +22,7 @@
 //
 // Not QSaveFile, which follows the same outline: the save reports the operating system's error
 // number of the failed step (5 for a denied file, 112 for a full disk), where QSaveFile gives only
-// a QFileDevice::FileError and a text, and ignores a failed fsync; also QSaveFile keeps the mode but not the owner, so that root saving another
-// user's file would take it over; and QSaveFile lets root replace a read-only file, as it
-// only asks whether the file is writable.
+// a QFileDevice::FileError and a text, and ignores a failed fsync; QSaveFile keeps the mode but
+// not the owner, so that root saving another user's file would take it over; and QSaveFile lets
+// root replace a read-only file, as it only asks whether the file is writable.
 void replaceFile(const QByteArray& path, const QByteArray& content);

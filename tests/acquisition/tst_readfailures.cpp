@@ -24,14 +24,14 @@ void TestReadFailures::shownOncePerRun_data()
     const QString closed = QStringLiteral("Port Not Open");
 
     QTest::newRow("first failure") << QStringList { gone } << QStringList { gone };
-    QTest::newRow("same failure every tick") << QStringList { gone, gone, gone, gone }
-                                             << QStringList { gone };
-    QTest::newRow("a read in between") << QStringList { gone, gone, "read", gone, gone }
-                                       << QStringList { gone, gone };
-    QTest::newRow("line opened again") << QStringList { gone, "open", gone, gone }
-                                       << QStringList { gone, gone };
-    QTest::newRow("another message") << QStringList { gone, closed, closed, gone }
-                                     << QStringList { gone, closed, gone };
+    QTest::newRow("same failure every tick")
+        << QStringList { gone, gone, gone, gone } << QStringList { gone };
+    QTest::newRow("a read in between")
+        << QStringList { gone, gone, "read", gone, gone } << QStringList { gone, gone };
+    QTest::newRow("line opened again")
+        << QStringList { gone, "open", gone, gone } << QStringList { gone, gone };
+    QTest::newRow("another message")
+        << QStringList { gone, closed, closed, gone } << QStringList { gone, closed, gone };
     QTest::newRow("reads only") << QStringList { "read", "open", "read" } << QStringList {};
     QTest::newRow("empty message") << QStringList { "", "" } << QStringList { "" };
 }

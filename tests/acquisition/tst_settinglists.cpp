@@ -105,8 +105,9 @@ void TestSettingLists::shownEntry_data()
     other.DataBits = TDataBits::dbFive;
     other.StopBits = TStopBits::sbOne5StopBits;
     other.Parity.Bits = TParityBits::prSpace;
-    QTest::newRow("other values")
-        << other << QStringList { "ttyUSB0", "Custom", "5", "1.5", "Space", "None" };
+    QTest::newRow("other values") << other
+                                  << QStringList { "ttyUSB0", "Custom", "5", "1.5", "Space",
+                                         "None" };
 
     ComSettings lower;
     lower.Port = "com9";
@@ -117,9 +118,8 @@ void TestSettingLists::shownEntry_data()
                               << QStringList { "COM9", "9600", "8", "1", "None", "Hardware" };
     QTest::newRow("Software") << softwareFlow()
                               << QStringList { "COM9", "9600", "8", "1", "None", "Software" };
-    QTest::newRow("Hardware with DTR, DSR and XON character")
-        << withUnlistedFlow(hardwareFlow())
-        << QStringList { "COM9", "9600", "8", "1", "None", "Hardware" };
+    QTest::newRow("Hardware with DTR, DSR and XON character") << withUnlistedFlow(
+        hardwareFlow()) << QStringList { "COM9", "9600", "8", "1", "None", "Hardware" };
 
     ComSettings rtsEnabled;
     rtsEnabled.FlowControl.ControlRTS = TRTSFlowControl::rtsEnable;
@@ -165,8 +165,8 @@ void TestSettingLists::applyEntry_data()
     QTest::newRow("baud rate") << cpBaudRate << "115200" << ComSettings() << fast;
     ComSettings custom;
     custom.BaudRate = TBaudRate::brCustom;
-    QTest::newRow("custom baud rate keeps its rate") << cpBaudRate << "Custom" << ComSettings()
-                                                     << custom;
+    QTest::newRow("custom baud rate keeps its rate")
+        << cpBaudRate << "Custom" << ComSettings() << custom;
     ComSettings seven;
     seven.DataBits = TDataBits::dbSeven;
     QTest::newRow("data bits") << cpDataBits << "7" << ComSettings() << seven;
@@ -180,8 +180,8 @@ void TestSettingLists::applyEntry_data()
     QTest::newRow("nothing chosen") << cpParity << QString() << mark << mark;
 
     QTest::newRow("Hardware") << cpFlowControl << "Hardware" << ComSettings() << hardwareFlow();
-    QTest::newRow("None after Hardware") << cpFlowControl << "None" << hardwareFlow()
-                                         << ComSettings();
+    QTest::newRow("None after Hardware")
+        << cpFlowControl << "None" << hardwareFlow() << ComSettings();
     QTest::newRow("Software after Hardware")
         << cpFlowControl << "Software" << hardwareFlow() << softwareFlow();
     ComSettings toggle;

@@ -7,7 +7,10 @@
 
 // Text reaches a TLabel only through setCaption(), which keeps its right edge.
 template <typename T>
-concept TextSettableBehindTheRule = requires(T& label) { label.setText(QString()); };
+concept TextSettableBehindTheRule = requires(T& label)
+{
+    label.setText(QString());
+};
 static_assert(!TextSettableBehindTheRule<TLabel>);
 static_assert(!std::is_convertible_v<TLabel*, QLabel*>);
 
