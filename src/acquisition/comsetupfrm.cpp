@@ -39,13 +39,13 @@ TComSetupFrm::TComSetupFrm(const ComSettings& settings, const QStringList& ports
     auto* group = new QGroupBox(QStringLiteral(" Settings "), this);
     auto* grid = new QGridLayout(group);
     for (int row = 0; row < int(m_lists.size()); ++row) {
-        const SettingList& spec = kSettingLists[row];
-        auto* list = new TComComboBox(spec.property, group);
-        list->setObjectName(QLatin1String(spec.objectName));
-        if (spec.property == cpPort)
+        const SettingList& shown = kSettingLists[row];
+        auto* list = new TComComboBox(shown.property, group);
+        list->setObjectName(QLatin1String(shown.objectName));
+        if (shown.property == cpPort)
             list->addItems(ports);
         list->preselect(settings);
-        auto* label = new QLabel(QLatin1String(spec.label), group);
+        auto* label = new QLabel(QLatin1String(shown.label), group);
         label->setBuddy(list); // a screen reader names the list by its label
         grid->addWidget(label, row, 0);
         grid->addWidget(list, row, 1);
