@@ -142,7 +142,7 @@ EComPort::EComPort(const QString& text, int code)
 
 TComPort::TComPort(QObject* parent)
     : QObject(parent)
-    , m_serial(std::make_unique<QSerialPort>())
+    , m_serial(new QSerialPort(this))
     , m_portLister(systemSerialPorts)
 {
 }
@@ -189,6 +189,14 @@ void TComPort::openDevice()
     }
     m_deviceGone = false;
 
+    // QSerialPort's read notifier, found by what QSerialPort does inside on Unix (Qt 6): opening
+    // the port creates a QSocketNotifier of type Read on the descriptor as a direct child of the
+    // QSerialPort, and each time it fires QSerialPort reads the descriptor into its own buffer.
+    // QSerialPort turns it on again whenever its own read() finds that buffer short. configure()
+    // turns it off, so that only the reading loop reads the line; eventFilter() stops it at a
+    // hang-up when QSerialPort has turned it on again. Guarded by tst_comport: should QSerialPort
+    // make its notifier otherwise, none is found here and arrivalsDoNotWakeTheProgram fails; should
+    // the filter miss the hang-up, unpluggedMeter's "noticed by QSerialPort's notifier" fails.
     const auto notifiers = m_serial->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
     for (QSocketNotifier* notifier : notifiers) {
         if (notifier->type() == QSocketNotifier::Read) {
@@ -355,6 +363,7 @@ void TComPort::failHungUp()
     throw EComPort(QStringLiteral("ReadFile function failed"), errorCodeFromErrno(EIO));
 }
 
+// The hook on QSerialPort's read notifier: see openDevice().
 bool TComPort::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::SockAct && watched == m_readNotifier && !m_deviceGone

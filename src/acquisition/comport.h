@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 class QSerialPort;
@@ -74,7 +73,7 @@ private:
     [[noreturn]] void failHungUp();
 
     ComSettings m_settings;
-    std::unique_ptr<QSerialPort> m_serial;
+    QSerialPort* m_serial; // a child, so that tests can reach QSerialPort's read notifier
     QPointer<QSocketNotifier> m_readNotifier; // QSerialPort's own, watched for a hang-up
     bool m_connected = false;
     bool m_deviceGone = false; // hung up (unplugged) while the line is open

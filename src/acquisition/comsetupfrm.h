@@ -2,15 +2,13 @@
 #pragma once
 
 #include "comsettings.h"
+#include "settinglists.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QStringList>
 
 #include <array>
-
-// The setting that a list of the settings dialog shows and changes.
-enum TComProperty { cpNone, cpPort, cpBaudRate, cpDataBits, cpStopBits, cpParity, cpFlowControl };
 
 // A drop-down list of fixed choices bound to one setting.
 class TComComboBox : public QComboBox
@@ -47,5 +45,5 @@ public:
 
 private:
     ComSettings m_settings;
-    std::array<TComComboBox*, 6> m_lists {};
+    std::array<TComComboBox*, std::size(kSettingLists)> m_lists {};
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "readingloop.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,8 +24,5 @@ struct TickDecision
 
     bool operator==(const TickDecision&) const = default;
 };
-
-// A cleaned chunk shorter than this is dropped.
-inline constexpr int kShortestReading = 4;
 
 TickDecision decideTick(const QByteArray& chunk);

@@ -41,7 +41,6 @@ constexpr int kClientHeight = 610;
 constexpr int kStatusBarHeight = 19;
 constexpr int kPanel0Width = 150; // panel 1 runs from there to the bar's right end
 constexpr int kPanelTextInset = 2;
-constexpr int kCharsPerTick = 5;
 
 QFont windowFont()
 {
@@ -145,7 +144,7 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
+    Timer1->setInterval(kTickInterval);
 
     btn_Setup = makeButton(QStringLiteral("btn_Setup"), QStringLiteral("Change Settings"),
                            QRect(80, 424, 89, 25), client);
@@ -238,7 +237,7 @@ void TForm1::btn_connectClick()
         } else {
             btn_connect->setText(QStringLiteral("Disconnect"));
             ComPort1->open();
-            m_reportedReadFailure.clear();
+            m_readFailures.clear();
             Timer1->start();
             btn_Setup->setEnabled(false);
             setPanel(1, QStringLiteral("Connected"));
@@ -253,13 +252,11 @@ void TForm1::Timer1Timer()
         try {
             chunk = ComPort1->read(kCharsPerTick);
         } catch (const EComPort& e) {
-            if (e.message() != m_reportedReadFailure) {
-                m_reportedReadFailure = e.message();
+            if (m_readFailures.shouldShow(e.message()))
                 showError(e.message());
-            }
             return;
         }
-        m_reportedReadFailure.clear();
+        m_readFailures.clear();
 
         const TickDecision tick = decideTick(chunk);
         if (tick.addMemoLine)

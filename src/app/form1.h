@@ -3,6 +3,7 @@
 
 #include "points.h"
 #include "readinghistory.h"
+#include "readingloop.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,8 +35,8 @@ public:
     explicit TForm1(TComPort* comPort = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Lines of the hidden log that the reading loop keeps; older lines are dropped past this.
-    static constexpr int kMemoLineLimit = 100000;
+    // The reading loop's limit of lines in the hidden log.
+    static constexpr int kMemoLineLimit = ::kMemoLineLimit;
 
 public Q_SLOTS:
     void btn_connectClick();
@@ -80,9 +81,7 @@ private:
     QPushButton* Button1;
     QPushButton* Button2;
 
-    // The read failure last reported; the same failure is not reported again until a read
-    // succeeds or the line is reopened, so an unplugged meter does not open a box every tick.
-    QString m_reportedReadFailure;
+    ReadFailureReports m_readFailures;
 
     // The readings shown and the moments of recording, for the curve window's stability
     // indicator; kept whether or not the window is open, so it has them when it opens.

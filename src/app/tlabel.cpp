@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tlabel.h"
 
+#include <QEvent>
+
 TLabel::TLabel(const QString& text, int right, int top, int height, QWidget* parent)
     : QLabel(parent)
     , m_right(right)
@@ -14,6 +16,18 @@ TLabel::TLabel(const QString& text, int right, int top, int height, QWidget* par
 void TLabel::setCaption(const QString& text)
 {
     setText(text);
-    const int width = fontMetrics().horizontalAdvance(text);
+    fitToText();
+}
+
+void TLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitToText();
+}
+
+void TLabel::fitToText()
+{
+    const int width = fontMetrics().horizontalAdvance(text());
     setGeometry(m_right - width, y(), width, height());
 }

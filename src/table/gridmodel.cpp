@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-GridModel::GridModel(int colCount, int rowCount, QObject* parent)
+GridModel::GridModel(int columnCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_colCount(std::max(colCount, 0))
+    , m_columnCount(std::max(columnCount, 0))
     , m_rowCount(std::max(rowCount, 0))
-    , m_cells(std::size_t(m_colCount) * std::size_t(m_rowCount))
+    , m_cells(std::size_t(m_columnCount) * std::size_t(m_rowCount))
 {
 }
 
@@ -17,12 +17,11 @@ void GridModel::setRowCount(int rows)
     if (rows == m_rowCount)
         return;
 
-    const std::size_t size = std::size_t(m_colCount) * std::size_t(rows);
+    const std::size_t size = std::size_t(m_columnCount) * std::size_t(rows);
     if (rows > m_rowCount) {
         beginInsertRows(QModelIndex(), m_rowCount, rows - 1);
-        // Grow the storage geometrically so that adding one row at a time stays amortised O(1).
-        if (size > m_cells.capacity())
-            m_cells.reserve(std::max(size, 2 * m_cells.capacity()));
+        // The vector grows its storage geometrically, so adding one row at a time stays
+        // amortised O(1). (A reserve() of the exact size here would copy every cell each time.)
         m_cells.resize(size);
         m_rowCount = rows;
         endInsertRows();
@@ -34,28 +33,28 @@ void GridModel::setRowCount(int rows)
     }
 }
 
-QByteArray GridModel::cell(int col, int row) const
+QByteArray GridModel::cell(int column, int row) const
 {
-    return contains(col, row) ? m_cells[offset(col, row)] : QByteArray();
+    return contains(column, row) ? m_cells[offset(column, row)] : QByteArray();
 }
 
-void GridModel::setCell(int col, int row, const QByteArray& text)
+void GridModel::setCell(int column, int row, const QByteArray& text)
 {
-    if (!contains(col, row))
+    if (!contains(column, row))
         return;
-    m_cells[offset(col, row)] = text;
-    const QModelIndex changed = index(row, col);
+    m_cells[offset(column, row)] = text;
+    const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
-}
-
-int GridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_colCount;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -65,9 +64,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     return QString::fromLatin1(m_cells[offset(index.column(), index.row())]);
 }
 
-bool GridModel::contains(int col, int row) const
+bool GridModel::contains(int column, int row) const
 {
-    return col >= 0 && col < m_colCount && row >= 0 && row < m_rowCount;
+    return column >= 0 && column < m_columnCount && row >= 0 && row < m_rowCount;
 }
 
 void recordPoint(GridModel& grid, qint32& nextRow, const QByteArray& volume, const QByteArray& ph)

@@ -8,44 +8,43 @@
 #include <vector>
 
 // The cells of a string grid: 8-bit text (Latin-1), addressed as (column, row) from 0; column 0
-// and row 0 are header cells. A cell never written is empty.
-class GridModel : public QAbstractTableModel
+// and row 0 are header cells. A cell never written is empty. Columns come before rows in every
+// call of its own; only Qt's index(row, column) keeps Qt's order.
+class GridModel final : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    GridModel(int colCount, int rowCount, QObject* parent = nullptr);
+    GridModel(int columnCount, int rowCount, QObject* parent = nullptr);
 
-    int colCount() const { return m_colCount; }
-    int rowCount() const { return m_rowCount; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // Adds empty rows at the end or drops rows from the end.
     void setRowCount(int rows);
 
     // Empty for a cell outside the grid.
-    QByteArray cell(int col, int row) const;
+    QByteArray cell(int column, int row) const;
     // Ignored for a cell outside the grid.
-    void setCell(int col, int row, const QByteArray& text);
+    void setCell(int column, int row, const QByteArray& text);
 
     // The cells of row 0 <= row < rowCount(), column 0 first, read in place (for bulk readers);
     // valid until the grid changes.
     std::span<const QByteArray> rowCells(int row) const
     {
         Q_ASSERT(row >= 0 && row < m_rowCount);
-        return {m_cells.data() + offset(0, row), std::size_t(m_colCount)};
+        return {m_cells.data() + offset(0, row), std::size_t(m_columnCount)};
     }
 
-    int rowCount(const QModelIndex& parent) const override;
-    int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    bool contains(int col, int row) const;
-    std::size_t offset(int col, int row) const
+    bool contains(int column, int row) const;
+    std::size_t offset(int column, int row) const
     {
-        return std::size_t(row) * std::size_t(m_colCount) + std::size_t(col);
+        return std::size_t(row) * std::size_t(m_columnCount) + std::size_t(column);
     }
 
-    int m_colCount;
+    int m_columnCount;
     int m_rowCount;
     std::vector<QByteArray> m_cells; // row by row
 };

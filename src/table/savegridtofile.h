@@ -23,5 +23,6 @@ private:
 };
 
 // Writes every cell, column by column and row by row within a column, each cell's bytes followed
-// by CR LF. The new content replaces fileName in one step; a failure leaves the old file as it was.
+// by CR LF. The new content replaces fileName as replaceFile() does: in one step, so that a failure
+// leaves the old file as it was, except in a folder that takes no new file (written in place).
 void SaveGridToFile(const GridModel& grid, const QString& fileName);

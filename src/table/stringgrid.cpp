@@ -64,9 +64,9 @@ private:
 
 } // namespace
 
-TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
+TStringGrid::TStringGrid(int columnCount, int rowCount, QWidget* parent)
     : QTableView(parent)
-    , m_model(new GridModel(colCount, rowCount, this))
+    , m_model(new GridModel(columnCount, rowCount, this))
 {
     // Row 0 and column 0 of the model are the header cells; Qt's own headers only hold the sizes.
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {

@@ -14,7 +14,7 @@ class TStringGrid : public QTableView
     Q_OBJECT
 
 public:
-    explicit TStringGrid(int colCount, int rowCount, QWidget* parent = nullptr);
+    explicit TStringGrid(int columnCount, int rowCount, QWidget* parent = nullptr);
 
     GridModel& cells() { return *m_model; }
     const GridModel& cells() const { return *m_model; }

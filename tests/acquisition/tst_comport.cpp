@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTest>
 
 #include <cstdio>
@@ -474,11 +475,16 @@ void TestComPort::unpluggedMeter_data()
 {
     QTest::addColumn<bool>("eventLoopFirst");
     QTest::addColumn<int>("unread"); // bytes the meter sent before it went, never read
-    QTest::newRow("noticed by a read") << false << 0;
-    QTest::newRow("noticed by the event loop") << true << 0;
+    // QSerialPort's read notifier turned on again, as QSerialPort does when its own read finds
+    // its buffer short: the line's hook on that notifier must still stop it at the hang-up.
+    QTest::addColumn<bool>("notifierOn");
+    QTest::newRow("noticed by a read") << false << 0 << false;
+    QTest::newRow("noticed by the event loop") << true << 0 << false;
     // A full input queue: a read could be served without asking the descriptor.
-    QTest::newRow("noticed by a read, input queue full") << false << 2048;
-    QTest::newRow("event loop first, input queue full") << true << 2048;
+    QTest::newRow("noticed by a read, input queue full") << false << 2048 << false;
+    QTest::newRow("event loop first, input queue full") << true << 2048 << false;
+    QTest::newRow("noticed by a read, QSerialPort's notifier on") << false << 0 << true;
+    QTest::newRow("noticed by QSerialPort's notifier") << true << 0 << true;
 }
 
 void TestComPort::unpluggedMeter()
@@ -487,11 +493,21 @@ void TestComPort::unpluggedMeter()
     // POLLHUP for ever, and the device node disappears.
     QFETCH(bool, eventLoopFirst);
     QFETCH(int, unread);
+    QFETCH(bool, notifierOn);
     PseudoTerminal meter;
     TComPort line;
     line.setSettings(settingsFor(meter.slavePath()));
     line.open();
+    if (notifierOn) {
+        auto* serial = line.findChild<QSerialPort*>();
+        QVERIFY(serial);
+        QCOMPARE(serial->read(1), QByteArray()); // turns QSerialPort's read notifier on
+    }
     QVERIFY(meter.write("7.01"));
+    if (notifierOn) {
+        // QSerialPort takes the reading into its buffer; the line's read is served from there.
+        QTRY_COMPARE(line.findChild<QSerialPort*>()->bytesAvailable(), 4);
+    }
     QCOMPARE(line.read(5), QByteArray("7.01"));
     if (unread > 0) {
         QVERIFY(meter.write(QByteArray(unread, '7')));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "comport.h"
 #include "comsetupfrm.h"
+#include "settingstostring.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -80,47 +81,6 @@ bool runDialog(TComPort& line, const std::function<void(TComSetupFrm&)>& operate
     });
     line.showSetupDialog();
     return reached;
-}
-
-// Every setting as text: compared whole, and a failure shows which setting differs.
-QString dump(const ComSettings& s)
-{
-    const TComFlowControl& f = s.FlowControl;
-    return QStringLiteral("Port=%1 BaudRate=%2 DataBits=%3 StopBits=%4 Parity=%5/%6/%7/%8 "
-                          "OutCTSFlow=%9 ControlRTS=%10 XonXoffOut=%11 XonXoffIn=%12 "
-                          "OutDSRFlow=%13 ControlDTR=%14 DSRSensitivity=%15 TxContinueOnXoff=%16 "
-                          "XonChar=%17 XoffChar=%18 CustomBaudRate=%19 DiscardNull=%20 "
-                          "EventChar=%21 Buffer=%22/%23 Timeouts=%24/%25/%26/%27/%28 "
-                          "TriggersOnRxChar=%29")
-        .arg(s.Port)
-        .arg(int(s.BaudRate))
-        .arg(int(s.DataBits))
-        .arg(int(s.StopBits))
-        .arg(int(s.Parity.Bits))
-        .arg(s.Parity.Check)
-        .arg(s.Parity.Replace)
-        .arg(int(s.Parity.ReplaceChar))
-        .arg(f.OutCTSFlow)
-        .arg(int(f.ControlRTS))
-        .arg(f.XonXoffOut)
-        .arg(f.XonXoffIn)
-        .arg(f.OutDSRFlow)
-        .arg(int(f.ControlDTR))
-        .arg(f.DSRSensitivity)
-        .arg(f.TxContinueOnXoff)
-        .arg(int(f.XonChar))
-        .arg(int(f.XoffChar))
-        .arg(s.CustomBaudRate)
-        .arg(s.DiscardNull)
-        .arg(int(s.EventChar))
-        .arg(s.Buffer.InputSize)
-        .arg(s.Buffer.OutputSize)
-        .arg(s.Timeouts.ReadInterval)
-        .arg(s.Timeouts.ReadTotalMultiplier)
-        .arg(s.Timeouts.ReadTotalConstant)
-        .arg(s.Timeouts.WriteTotalMultiplier)
-        .arg(s.Timeouts.WriteTotalConstant)
-        .arg(s.TriggersOnRxChar);
 }
 
 ComSettings hardwareFlow()
@@ -288,7 +248,7 @@ void TestComSetupFrm::preselection()
     // Nothing chosen: OK applies what was shown, and the unlisted port as the empty name.
     ComSettings expected = settings;
     expected.Port = shown.front();
-    QCOMPARE(dump(dialog.settings()), dump(expected));
+    QCOMPARE(dialog.settings(), expected);
 }
 
 void TestComSetupFrm::okAppliesEveryList()
@@ -304,7 +264,7 @@ void TestComSetupFrm::okAppliesEveryList()
     expected.Parity.Bits = TParityBits::prMark;
     expected.FlowControl.XonXoffOut = true;
     expected.FlowControl.XonXoffIn = true;
-    QCOMPARE(dump(dialog.settings()), dump(expected));
+    QCOMPARE(dialog.settings(), expected);
 }
 
 void TestComSetupFrm::flowControl_data()
@@ -345,7 +305,7 @@ void TestComSetupFrm::flowControl()
     QFETCH(ComSettings, after);
     TComSetupFrm dialog(before, { "COM9" });
     QVERIFY(choose(dialog, { "", "", "", "", "", entry }));
-    QCOMPARE(dump(dialog.settings()), dump(after));
+    QCOMPARE(dialog.settings(), after);
 
     TComSetupFrm again(after, { "COM9" });
     QCOMPARE(list(again, "FlowControlCombo")->currentText(), entry);
@@ -410,7 +370,7 @@ void TestComSetupFrm::shownByTheLine()
     QVERIFY(shown);
     QCOMPARE(listed, QStringList({ "COM1", "COM10", "COM2", "COM3" }));
     QCOMPARE(focus, QStringLiteral("PortCombo"));
-    QCOMPARE(dump(line.settings()), dump(expected));
+    QCOMPARE(line.settings(), expected);
     QCOMPARE(line.port(), expected.Port);
     QVERIFY(!line.isConnected());
 }

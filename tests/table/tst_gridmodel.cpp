@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
-#include "savegridtofile.h"
 
 #include <QAbstractItemModelTester>
-#include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -21,7 +18,7 @@ struct Table
 
     bool headersEmpty() const
     {
-        for (int c = 0; c < grid.colCount(); ++c)
+        for (int c = 0; c < grid.columnCount(); ++c)
             if (!grid.cell(c, 0).isEmpty())
                 return false;
         for (int r = 0; r < grid.rowCount(); ++r)
@@ -45,12 +42,11 @@ private Q_SLOTS:
     void recordingFillsNextRow();
     void emptyVolumeStillUsesRow();
     void sameVolumeTwiceGivesTwoRows();
-    void textKeptAsGiven_data();
-    void textKeptAsGiven();
-    void saveChangesNeitherTableNorNextRow();
+    void cellsShownAsLatin1_data();
+    void cellsShownAsLatin1();
     void setCellRepaintsThatCell();
     void shrinkingDropsRowsAndRegrowingGivesEmptyCells();
-    void manyRecordingsAllKept();
+    void manyRecordingsAllKeptWithoutCopyingEachTime();
 };
 
 void TestGridModel::recordingFillsNextRow_data()
@@ -75,14 +71,14 @@ void TestGridModel::recordingFillsNextRow()
 
     QCOMPARE(t.nextRow, recordings + 1);
     QCOMPARE(t.grid.rowCount(), rowCount);
-    QCOMPARE(t.grid.colCount(), 33);
+    QCOMPARE(t.grid.columnCount(), 33);
     for (int k = 1; k <= recordings; ++k) {
         QCOMPARE(t.grid.cell(1, k), volumeText(k));
         QCOMPARE(t.grid.cell(2, k), phText(k));
     }
     QCOMPARE(t.grid.cell(1, recordings + 1), QByteArray());
     QVERIFY(t.headersEmpty());
-    for (int c = 3; c < t.grid.colCount(); ++c)
+    for (int c = 3; c < t.grid.columnCount(); ++c)
         for (int r = 0; r < t.grid.rowCount(); ++r)
             QVERIFY(t.grid.cell(c, r).isEmpty());
 }
@@ -112,49 +108,35 @@ void TestGridModel::sameVolumeTwiceGivesTwoRows()
     QCOMPARE(t.nextRow, 3);
 }
 
-void TestGridModel::textKeptAsGiven_data()
+void TestGridModel::cellsShownAsLatin1_data()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("blanks around") << " 5.0  " << QByteArray(" 5.0  ") << " 5.0  ";
-    QTest::newRow("not a number") << "abc" << QByteArray("abc") << "abc";
-    QTest::newRow("Latin-1 letter") << QStringLiteral("5 \u00b5l") << QByteArray("5 \xb5l") << QStringLiteral("5 \u00b5l");
-    QTest::newRow("outside Latin-1") << QStringLiteral("5 \u20ac\u2026") << QByteArray("5 ??") << "5 ??";
+    QByteArray high;
+    QString highShown;
+    for (int b = 128; b < 256; ++b) {
+        high.append(char(b));
+        highShown.append(QChar(b));
+    }
+    QTest::newRow("blanks around") << QByteArray(" 5.0  ") << " 5.0  ";
+    QTest::newRow("micro sign") << QByteArray("5 \xb5l") << QStringLiteral("5 \u00b5l");
+    QTest::newRow("bytes 128 to 255") << high << highShown;
 }
 
-// What the operator types reaches the cell as Latin-1, the way the window converts Edit1's text.
-void TestGridModel::textKeptAsGiven()
+// A cell keeps its bytes as given and shows each byte as the Latin-1 character of that code.
+void TestGridModel::cellsShownAsLatin1()
 {
-    QFETCH(QString, typed);
-    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, text);
     QFETCH(QString, shown);
 
     Table t;
-    t.record(typed.toLatin1(), typed.toLatin1());
+    t.record(text, text);
 
-    QCOMPARE(t.grid.cell(1, 1), stored);
-    QCOMPARE(t.grid.cell(2, 1), stored);
+    QCOMPARE(t.grid.cell(1, 1), text);
+    QCOMPARE(t.grid.cell(2, 1), text);
     QCOMPARE(t.grid.data(t.grid.index(1, 1), Qt::DisplayRole).toString(), shown);
-}
-
-void TestGridModel::saveChangesNeitherTableNorNextRow()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Table t;
-    for (int k = 1; k <= 3; ++k)
-        t.record(volumeText(k), phText(k));
-
-    SaveGridToFile(t.grid, dir.filePath("data.txt"));
-    QCOMPARE(t.nextRow, 4);
-    QCOMPARE(t.grid.rowCount(), 12);
-
-    t.record("9", "8.00");
-    QCOMPARE(t.grid.cell(1, 3), volumeText(3));
-    QCOMPARE(t.grid.cell(1, 4), QByteArray("9"));
-    QCOMPARE(t.grid.cell(2, 4), QByteArray("8.00"));
+    QCOMPARE(t.grid.data(t.grid.index(1, 2), Qt::DisplayRole).toString(), shown);
 }
 
 void TestGridModel::setCellRepaintsThatCell()
@@ -185,14 +167,22 @@ void TestGridModel::shrinkingDropsRowsAndRegrowingGivesEmptyCells()
     QCOMPARE(t.grid.cell(1, 15), QByteArray());
 }
 
-// Growing one row per recording must not copy the whole table each time.
-void TestGridModel::manyRecordingsAllKept()
+// Growing one row per recording moves the cells to new storage now and then, not at every row,
+// so that a long titration does not copy the whole table at each recording.
+void TestGridModel::manyRecordingsAllKeptWithoutCopyingEachTime()
 {
     GridModel grid(33, 12);
     qint32 nextRow = 1;
-    for (int k = 1; k <= 50000; ++k)
+    int moves = 0;
+    const QByteArray* storage = grid.rowCells(0).data();
+    for (int k = 1; k <= 50000; ++k) {
         recordPoint(grid, nextRow, QByteArray::number(k), "7.00");
-
+        if (grid.rowCells(0).data() != storage) {
+            storage = grid.rowCells(0).data();
+            // Doubling from 12 to 50 001 rows takes 13 moves.
+            QVERIFY2(++moves <= 20, qPrintable(QStringLiteral("moved again at row %1").arg(k)));
+        }
+    }
     QCOMPARE(grid.rowCount(), 50001);
     QCOMPARE(grid.cell(1, 1), QByteArray("1"));
     QCOMPARE(grid.cell(1, 25000), QByteArray("25000"));

@@ -3,6 +3,7 @@
 #include "savegridtofile.h"
 
 #include <QDataStream>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,6 +129,15 @@ QVariantMap report(const Outcome& o)
     return {{"code", o.code}, {"message", o.message}};
 }
 
+// The file of the titration table with one recording: volume 5 on line 14, pH 7.02 on line 26.
+QByteArray oneRecordingFile()
+{
+    QByteArray bytes;
+    for (int line = 1; line <= 396; ++line)
+        bytes += QByteArray(line == 14 ? "5" : line == 26 ? "7.02" : "") + "\r\n";
+    return bytes;
+}
+
 QByteArray volumeText(int k) { return QByteArray::number(k * 0.5, 'f', 1); }
 QByteArray phText(int k) { return "7." + QByteArray::number(k).rightJustified(2, '0'); }
 
@@ -151,9 +161,10 @@ private Q_SLOTS:
 
     void refused_data();
     void refused();
-    void refusedToOtherUser_data();
-    void refusedToOtherUser();
-    void fullDiskKeepsOldFile();
+    void unprivilegedUser_data();
+    void unprivilegedUser();
+    void fullDisk_data();
+    void fullDisk();
 
     void permissionBits_data();
     void permissionBits();
@@ -337,57 +348,101 @@ void TestSaveGridToFile::refused()
         QVERIFY(entries(dataFile()).isEmpty());
 }
 
-// Permission bits bind only users other than root, so the save runs as `nobody` in a child.
-void TestSaveGridToFile::refusedToOtherUser_data()
+// Permission bits bind only users other than root, so the save runs as `nobody` in a child when
+// the test runs as root, else as the test's own user. A folder that takes no new file gets the
+// table written in place where the user may write data.txt: same file, same owner and mode.
+void TestSaveGridToFile::unprivilegedUser_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<QString>("oldOwner"); // "" no data.txt, else the saving user's or another's
+    QTest::addColumn<int>("oldMode");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("inPlace");
 
-    QTest::newRow("folder without write permission") << 0555 << false;
-    QTest::newRow("writable folder, root's data.txt 0644") << 0777 << true;
+    QTest::newRow("read-only folder, no data.txt") << 0555 << "" << 0 << 5 << false;
+    QTest::newRow("read-only folder, data.txt writable by the user")
+        << 0555 << "user" << 0644 << 0 << true;
+    QTest::newRow("read-only folder, another user's data.txt writable by all")
+        << 0555 << "other" << 0666 << 0 << true;
+    QTest::newRow("read-only folder, the user's read-only data.txt")
+        << 0555 << "user" << 0444 << 5 << false;
+    QTest::newRow("read-only folder, another user's data.txt 0644")
+        << 0555 << "other" << 0644 << 5 << false;
+    QTest::newRow("writable folder, the user's data.txt is replaced")
+        << 0777 << "user" << 0640 << 0 << false;
+    QTest::newRow("writable folder, another user's data.txt 0644")
+        << 0777 << "other" << 0644 << 5 << false;
 }
 
-void TestSaveGridToFile::refusedToOtherUser()
+void TestSaveGridToFile::unprivilegedUser()
 {
     QFETCH(int, folderMode);
-    QFETCH(bool, oldFile);
-    if (oldFile && ::geteuid() != 0)
+    QFETCH(QString, oldOwner);
+    QFETCH(int, oldMode);
+    QFETCH(int, code);
+    QFETCH(bool, inPlace);
+    const bool root = ::geteuid() == 0;
+    if (oldOwner == "other" && !root)
         QSKIP("the old file must belong to another user, which only root can arrange");
 
     const QString folder = m_dir->filePath("shared");
-    const QString file = folder + "/data.txt";
-    const QByteArray old("old\r\n");
+    const QByteArray file = QFile::encodeName(folder + "/data.txt");
+    const QByteArray old = QByteArray("old\r\n").repeated(400); // longer than the new content
     QVERIFY(QDir(m_dir->path()).mkdir("shared"));
-    if (oldFile) {
-        writeFile(file, old);
-        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    if (!oldOwner.isEmpty()) {
+        writeFile(folder + "/data.txt", old);
+        QCOMPARE(::chmod(file.constData(), mode_t(oldMode)), 0);
+        if (oldOwner == "user" && root)
+            QCOMPARE(::chown(file.constData(), nobody, nobody), 0);
     }
+    struct stat before {};
+    const bool oldExists = ::stat(file.constData(), &before) == 0;
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
-    const QStringList before = entries(folder);
+    const QStringList entriesBefore = entries(folder);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
 
     const auto result = runInChild([&]() -> QVariantMap {
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             return {{"skip", "cannot switch to user nobody"}};
-        return report(trySave(*m_grid, file));
+        return report(trySave(*m_grid, folder + "/data.txt"));
     });
 
     QVERIFY(result);
     if (result->contains("skip"))
         QSKIP(qPrintable(result->value("skip").toString()));
     QCOMPARE(result->value("exception").toString(), QString());
-    QCOMPARE(result->value("code").toInt(), 5);
-    QCOMPARE(result->value("message").toString(), "File access denied");
-    QCOMPARE(entries(folder), before);
-    if (oldFile)
-        QCOMPARE(readFile(file), old);
+    QCOMPARE(result->value("code").toInt(), code);
+    QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "File access denied");
+    QCOMPARE(entries(folder), code == 0 ? QStringList{"data.txt"} : entriesBefore);
+    if (code != 0) {
+        if (oldExists)
+            QCOMPARE(readFile(folder + "/data.txt"), old);
+        return;
+    }
+    QCOMPARE(readFile(folder + "/data.txt"), oneRecordingFile());
+    struct stat after {};
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino == before.st_ino, inPlace);
+    QCOMPARE(int(after.st_mode & 07777), oldMode);
+    QCOMPARE(after.st_uid, before.st_uid);
 }
 
 // A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it,
-// takes the old file but not a table of 132 000 bytes.
-void TestSaveGridToFile::fullDiskKeepsOldFile()
+// takes the old file but not a table of 132 000 bytes. Replaced, the old file stays as it was;
+// written in place (the folder takes no new file), it holds the beginning of the table.
+void TestSaveGridToFile::fullDisk_data()
 {
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("replaced: the old file stays") << false;
+    QTest::newRow("written in place: the beginning of the table") << true;
+}
+
+void TestSaveGridToFile::fullDisk()
+{
+    QFETCH(bool, inPlace);
     const QString disk = m_dir->filePath("disk");
     QVERIFY(QDir(m_dir->path()).mkdir("disk"));
     QByteArray old("old content\r\n");
@@ -395,6 +450,9 @@ void TestSaveGridToFile::fullDiskKeepsOldFile()
         old.append(char(b));
     m_grid->setRowCount(2000);
     recordPoint(*m_grid, m_nextRow, "5", "7.02");
+    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
+    const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0); // for `nobody`
 
     const auto result = runInChild([&]() -> QVariantMap {
         const QByteArray path = QFile::encodeName(disk);
@@ -407,6 +465,11 @@ void TestSaveGridToFile::fullDiskKeepsOldFile()
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
             return {{"skip", "cannot write the old file"}};
         f.close();
+        if (inPlace
+            && (::chown(QFile::encodeName(f.fileName()).constData(), nobody, nobody) != 0
+                || ::chmod(path.constData(), 0555) != 0 || ::setgroups(0, nullptr) != 0
+                || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            return {{"skip", "cannot switch to user nobody"}};
         QVariantMap r = report(trySave(*m_grid, disk + "/data.txt"));
         r["file"] = readFile(disk + "/data.txt");
         r["entries"] = entries(disk);
@@ -419,7 +482,13 @@ void TestSaveGridToFile::fullDiskKeepsOldFile()
     QCOMPARE(result->value("exception").toString(), QString());
     QCOMPARE(result->value("code").toInt(), 112);
     QCOMPARE(result->value("message").toString(), "I/O error 112");
-    QCOMPARE(result->value("file").toByteArray(), old);
+    const QByteArray file = result->value("file").toByteArray();
+    if (inPlace) {
+        QVERIFY(file.size() > 0 && file.size() < whole.size());
+        QCOMPARE(file, whole.left(file.size()));
+    } else {
+        QCOMPARE(file, old);
+    }
     QCOMPARE(result->value("entries").toStringList(), QStringList{"data.txt"});
 }
 

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+
+// Gives the file at `path` (a name in the file system's encoding) the bytes of `content`.
+//
+// The old file is replaced in one step: the content goes to a new file beside it, which is
+// written to disk (fsync) and then renamed over the old name, so a failure at any step leaves the
+// old file as it was. The new file takes the old one's permission bits, and its owner and group
+// where the user may give them away (root). A symbolic link stays a link and the file it points
+// to receives the content, also when that file does not exist yet; a relative target counts from
+// the link's folder, and more than 40 links in a row fail as ELOOP.
+//
+// One exception: when the old file may be written but its folder takes no new file (EACCES), the
+// old file is written in place instead, as a plain writer does: opened, emptied, written, synced.
+// A failure then leaves only the beginning of the content in it.
+//
+// An existing file that is not a regular file, that the user may not write, or that has no write
+// permission bit at all (which binds root too) is refused before anything is written. A failure
+// throws std::system_error carrying the errno of the step that failed.
+//
+// Not QSaveFile, which follows the same outline: the save reports the operating system's error
+// number of the failed step (5 for a denied file, 112 for a full disk), where QSaveFile gives only
+// a QFileDevice::FileError and a text, and ignores a failed fsync; QSaveFile keeps the mode but
+// not the owner, so that root saving another user's file would take it over; and QSaveFile lets
+// root replace a read-only file, as it only asks whether the file is writable.
+void replaceFile(const QByteArray& path, const QByteArray& content);
