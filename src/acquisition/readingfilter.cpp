@@ -3,8 +3,14 @@
 
 namespace {
 
-bool isControl(char c) { return static_cast<unsigned char>(c) < 32; }
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 32;
+}
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 } // namespace
 

@@ -17,7 +17,7 @@ ErrorPresenter& presenter()
 void showMessageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -85,8 +85,8 @@ TLabel* makeLabel(const QString& name, const QString& text, int right, int top, 
     return label;
 }
 
-QPushButton* makeButton(const QString& name, const QString& text, const QRect& geometry,
-                        QWidget* parent)
+QPushButton* makeButton(
+    const QString& name, const QString& text, const QRect& geometry, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -101,9 +101,9 @@ QPushButton* makeButton(const QString& name, const QString& text, const QRect& g
 } // namespace
 
 TForm1::TForm1(TComPort* comPort, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , ComPort1(comPort ? comPort : new TComPort)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -117,12 +117,13 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     setCentralWidget(client);
 
     lbl_temp = makeLabel(QStringLiteral("lbl_temp"), QStringLiteral("0"), 322, 16, client);
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Current value of pH:"), 242, 16,
-                       client);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Reagent volume:"), 266, 464, client);
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("Current value of pH:"), 242, 16, client);
+    Label2
+        = makeLabel(QStringLiteral("Label2"), QStringLiteral("Reagent volume:"), 266, 464, client);
 
-    btn_connect = makeButton(QStringLiteral("btn_connect"), QStringLiteral("Connect"),
-                             QRect(200, 424, 75, 25), client);
+    btn_connect = makeButton(
+        QStringLiteral("btn_connect"), QStringLiteral("Connect"), QRect(200, 424, 75, 25), client);
 
     // The system's status-bar font and button-text colour; the window's own font would otherwise
     // reach the bar. The panels are placed by placePanels(), not added to the bar's layout,
@@ -147,7 +148,7 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     Timer1->setInterval(kTickInterval);
 
     btn_Setup = makeButton(QStringLiteral("btn_Setup"), QStringLiteral("Change Settings"),
-                           QRect(80, 424, 89, 25), client);
+        QRect(80, 424, 89, 25), client);
 
     // The log of raw readings is kept but never shown.
     Memo1 = new TMemo(kMemoLineLimit, client);
@@ -168,9 +169,9 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     Edit1->setAccessibleName(QStringLiteral("Reagent volume"));
 
     Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Record reagent volume + pH"),
-                         QRect(64, 544, 161, 25), client);
-    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Save"),
-                         QRect(240, 544, 57, 25), client);
+        QRect(64, 544, 161, 25), client);
+    Button2 = makeButton(
+        QStringLiteral("Button2"), QStringLiteral("Save"), QRect(240, 544, 57, 25), client);
 
     setTabOrder(btn_connect, btn_Setup);
     setTabOrder(btn_Setup, Memo1);
@@ -199,8 +200,8 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     setPanel(0, QStringLiteral("Port in use ") + ComPort1->port());
-    setPanel(1, ComPort1->isConnected() ? QStringLiteral("Connected")
-                                        : QStringLiteral("Disconnected"));
+    setPanel(
+        1, ComPort1->isConnected() ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
     NextRow = 1;
 }
 
@@ -281,8 +282,8 @@ void TForm1::Button1Click()
 {
     // Typed text is kept as the operator typed it; characters outside Latin-1 become "?".
     runGuarded([this] {
-        recordPoint(StringGrid1->cells(), NextRow, Edit1->text().toLatin1(),
-                    lbl_temp->text().toLatin1());
+        recordPoint(
+            StringGrid1->cells(), NextRow, Edit1->text().toLatin1(), lbl_temp->text().toLatin1());
         m_history.markRecording(ReadingHistory::now());
         if (m_curveWindow) {
             showTableInCurve();

@@ -44,7 +44,7 @@ void GridModel::setCell(int column, int row, const QByteArray& text)
         return;
     m_cells[offset(column, row)] = text;
     const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    Q_EMIT dataChanged(changed, changed, { Qt::DisplayRole });
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const

@@ -32,7 +32,7 @@ public:
     std::span<const QByteArray> rowCells(int row) const
     {
         Q_ASSERT(row >= 0 && row < m_rowCount);
-        return {m_cells.data() + offset(0, row), std::size_t(m_columnCount)};
+        return { m_cells.data() + offset(0, row), std::size_t(m_columnCount) };
     }
 
     QVariant data(const QModelIndex& index, int role) const override;

@@ -41,7 +41,8 @@ QString messageFor(int code)
 // place in the file.
 QByteArray fileContent(const GridModel& grid)
 {
-    std::vector<qsizetype> next(std::size_t(grid.columnCount()), 0); // first the size of each column
+    std::vector<qsizetype> next(
+        std::size_t(grid.columnCount()), 0); // first the size of each column
     for (int r = 0; r < grid.rowCount(); ++r) {
         const auto row = grid.rowCells(r);
         for (std::size_t c = 0; c < row.size(); ++c)

@@ -28,17 +28,19 @@ public:
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+        const QModelIndex& index) const override
     {
         QPalette palette = option.palette;
         palette.setCurrentColorGroup(QPalette::Active);
 
         const bool header = index.row() == 0 || index.column() == 0;
         const bool current = index == m_view->currentIndex();
-        const QPalette::ColorRole background =
-            header ? QPalette::Button : current ? QPalette::Highlight : QPalette::Base;
-        const QPalette::ColorRole foreground =
-            header ? QPalette::ButtonText : current ? QPalette::HighlightedText : QPalette::Text;
+        const QPalette::ColorRole background = header ? QPalette::Button
+            : current                                 ? QPalette::Highlight
+                                                      : QPalette::Base;
+        const QPalette::ColorRole foreground = header ? QPalette::ButtonText
+            : current                                 ? QPalette::HighlightedText
+                                                      : QPalette::Text;
 
         painter->save();
         painter->setClipRect(option.rect);
@@ -48,8 +50,8 @@ public:
         painter->setPen(palette.color(foreground));
         painter->setFont(option.font);
         painter->drawText(option.rect.adjusted(textInset, textInset, 0, 0),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+            index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
 
@@ -69,7 +71,7 @@ TStringGrid::TStringGrid(int columnCount, int rowCount, QWidget* parent)
     , m_model(new GridModel(columnCount, rowCount, this))
 {
     // Row 0 and column 0 of the model are the header cells; Qt's own headers only hold the sizes.
-    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    for (QHeaderView* header : { horizontalHeader(), verticalHeader() }) {
         header->hide();
         header->setMinimumSectionSize(1);
         header->setSectionResizeMode(QHeaderView::Fixed);

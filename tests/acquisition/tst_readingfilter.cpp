@@ -28,7 +28,9 @@ void TestReadingFilter::collapse_data()
     QTest::newRow("tab") << QByteArray("7\t01") << QByteArray("7 01");
     QTest::newRow("device space stays") << QByteArray("7\r 1") << QByteArray("7  1");
     QTest::newRow("long run") << QByteArray("a\r\r\rb") << QByteArray("a b");
-    QTest::newRow("NULs at start") << QByteArray("\0\0" "7.0", 5) << QByteArray(" 7.0");
+    QTest::newRow("NULs at start") << QByteArray("\0\0"
+                                                 "7.0",
+        5) << QByteArray(" 7.0");
     QTest::newRow("NULs at end") << QByteArray("7.0\0\0", 5) << QByteArray("7.0 ");
     QTest::newRow("lone tab") << QByteArray("\t") << QByteArray(" ");
     QTest::newRow("DEL is ordinary") << QByteArray("7.01\x7f") << QByteArray("7.01\x7f");
@@ -70,7 +72,8 @@ void TestReadingFilter::tick_data()
     QTest::newRow("three characters") << QByteArray("7.0") << false << none << false << none;
     QTest::newRow("three and CR LF") << QByteArray("7.0\r\n") << true << "7.0" << true << "7.0";
     QTest::newRow("one and CR LF") << QByteArray("7\r\n") << false << none << false << none;
-    QTest::newRow("two line ends then 7") << QByteArray("\r\n\r\n7") << false << none << false << none;
+    QTest::newRow("two line ends then 7")
+        << QByteArray("\r\n\r\n7") << false << none << false << none;
     QTest::newRow("leading dot") << QByteArray(".01\r\n") << true << ".01" << false << none;
     QTest::newRow("leading dot, five") << QByteArray(".7.01") << true << ".7.01" << false << none;
     QTest::newRow("space before dot") << QByteArray("\n.01\r") << true << ".01" << true << ".01";
@@ -78,8 +81,8 @@ void TestReadingFilter::tick_data()
     QTest::newRow("four spaces") << QByteArray("    ") << true << "" << true << "";
     QTest::newRow("spaces around CR") << QByteArray("  \r  ") << true << "" << true << "";
     QTest::newRow("markup is text") << QByteArray("<b>7") << true << "<b>7" << true << "<b>7";
-    QTest::newRow("latin-1 bytes") << QByteArray("7.0\xb0") << true << "7.0\u00b0" << true
-                                   << "7.0\u00b0";
+    QTest::newRow("latin-1 bytes")
+        << QByteArray("7.0\xb0") << true << "7.0\u00b0" << true << "7.0\u00b0";
 }
 
 void TestReadingFilter::tick()

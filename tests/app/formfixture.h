@@ -24,8 +24,7 @@ struct FormFixture
     }
     ~FormFixture() { setErrorPresenter({}); }
 
-    template<typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         T* found = form->findChild<T*>(QString::fromLatin1(name));
         if (!found)

@@ -26,18 +26,27 @@ void TestErrorDisplay::fullStop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("ends in a full stop") << "x." << "x.";
-    QTest::newRow("ends in a question mark") << "x?" << "x?.";
+    QTest::newRow("ends in a full stop") << "x."
+                                         << "x.";
+    QTest::newRow("ends in a question mark") << "x?"
+                                             << "x?.";
     QTest::newRow("ends in a parenthesis") << "Unable to open com port (Error: 2)"
                                            << "Unable to open com port (Error: 2)";
-    QTest::newRow("ends in a letter") << "Port Not Open" << "Port Not Open.";
-    QTest::newRow("ends in a digit") << "I/O error 112" << "I/O error 112.";
-    QTest::newRow("ends in a slash") << "a/" << "a/.";
-    QTest::newRow("ends in a comma") << "a," << "a,";
-    QTest::newRow("ends in a space") << "a " << "a ";
-    QTest::newRow("ends in a control character") << "a\n" << "a\n";
+    QTest::newRow("ends in a letter") << "Port Not Open"
+                                      << "Port Not Open.";
+    QTest::newRow("ends in a digit") << "I/O error 112"
+                                     << "I/O error 112.";
+    QTest::newRow("ends in a slash") << "a/"
+                                     << "a/.";
+    QTest::newRow("ends in a comma") << "a,"
+                                     << "a,";
+    QTest::newRow("ends in a space") << "a "
+                                     << "a ";
+    QTest::newRow("ends in a control character") << "a\n"
+                                                 << "a\n";
     QTest::newRow("ends above 127") << QStringLiteral("7.0\u00b0") << QStringLiteral("7.0\u00b0.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestErrorDisplay::fullStop()
@@ -58,7 +67,7 @@ void TestErrorDisplay::guardShowsTheMessage()
     setErrorPresenter({});
     QVERIFY(failed);
     QVERIFY(succeeded);
-    QCOMPARE(shown, QStringList{ QStringLiteral("Disk full.") });
+    QCOMPARE(shown, QStringList { QStringLiteral("Disk full.") });
 }
 
 // What the box showed is noted while it is open and checked once it has closed: a check that
@@ -98,7 +107,7 @@ void TestErrorDisplay::boxIsCriticalWithTitleAndOneOkButton()
     QCOMPARE(box->text, QStringLiteral("x?."));
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->format, Qt::PlainText);
-    QCOMPARE(box->buttons, QList<QMessageBox::StandardButton>{ QMessageBox::Ok });
+    QCOMPARE(box->buttons, QList<QMessageBox::StandardButton> { QMessageBox::Ok });
 }
 
 QTEST_MAIN(TestErrorDisplay)

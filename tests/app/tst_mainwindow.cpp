@@ -39,7 +39,10 @@ public:
     }
 };
 
-int rightEdge(const QWidget* w) { return w->geometry().x() + w->geometry().width(); }
+int rightEdge(const QWidget* w)
+{
+    return w->geometry().x() + w->geometry().width();
+}
 
 // Presses btn_Setup and runs `operate` on the settings dialog once it is shown; returns whether
 // it was. `operate` only notes what it needs and closes the dialog: a check that failed inside
@@ -197,7 +200,7 @@ void TestMainWindow::returnOrEnterPressesTheFocusedButton()
     QCOMPARE(pressed.count(), 1);
     // What each press does, so that the press reached the handler.
     if (button == "btn_connect")
-        QCOMPARE(f.errors, QStringList{ QStringLiteral("Unable to open com port (Error: 2)") });
+        QCOMPARE(f.errors, QStringList { QStringLiteral("Unable to open com port (Error: 2)") });
     else
         QVERIFY(f.errors.isEmpty());
     QCOMPARE(dialogShown, button == "btn_Setup");
@@ -265,7 +268,7 @@ void TestMainWindow::connectToMissingPortThenRetry()
     FormFixture f;
 
     f.click("btn_connect");
-    QCOMPARE(f.errors, QStringList{ QStringLiteral("Unable to open com port (Error: 2)") });
+    QCOMPARE(f.errors, QStringList { QStringLiteral("Unable to open com port (Error: 2)") });
     QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
     QCOMPARE(f.panel(1), QStringLiteral("Disconnected"));
     QVERIFY(f.button("btn_Setup")->isEnabled());
@@ -293,7 +296,8 @@ void TestMainWindow::failedOpenThatLeavesTheLineOpen()
     f.useMeter();
 
     f.click("btn_connect");
-    QCOMPARE(f.errors, QStringList{ QStringLiteral("GetCommModemStatus function failed (Error: 5)") });
+    QCOMPARE(
+        f.errors, QStringList { QStringLiteral("GetCommModemStatus function failed (Error: 5)") });
     QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
     QVERIFY(f.port()->isConnected());
     QVERIFY(!f.timer()->isActive());
@@ -319,7 +323,7 @@ void TestMainWindow::failedCloseKeepsLineOpenAndRetries()
 
     line->failClose = true;
     f.click("btn_connect");
-    QCOMPARE(f.errors, QStringList{ QStringLiteral("PurgeComm function failed (Error: 6)") });
+    QCOMPARE(f.errors, QStringList { QStringLiteral("PurgeComm function failed (Error: 6)") });
     QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
     QVERIFY(!f.timer()->isActive());
     QVERIFY(f.button("btn_Setup")->isEnabled());
@@ -338,7 +342,7 @@ void TestMainWindow::failedCloseKeepsLineOpenAndRetries()
 void TestMainWindow::settingsCancelAndOkRewritePortPanel()
 {
     FormFixture f;
-    f.port()->setPortLister([&] { return QStringList{ f.meter.slavePath() }; });
+    f.port()->setPortLister([&] { return QStringList { f.meter.slavePath() }; });
     f.child<QLabel>("StatusBar1Panel0")->setText(QStringLiteral("stale"));
 
     QVERIFY(pressSetup(f, [](TComSetupFrm& dialog) { dialog.reject(); }));
@@ -356,7 +360,7 @@ void TestMainWindow::settingsCancelAndOkRewritePortPanel()
     QCOMPARE(f.panel(0), QStringLiteral("Port in use ") + f.meter.slavePath());
 
     // A port that is not listed leaves the list empty, and OK applies the empty name.
-    f.port()->setPortLister([] { return QStringList{ QStringLiteral("ttyUSB7") }; });
+    f.port()->setPortLister([] { return QStringList { QStringLiteral("ttyUSB7") }; });
     QVERIFY(pressSetup(f, [](TComSetupFrm& dialog) { dialog.accept(); }));
     QCOMPARE(f.panel(0), QStringLiteral("Port in use "));
     QVERIFY(f.errors.isEmpty());
@@ -391,7 +395,7 @@ void TestMainWindow::failedCloseKeepsTheWindowOpen()
 
     QVERIFY(!f.form->close());
     QVERIFY(f.form->isVisible());
-    QCOMPARE(f.errors, QStringList{ QStringLiteral("PurgeComm function failed (Error: 6)") });
+    QCOMPARE(f.errors, QStringList { QStringLiteral("PurgeComm function failed (Error: 6)") });
     QVERIFY(!f.timer()->isActive());
     QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Disconnect"));
     QCOMPARE(f.panel(1), QStringLiteral("Connected"));

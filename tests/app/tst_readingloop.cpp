@@ -15,7 +15,7 @@ QStringList memoLines(const FormFixture& f)
 
 double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -52,7 +52,7 @@ void TestReadingLoop::ticksFollowTheMeterChunkByChunk()
     f.form->Timer1Timer(); // "\r\n", dropped
     f.form->Timer1Timer(); // nothing
     QCOMPARE(f.reading(), QStringLiteral("7.02"));
-    QCOMPARE(memoLines(f), (QStringList{ "Memo1", "7.01", "7.02" }));
+    QCOMPARE(memoLines(f), (QStringList { "Memo1", "7.01", "7.02" }));
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -66,13 +66,13 @@ void TestReadingLoop::disconnectResetsCaptionAndKeepsMemo()
 
     f.click("btn_connect");
     QCOMPARE(f.reading(), QStringLiteral("0"));
-    QCOMPARE(memoLines(f), (QStringList{ "Memo1", "6.93" }));
+    QCOMPARE(memoLines(f), (QStringList { "Memo1", "6.93" }));
 
     f.click("btn_connect");
     QCOMPARE(f.reading(), QStringLiteral("0"));
     QVERIFY(f.meter.write("6.95\r\n"));
     QTRY_COMPARE(f.reading(), QStringLiteral("6.95"));
-    QCOMPARE(memoLines(f), (QStringList{ "Memo1", "6.93", "6.95" }));
+    QCOMPARE(memoLines(f), (QStringList { "Memo1", "6.93", "6.95" }));
 }
 
 void TestReadingLoop::unpluggedMeterIsReportedOnceWithoutSpinning()
@@ -87,7 +87,7 @@ void TestReadingLoop::unpluggedMeterIsReportedOnceWithoutSpinning()
     f.meter.closeMaster();
     QTRY_COMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors.front().startsWith(QStringLiteral("ReadFile function failed (Error: ")),
-             qPrintable(f.errors.front()));
+        qPrintable(f.errors.front()));
 
     // Ticks go on for a second without a second report, and the process stays near idle
     // (a spinning loop would use the whole second).

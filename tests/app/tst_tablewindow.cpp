@@ -47,8 +47,8 @@ void TestTableWindow::init()
 void TestTableWindow::cleanup()
 {
     QDir::setCurrent(m_previousDir);
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("data.txt")),
-                          QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(
+        m_dir.filePath(QStringLiteral("data.txt")), QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(m_dir.filePath(QStringLiteral("data.txt")));
 }
 
@@ -143,7 +143,7 @@ void TestTableWindow::failedSaveIsShownAndChangesNothing()
     f.child<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
     f.click("Button1");
     f.click("Button2");
-    QCOMPARE(f.errors, QStringList{ QStringLiteral("File access denied.") });
+    QCOMPARE(f.errors, QStringList { QStringLiteral("File access denied.") });
     QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
     QCOMPARE(NextRow, 2);
     f.click("Button1");

@@ -10,11 +10,15 @@ namespace {
 // The titration table as the window creates it, with the row counter as FormCreate leaves it.
 struct Table
 {
-    GridModel grid{33, 12};
+    GridModel grid { 33, 12 };
     qint32 nextRow = 1;
-    QAbstractItemModelTester tester{&grid, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester tester { &grid,
+        QAbstractItemModelTester::FailureReportingMode::QtTest };
 
-    void record(const QByteArray& volume, const QByteArray& ph) { recordPoint(grid, nextRow, volume, ph); }
+    void record(const QByteArray& volume, const QByteArray& ph)
+    {
+        recordPoint(grid, nextRow, volume, ph);
+    }
 
     bool headersEmpty() const
     {
@@ -28,8 +32,14 @@ struct Table
     }
 };
 
-QByteArray volumeText(int k) { return QByteArray::number(k * 0.5, 'f', 1); }
-QByteArray phText(int k) { return "7." + QByteArray::number(k).rightJustified(2, '0'); }
+QByteArray volumeText(int k)
+{
+    return QByteArray::number(k * 0.5, 'f', 1);
+}
+QByteArray phText(int k)
+{
+    return "7." + QByteArray::number(k).rightJustified(2, '0');
+}
 
 } // namespace
 

@@ -3,9 +3,9 @@
 #include "savegridtofile.h"
 
 #include <QDataStream>
-#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,13 +39,15 @@ void writeFile(const QString& path, const QByteArray& content)
 
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -71,7 +73,7 @@ Outcome trySave(const GridModel& grid, const QString& fileName)
         SaveGridToFile(grid, fileName);
         return {};
     } catch (const EInOutError& e) {
-        return {e.code(), e.message()};
+        return { e.code(), e.message() };
     }
 }
 
@@ -91,13 +93,14 @@ std::optional<QVariantMap> runInChild(const std::function<QVariantMap()>& body)
         try {
             result = body();
         } catch (const std::exception& e) {
-            result = {{"exception", QString::fromLocal8Bit(e.what())}};
+            result = { { "exception", QString::fromLocal8Bit(e.what()) } };
         }
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out << result;
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+            const ssize_t n
+                = ::write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
             if (n <= 0)
                 ::_exit(1);
             done += n;
@@ -126,7 +129,7 @@ std::optional<QVariantMap> runInChild(const std::function<QVariantMap()>& body)
 
 QVariantMap report(const Outcome& o)
 {
-    return {{"code", o.code}, {"message", o.message}};
+    return { { "code", o.code }, { "message", o.message } };
 }
 
 // The file of the titration table with one recording: volume 5 on line 14, pH 7.02 on line 26.
@@ -138,8 +141,14 @@ QByteArray oneRecordingFile()
     return bytes;
 }
 
-QByteArray volumeText(int k) { return QByteArray::number(k * 0.5, 'f', 1); }
-QByteArray phText(int k) { return "7." + QByteArray::number(k).rightJustified(2, '0'); }
+QByteArray volumeText(int k)
+{
+    return QByteArray::number(k * 0.5, 'f', 1);
+}
+QByteArray phText(int k)
+{
+    return "7." + QByteArray::number(k).rightJustified(2, '0');
+}
 
 } // namespace
 
@@ -212,7 +221,10 @@ void TestSaveGridToFile::oneRecording()
     QCOMPARE(lines.size(), 397); // the text after the last line end is empty
     for (int i = 0; i < lines.size(); ++i) {
         const int line = i + 1;
-        QCOMPARE(lines[i], line == 14 ? QByteArray("5") : line == 26 ? QByteArray("7.02") : QByteArray());
+        QCOMPARE(lines[i],
+            line == 14       ? QByteArray("5")
+                : line == 26 ? QByteArray("7.02")
+                             : QByteArray());
     }
 }
 
@@ -286,7 +298,7 @@ void TestSaveGridToFile::secondSaveReplaces()
     QCOMPARE(lines[13], QByteArray("5"));
     QCOMPARE(lines[14], QByteArray("10"));
     QCOMPARE(lines[26], QByteArray("7.50"));
-    QCOMPARE(entries(m_dir->path()), QStringList{"data.txt"});
+    QCOMPARE(entries(m_dir->path()), QStringList { "data.txt" });
 }
 
 void TestSaveGridToFile::relativeNameUsesCurrentDirectory()
@@ -309,11 +321,16 @@ void TestSaveGridToFile::refused_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("read-only data.txt") << "r--r--r--" << "data.txt" << 5 << "File access denied";
-    QTest::newRow("data.txt readable by owner only") << "r--------" << "data.txt" << 5 << "File access denied";
-    QTest::newRow("data.txt is a folder") << "folder" << "data.txt" << 5 << "File access denied";
-    QTest::newRow("missing folder") << "" << "missing/data.txt" << 2 << "File not found";
-    QTest::newRow("folder is a file") << "file" << "file/data.txt" << 3 << "Invalid filename";
+    QTest::newRow("read-only data.txt") << "r--r--r--"
+                                        << "data.txt" << 5 << "File access denied";
+    QTest::newRow("data.txt readable by owner only") << "r--------"
+                                                     << "data.txt" << 5 << "File access denied";
+    QTest::newRow("data.txt is a folder") << "folder"
+                                          << "data.txt" << 5 << "File access denied";
+    QTest::newRow("missing folder") << ""
+                                    << "missing/data.txt" << 2 << "File not found";
+    QTest::newRow("folder is a file") << "file"
+                                      << "file/data.txt" << 3 << "Invalid filename";
 }
 
 void TestSaveGridToFile::refused()
@@ -326,9 +343,9 @@ void TestSaveGridToFile::refused()
     const QByteArray old("old\r\ncontent\r\n");
     if (setup.startsWith('r')) {
         writeFile(dataFile(), old);
-        QVERIFY(QFile::setPermissions(dataFile(), setup == "r--r--r--"
-                                          ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
-                                          : QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(dataFile(),
+            setup == "r--r--r--" ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                 : QFile::ReadOwner));
     } else if (setup == "folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("data.txt"));
     } else if (setup == "file") {
@@ -396,7 +413,9 @@ void TestSaveGridToFile::unprivilegedUser()
         if (oldOwner == "user" && root)
             QCOMPARE(::chown(file.constData(), nobody, nobody), 0);
     }
-    struct stat before {};
+    struct stat before
+    {
+    };
     const bool oldExists = ::stat(file.constData(), &before) == 0;
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
@@ -404,8 +423,9 @@ void TestSaveGridToFile::unprivilegedUser()
     recordPoint(*m_grid, m_nextRow, "5", "7.02");
 
     const auto result = runInChild([&]() -> QVariantMap {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            return {{"skip", "cannot switch to user nobody"}};
+        if (root
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            return { { "skip", "cannot switch to user nobody" } };
         return report(trySave(*m_grid, folder + "/data.txt"));
     });
 
@@ -415,14 +435,16 @@ void TestSaveGridToFile::unprivilegedUser()
     QCOMPARE(result->value("exception").toString(), QString());
     QCOMPARE(result->value("code").toInt(), code);
     QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "File access denied");
-    QCOMPARE(entries(folder), code == 0 ? QStringList{"data.txt"} : entriesBefore);
+    QCOMPARE(entries(folder), code == 0 ? QStringList { "data.txt" } : entriesBefore);
     if (code != 0) {
         if (oldExists)
             QCOMPARE(readFile(folder + "/data.txt"), old);
         return;
     }
     QCOMPARE(readFile(folder + "/data.txt"), oneRecordingFile());
-    struct stat after {};
+    struct stat after
+    {
+    };
     QCOMPARE(::stat(file.constData(), &after), 0);
     QCOMPARE(after.st_ino == before.st_ino, inPlace);
     QCOMPARE(int(after.st_mode & 07777), oldMode);
@@ -457,19 +479,19 @@ void TestSaveGridToFile::fullDisk()
     const auto result = runInChild([&]() -> QVariantMap {
         const QByteArray path = QFile::encodeName(disk);
         if (::unshare(CLONE_NEWNS) != 0)
-            return {{"skip", QString("no mount namespace: %1").arg(qt_error_string(errno))}};
+            return { { "skip", QString("no mount namespace: %1").arg(qt_error_string(errno)) } };
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") != 0)
-            return {{"skip", QString("cannot mount a tmpfs: %1").arg(qt_error_string(errno))}};
+            return { { "skip", QString("cannot mount a tmpfs: %1").arg(qt_error_string(errno)) } };
         QFile f(disk + "/data.txt");
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
-            return {{"skip", "cannot write the old file"}};
+            return { { "skip", "cannot write the old file" } };
         f.close();
         if (inPlace
             && (::chown(QFile::encodeName(f.fileName()).constData(), nobody, nobody) != 0
                 || ::chmod(path.constData(), 0555) != 0 || ::setgroups(0, nullptr) != 0
                 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            return {{"skip", "cannot switch to user nobody"}};
+            return { { "skip", "cannot switch to user nobody" } };
         QVariantMap r = report(trySave(*m_grid, disk + "/data.txt"));
         r["file"] = readFile(disk + "/data.txt");
         r["entries"] = entries(disk);
@@ -489,7 +511,7 @@ void TestSaveGridToFile::fullDisk()
     } else {
         QCOMPARE(file, old);
     }
-    QCOMPARE(result->value("entries").toStringList(), QStringList{"data.txt"});
+    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
 }
 
 void TestSaveGridToFile::permissionBits_data()
@@ -535,7 +557,9 @@ void TestSaveGridToFile::ownerKeptByRoot()
 
     SaveGridToFile(*m_grid, dataFile());
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(path.constData(), &st), 0);
     QCOMPARE(st.st_uid, nobody);
     QCOMPARE(st.st_gid, gid_t(nobody));
@@ -565,8 +589,8 @@ void TestSaveGridToFile::symbolicLink()
     QVERIFY(QFileInfo(dataFile()).isSymLink());
     QCOMPARE(QFileInfo(dataFile()).symLinkTarget(), target);
     QCOMPARE(readFile(target).size(), 792);
-    QCOMPARE(entries(m_dir->path()), (QStringList{"data.txt", "real"}));
-    QCOMPARE(entries(m_dir->filePath("real")), QStringList{"target.txt"});
+    QCOMPARE(entries(m_dir->path()), (QStringList { "data.txt", "real" }));
+    QCOMPARE(entries(m_dir->filePath("real")), QStringList { "target.txt" });
 }
 
 void TestSaveGridToFile::messages_data()

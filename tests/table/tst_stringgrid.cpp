@@ -63,7 +63,8 @@ void TestStringGrid::layoutOfTheTitrationTable()
     QVERIFY(w.grid->horizontalScrollBar()->isVisible());
     QVERIFY(!w.grid->verticalScrollBar()->isVisible());
     for (int c = 0; c <= 2; ++c)
-        QVERIFY(w.grid->viewport()->rect().contains(w.grid->visualRect(w.grid->cells().index(11, c))));
+        QVERIFY(
+            w.grid->viewport()->rect().contains(w.grid->visualRect(w.grid->cells().index(11, c))));
     QCOMPARE(w.grid->accessibleName(), "Titration table");
 }
 
