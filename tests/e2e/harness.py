@@ -430,15 +430,6 @@ def write_png(path, width, height, rgb_rows):
         f.write(chunk(b"IEND", b""))
 
 
-def accessibility_desktop():
-    """The AT-SPI desktop of the private session, with the accessibility bus and its registry
-    already running: a program started before them may find no bus to register on."""
-    import pyatspi  # connects on first use, so after the private bus has been set up
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.childCount  # starts the bus and the registry now, not after the program
-    return desktop
-
-
 def run_on_private_bus(main):
     """Runs main with the script's arguments on a D-Bus session of its own; the accessibility
     bus and registry start on it on demand."""

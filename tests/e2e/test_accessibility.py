@@ -65,9 +65,9 @@ def main(executable):
             tempfile.TemporaryDirectory(prefix="titration-a11y-") as plug, \
             harness.PrivateDev({"COM9": os.path.join(plug, "meter")}) as dev:
         os.environ["DISPLAY"] = server.name
-        desktop = harness.accessibility_desktop()
         app = harness.App(server, executable, prefix=dev.prefix, env=A11Y_ENV)
         try:
+            desktop = pyatspi.Registry.getDesktop(0)
             program = wait_for("application", lambda: next(
                 (a for a in desktop if a is not None and a.name == "titration-logger"), None),
                 desktop)

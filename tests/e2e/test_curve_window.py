@@ -49,11 +49,11 @@ def main(executable):
             f.writelines(f"{v},{ph}\n" for v, ph in POINTS)
             f.write(SKIPPED_LINE + "\n")
         config = os.path.join(work, "config")
-        desktop = harness.accessibility_desktop()
         app = harness.App(server, executable, cwd=work, args=[data],
                           title="Titration curve — strong.csv",
                           env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
         try:
+            desktop = pyatspi.Registry.getDesktop(0)
             program = wait_for("application", lambda: next(
                 (a for a in desktop if a is not None and a.name == "titration-curve"), None),
                 desktop)

@@ -78,10 +78,10 @@ def main(executable):
             tempfile.TemporaryDirectory(prefix="titration-live-config-") as config, \
             harness.PrivateDev({"COM9": meter.path}) as dev:
         os.environ["DISPLAY"] = server.name
-        desktop = harness.accessibility_desktop()
         app = harness.App(server, executable, prefix=dev.prefix,
                           env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
         try:
+            desktop = pyatspi.Registry.getDesktop(0)
             program = wait_for("application", lambda: next(
                 (a for a in desktop if a is not None and a.name == "titration-logger"), None),
                 desktop)
