@@ -432,10 +432,14 @@ def write_png(path, width, height, rgb_rows):
 
 def run_on_private_bus(main):
     """Runs main with the script's arguments on a D-Bus session of its own; the accessibility
-    bus and registry start on it on demand."""
+    bus and registry start on it on demand. The session gets a runtime folder of its own too:
+    the accessibility bus puts its socket there, under a name that end-to-end runs side by side
+    would otherwise share (the last one started would take the others' programs)."""
     if os.environ.get("TITRATION_PRIVATE_BUS") != "1":
-        os.environ["TITRATION_PRIVATE_BUS"] = "1"
-        os.execvp("dbus-run-session",
-                  ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]),
-                   *sys.argv[1:]])
+        with tempfile.TemporaryDirectory(prefix="titration-runtime-") as runtime:
+            env = {**os.environ, "TITRATION_PRIVATE_BUS": "1", "XDG_RUNTIME_DIR": runtime}
+            code = subprocess.call(
+                ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]),
+                 *sys.argv[1:]], env=env)
+        sys.exit(code)
     main(*sys.argv[1:])
