@@ -41,8 +41,8 @@ QString messageFor(int code)
 // place in the file.
 QByteArray fileContent(const GridModel& grid)
 {
-    std::vector<qsizetype> next(
-        std::size_t(grid.columnCount()), 0); // first the size of each column
+    // First the size of each column, then where each column starts in the file.
+    std::vector<qsizetype> next(std::size_t(grid.columnCount()), 0);
     for (int r = 0; r < grid.rowCount(); ++r) {
         const auto row = grid.rowCells(r);
         for (std::size_t c = 0; c < row.size(); ++c)
@@ -50,7 +50,7 @@ QByteArray fileContent(const GridModel& grid)
     }
     qsizetype total = 0;
     for (qsizetype& n : next)
-        total += std::exchange(n, total); // now where each column starts
+        total += std::exchange(n, total);
 
     QByteArray content(total, Qt::Uninitialized);
     char* const out = content.data();
