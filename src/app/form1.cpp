@@ -7,6 +7,7 @@
 #include "readingfilter.h"
 #include "recordedrows.h"
 #include "report.h"
+#include "savefile.h"
 #include "savegridtofile.h"
 #include "stringgrid.h"
 #include "tlabel.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -416,10 +416,10 @@ void TForm1::exportPointsCsv()
     const QString path = dialog.selectedFiles().constFirst();
 
     const QByteArray csv = pointsCsv(recordedPoints().points);
-    // All or nothing: an earlier file of that name stays as it was when writing fails.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+    const QString error
+        = saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
+    if (!error.isEmpty())
         throw std::runtime_error(QStringLiteral("Could not export the points to %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .arg(QDir::toNativeSeparators(path), error)
                                      .toStdString());
 }

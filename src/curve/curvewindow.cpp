@@ -3,6 +3,7 @@
 
 #include "pointsfile.h"
 #include "report.h"
+#include "savefile.h"
 #include "stabilitystrip.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -70,22 +70,6 @@ const QString kStabilitySpanKey = QStringLiteral("stability/maxSpanPh");
 
 // Often enough that "Stable" goes when the readings stop, seldom enough to cost nothing.
 constexpr int kStabilityRefreshMs = 500;
-
-// Writes a file through a temporary one that replaces it only when complete, so a failed
-// export leaves no half-written file behind. Returns the reason of a failure, else nothing.
-QString writeFile(const QString& path, const std::function<bool(QIODevice&)>& write)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!write(file))
-        return file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("the data could not be encoded");
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
 
 QDoubleSpinBox* inputBox(const QString& name, const QString& accessibleName, int decimals,
     double minimum, double maximum, double step)
@@ -615,7 +599,7 @@ bool CurveWindow::exportPng(const QString& path)
     const QSize size = m_plot->isVisible() ? m_plot->size() : kExportSizeWhenHidden;
     const QPixmap picture = m_plot->toPixmap(size.width(), size.height(), kPngScale);
     const QString error
-        = writeFile(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+        = saveFile(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
     if (!error.isEmpty())
         showFailure(
             QStringLiteral("Could not export to %1: %2").arg(path, error), Failure::Interrupting);
@@ -627,7 +611,7 @@ bool CurveWindow::exportPdf(const QString& path)
     if (m_table.points.isEmpty())
         return false;
     const QSize size = m_plot->isVisible() ? m_plot->size() : kExportSizeWhenHidden;
-    const QString error = writeFile(path, [&](QIODevice& file) {
+    const QString error = saveFile(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(windowTitle());
         writer.setCreator(QStringLiteral("titration-curve"));
@@ -657,7 +641,7 @@ bool CurveWindow::exportCsv(const QString& path)
         return false;
     const QByteArray csv = pointsCsv(m_table.points);
     const QString error
-        = writeFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
+        = saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
     if (!error.isEmpty())
         showFailure(
             QStringLiteral("Could not export to %1: %2").arg(path, error), Failure::Interrupting);
