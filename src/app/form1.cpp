@@ -225,7 +225,7 @@ void TForm1::btn_connectClick()
 {
     const auto tellCurve = qScopeGuard([this] {
         if (m_curveWindow)
-            m_curveWindow->setConnected(ComPort1->isConnected());
+            m_curveWindow->setLine(line());
     });
     runGuarded([this] {
         if (ComPort1->isConnected()) {
@@ -238,6 +238,7 @@ void TForm1::btn_connectClick()
         } else {
             btn_connect->setText(QStringLiteral("Disconnect"));
             ComPort1->open();
+            m_lineOpenedAt = ReadingHistory::now();
             m_readFailures.clear();
             Timer1->start();
             btn_Setup->setEnabled(false);
@@ -282,9 +283,14 @@ void TForm1::Button1Click()
 {
     // Typed text is kept as the operator typed it; characters outside Latin-1 become "?".
     runGuarded([this] {
+        const qint64 now = ReadingHistory::now();
+        const RecordingNote note = RecordingNote::at(m_history, line(), now,
+            m_curveWindow ? m_curveWindow->stabilityRule() : CurveWindow::savedStabilityRule());
+        const qint32 row = NextRow;
         recordPoint(
             StringGrid1->cells(), NextRow, Edit1->text().toLatin1(), lbl_temp->text().toLatin1());
-        m_history.markRecording(ReadingHistory::now());
+        m_recordingNotes.insert(row, note);
+        m_history.markRecording(now);
         if (m_curveWindow) {
             showTableInCurve();
             m_curveWindow->readingsChanged();
@@ -381,7 +387,7 @@ void TForm1::showCurveWindow()
     m_curveWindow = new CurveWindow;
     m_curveWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_curveWindow->followReadings(&m_history);
-    m_curveWindow->setConnected(ComPort1->isConnected());
+    m_curveWindow->setLine(line());
     showTableInCurve();
 
     // Its frame is not known before it is shown: take the logger's.
@@ -400,7 +406,14 @@ PointTable TForm1::recordedPoints() const
 
 void TForm1::showTableInCurve()
 {
-    m_curveWindow->showPoints(recordedPoints(), QStringLiteral("live"));
+    const QList<CellRow> rows = recordedRows(StringGrid1->cells(), NextRow);
+    m_curveWindow->showPoints(
+        pointsFromRows(rows), QStringLiteral("live"), pointRows(rows), m_recordingNotes);
+}
+
+LineState TForm1::line() const
+{
+    return ComPort1->isConnected() ? LineState { true, m_lineOpenedAt } : LineState {};
 }
 
 void TForm1::exportPointsCsv()

@@ -4,7 +4,9 @@
 #include "points.h"
 #include "readinghistory.h"
 #include "readingloop.h"
+#include "recordingquality.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -65,6 +67,8 @@ private:
     // The table's rows recorded so far, as points and skipped rows.
     PointTable recordedPoints() const;
     void showTableInCurve();
+    // The line as the curve's indicator and the recording notes need it.
+    LineState line() const;
 
     TComPort* ComPort1;
     QPushButton* btn_connect;
@@ -86,6 +90,9 @@ private:
     // The readings shown and the moments of recording, for the curve window's stability
     // indicator; kept whether or not the window is open, so it has them when it opens.
     ReadingHistory m_history;
+    qint64 m_lineOpenedAt = 0;
+    // What was known of the reading when each row was recorded, by row.
+    QHash<int, RecordingNote> m_recordingNotes;
     QPointer<CurveWindow> m_curveWindow; // while open; it deletes itself when closed
     QAction* m_curveAction = nullptr;
     QAction* m_exportCsvAction = nullptr;

@@ -15,3 +15,13 @@ QList<CellRow> recordedRows(const GridModel& grid, qint32 nextRow)
             QString::fromLatin1(grid.cell(2, row)) });
     return rows;
 }
+
+QList<int> pointRows(const QList<CellRow>& rows)
+{
+    QList<int> numbers;
+    for (const CellRow& row : rows) {
+        if (!pointsFromRows({ row }).points.isEmpty())
+            numbers.append(row.row);
+    }
+    return numbers;
+}

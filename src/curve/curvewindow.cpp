@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
+#include "doubtfulpoints.h"
+#include "livereadout.h"
 #include "pointsfile.h"
 #include "report.h"
 #include "savefile.h"
 #include "stabilitystrip.h"
+#include "stepadvice.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -49,12 +52,18 @@ const QSize kExportSizeWhenHidden(900, 560);
 constexpr int kPhGraph = 0;
 constexpr int kDerivativeGraph = 1;
 constexpr int kHalfEquivalenceGraph = 2;
+constexpr int kLeftOutGraph = 3;
+constexpr int kDriftingGraph = 4;
 
 // The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
 const QColor kPhColour(31, 119, 180);
 const QColor kDerivativeColour(255, 127, 14);
 const QColor kEquivalenceColour(214, 39, 40);
 const QColor kHalfEquivalenceColour(44, 160, 44);
+// Doubtful points: hollow in a warning red when left out, ringed in amber when recorded while
+// the reading drifted.
+const QColor kLeftOutColour(192, 0, 0);
+const QColor kDriftingColour(230, 159, 0);
 
 QSettings settings()
 {
@@ -164,6 +173,8 @@ CurveWindow::CurveWindow(QWidget* parent)
     auto* curve = new QWidget;
     auto* curveLayout = new QVBoxLayout(curve);
     curveLayout->setContentsMargins(0, 0, 0, 0);
+    m_readout = new LiveReadout;
+    curveLayout->addWidget(m_readout);
     curveLayout->addWidget(m_plot, 1);
     curveLayout->addWidget(buildLivePanel());
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -258,6 +269,18 @@ void CurveWindow::buildPlot()
     half->setScatterStyle(QCPScatterStyle(
         QCPScatterStyle::ssDiamond, kHalfEquivalenceColour, kHalfEquivalenceColour, 11));
 
+    QCPGraph* leftOut = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    leftOut->setName(QStringLiteral("Left out"));
+    leftOut->setLineStyle(QCPGraph::lsNone);
+    leftOut->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kLeftOutColour, 2), Qt::white, 9));
+
+    QCPGraph* drifting = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+    drifting->setName(QStringLiteral("Recorded while drifting"));
+    drifting->setLineStyle(QCPGraph::lsNone);
+    drifting->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kDriftingColour, 2), Qt::NoBrush, 13));
+
     m_plot->legend->setVisible(true);
     m_plot->legend->setBrush(QColor(255, 255, 255, 220));
     // Zoom and drag along the volume only, e.g. into the jump.
@@ -279,16 +302,6 @@ QWidget* CurveWindow::buildLivePanel()
     layout->setContentsMargins(6, 0, 6, 0);
 
     auto* row = new QHBoxLayout;
-    m_stability = new QLabel;
-    m_stability->setObjectName(QStringLiteral("stability"));
-    m_stability->setTextFormat(Qt::PlainText);
-    m_stability->setMargin(4);
-    QFont bold = m_stability->font();
-    bold.setBold(true);
-    m_stability->setFont(bold);
-    m_stability->setMinimumWidth(
-        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (+0.00 pH in 000 s)")) + 8);
-    row->addWidget(m_stability);
     row->addStretch();
 
     const StabilityRule defaults;
@@ -353,6 +366,10 @@ QWidget* CurveWindow::buildResultsPanel()
     m_skippedBox->setObjectName(QStringLiteral("skippedRows"));
     m_skippedList = new QVBoxLayout(m_skippedBox);
     layout->addWidget(m_skippedBox);
+
+    m_doubtful = new DoubtfulPoints;
+    connect(m_doubtful, &DoubtfulPoints::exclusionRequested, this, &CurveWindow::setExcluded);
+    layout->addWidget(m_doubtful);
     layout->addStretch();
 
     auto* scroll = new QScrollArea;
@@ -394,6 +411,12 @@ void CurveWindow::buildMenu()
         action->setEnabled(false); // until there are points to export
     file->addSeparator();
     m_closeAction = file->addAction(QString(), this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_undoAction = edit->addAction(QStringLiteral("&Undo"), this, &CurveWindow::undoExclusion);
+    m_undoAction->setObjectName(QStringLiteral("undoAction"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_undoAction->setEnabled(false);
 }
 
 bool CurveWindow::openFile(const QString& path)
@@ -415,9 +438,14 @@ bool CurveWindow::openFile(const QString& path)
     return true;
 }
 
-void CurveWindow::showPoints(const PointTable& table, const QString& sourceName)
+void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
+    const QList<int>& rows, const QHash<int, RecordingNote>& notes)
 {
     stopWatching();
+    if (sourceName != m_sourceName)
+        m_exclusion.clear();
+    m_rows = rows;
+    m_notes = notes;
     showTable(table, sourceName);
     showStatus(pointsFrom(m_table.points.size(), sourceName));
 }
@@ -425,14 +453,65 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName)
 void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
 {
     const bool sameSource = sourceName == m_sourceName && !m_table.points.isEmpty();
+    if (sourceName != m_sourceName) {
+        m_exclusion.clear();
+        m_undoAction->setEnabled(false);
+    }
     m_table = table;
     m_sourceName = sourceName;
-    m_analysis = analyse(m_table.points);
+    QSet<int> leftOut;
+    for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
+        if (note->leftOutByDefault())
+            leftOut.insert(note.key());
+    }
+    m_exclusion.setLeftOutByDefault(leftOut);
+    m_analysis = analyse(usedPoints(m_table.points, m_rows, m_exclusion));
     setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(!m_table.points.isEmpty());
     updatePlot(sameSource);
     updateResults();
+}
+
+void CurveWindow::reanalyse()
+{
+    m_analysis = analyse(usedPoints(m_table.points, m_rows, m_exclusion));
+    m_undoAction->setEnabled(m_exclusion.canUndo());
+    updatePlot(true);
+    updateResults();
+}
+
+void CurveWindow::setExcluded(int row, bool excluded)
+{
+    m_exclusion.setExcluded(row, excluded);
+    reanalyse();
+}
+
+void CurveWindow::undoExclusion()
+{
+    if (m_exclusion.undo())
+        reanalyse();
+}
+
+// The points left out, hollow, and those recorded while the reading drifted, ringed.
+void CurveWindow::updateMarkedPoints()
+{
+    QList<Point> leftOut;
+    QList<Point> drifting;
+    for (qsizetype i = 0; i < m_table.points.size(); ++i) {
+        const int row = rowOfPoint(m_rows, i);
+        if (m_exclusion.isExcluded(row))
+            leftOut.append(m_table.points.at(i));
+        else if (m_notes.value(row).reading.drifting())
+            drifting.append(m_table.points.at(i));
+    }
+    for (const auto& [graph, points] :
+        { std::pair { kLeftOutGraph, leftOut }, std::pair { kDriftingGraph, drifting } }) {
+        setGraphData(m_plot->graph(graph), points);
+        m_plot->graph(graph)->removeFromLegend();
+        if (!points.isEmpty())
+            m_plot->graph(graph)->addToLegend();
+    }
 }
 
 void CurveWindow::updatePlot(bool keepZoom)
@@ -450,6 +529,8 @@ void CurveWindow::updatePlot(bool keepZoom)
     m_plot->graph(kHalfEquivalenceGraph)->removeFromLegend();
     if (!half.isEmpty())
         m_plot->graph(kHalfEquivalenceGraph)->addToLegend();
+
+    updateMarkedPoints();
 
     m_plot->clearItems();
     for (const CurveMark& mark : std::as_const(m_analysis.equivalencePoints)) {
@@ -499,9 +580,14 @@ void CurveWindow::updatePlot(bool keepZoom)
 void CurveWindow::updateResults()
 {
     const bool shown = !m_table.points.isEmpty();
+    // While recording, what to do next; after a jump that the analysis cannot claim yet, that
+    // instead of saying there is none.
+    const StepAdvice advice = isLive() ? stepAdvice(m_analysis) : StepAdvice {};
+    m_readout->setAdvice(advice.text());
     QStringList equivalence = markLines(m_analysis.equivalencePoints);
     if (equivalence.isEmpty() && shown)
-        equivalence.append(m_analysis.note);
+        equivalence.append(
+            advice.kind == StepAdvice::Kind::PointsPastJump ? advice.text() : m_analysis.note);
     setLines(m_equivalenceList, equivalence);
 
     QStringList half = markLines(m_analysis.halfEquivalence);
@@ -511,6 +597,16 @@ void CurveWindow::updateResults()
 
     setLines(m_skippedList, skippedRowLines(m_table.skipped, kSkippedRowsListed));
     m_skippedBox->setVisible(!m_table.skipped.isEmpty());
+
+    QList<DoubtfulPoints::Line> doubtful;
+    for (qsizetype i = 0; i < m_table.points.size(); ++i) {
+        const int row = rowOfPoint(m_rows, i);
+        const auto note = m_notes.constFind(row);
+        if (note != m_notes.cend() && note->listed())
+            doubtful.append({ row, SkippedRow { row, note->describe() }.describe(),
+                m_exclusion.isExcluded(row) });
+    }
+    m_doubtful->setLines(doubtful);
     updateConcentration();
 }
 
@@ -735,11 +831,9 @@ void CurveWindow::followReadings(const ReadingHistory* history)
     updateLiveMode();
 }
 
-void CurveWindow::setConnected(bool connected)
+void CurveWindow::setLine(const LineState& line)
 {
-    if (connected == m_connected)
-        return;
-    m_connected = connected;
+    m_line = line;
     updateStability();
 }
 
@@ -753,10 +847,19 @@ StabilityRule CurveWindow::stabilityRule() const
     return { m_stabilityWindow->value(), m_stabilitySpan->value() };
 }
 
+StabilityRule CurveWindow::savedStabilityRule()
+{
+    const QSettings store = settings();
+    const StabilityRule rule;
+    return { storedInput(store, kStabilityWindowKey, rule.windowSecs),
+        storedInput(store, kStabilitySpanKey, rule.maxSpanPh) };
+}
+
 void CurveWindow::updateLiveMode()
 {
     const bool live = isLive();
     m_livePanel->setVisible(live);
+    m_readout->setVisible(live);
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
     setAcceptDrops(!live);
@@ -767,46 +870,20 @@ void CurveWindow::updateLiveMode()
     else
         m_stabilityTimer.stop();
     updateStability();
+    updateResults();
 }
 
 void CurveWindow::updateStability()
 {
     if (!m_history) {
-        m_stability->clear();
-        showStabilityState(Stability::State::Unknown);
+        m_readout->setReading({}, {});
         m_strip->setPicture({}, 0);
         return;
     }
     const qint64 now = ReadingHistory::now();
     const StabilityRule rule = stabilityRule();
-    const Stability stability = stabilityOf(*m_history, now, m_connected, rule);
-    m_stability->setText(stability.text(rule));
-    showStabilityState(stability.state);
+    m_readout->setReading(readingStateOf(*m_history, m_line, now, rule), rule);
     m_strip->setPicture(stripPicture(*m_history, now), rule.windowSecs);
-}
-
-// Green for stable, amber for drifting, the window's own colours when nothing is claimed; the
-// words say the same for those who do not tell the colours apart.
-void CurveWindow::showStabilityState(Stability::State state)
-{
-    if (state == m_shownState)
-        return;
-    m_shownState = state;
-    QPalette palette = this->palette();
-    switch (state) {
-    case Stability::State::Unknown:
-        break;
-    case Stability::State::Stable:
-        palette.setColor(QPalette::Window, QColor(212, 237, 218));
-        palette.setColor(QPalette::WindowText, QColor(21, 87, 36));
-        break;
-    case Stability::State::Drifting:
-        palette.setColor(QPalette::Window, QColor(255, 236, 179));
-        palette.setColor(QPalette::WindowText, QColor(102, 60, 0));
-        break;
-    }
-    m_stability->setPalette(palette);
-    m_stability->setAutoFillBackground(state != Stability::State::Unknown);
 }
 
 void CurveWindow::showEvent(QShowEvent* event)

@@ -3,11 +3,14 @@
 
 #include "analysis.h"
 #include "curvedisplay.h"
+#include "pointexclusion.h"
 #include "points.h"
 #include "readinghistory.h"
+#include "recordingquality.h"
 #include "stability.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -19,6 +22,8 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QVBoxLayout;
+class DoubtfulPoints;
+class LiveReadout;
 class StabilityStrip;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
@@ -28,8 +33,11 @@ class StabilityStrip;
 //
 // Live mode, while the window follows a readings history (followReadings): the logger's window
 // beside it feeds the points and the readings. The stability strip and indicator show under the
-// plot, File > Open and dropped files are off so the curve stays the logger's table, and Quit
-// becomes Close (Ctrl+W), since closing the curve does not end the logger.
+// plot, the current reading in large figures with advice on the next step above it, File > Open
+// and dropped files are off so the curve stays the logger's table, and Quit becomes Close
+// (Ctrl+W), since closing the curve does not end the logger. A point recorded on a reading that
+// was not current is drawn hollow, listed and left out of the analysis until the user takes it
+// in; one recorded while the reading drifted is marked and listed.
 class CurveWindow : public QMainWindow
 {
     Q_OBJECT
@@ -43,21 +51,28 @@ public:
     bool openFile(const QString& path);
 
     // Shows points from a source other than a file, titled with sourceName; stops watching the
-    // file shown before, if any.
-    void showPoints(const PointTable& table, const QString& sourceName);
+    // file shown before, if any. rows gives each point's table row (without them the points are
+    // numbered 1, 2, …), notes what was known of the reading when a row was recorded.
+    void showPoints(const PointTable& table, const QString& sourceName, const QList<int>& rows = {},
+        const QHash<int, RecordingNote>& notes = {});
 
     // Shows the stability strip fed from history (owned by the caller, outliving the window or
     // until followReadings(nullptr)) and turns live mode on; nullptr hides it and turns live
     // mode off.
     void followReadings(const ReadingHistory* history);
     bool isLive() const { return m_history != nullptr; }
-    // Whether the meter is connected; nothing is claimed while it is not.
-    void setConnected(bool connected);
+    // The meter's line: the indicator says "Not connected" while it is closed and "No reading
+    // for N s" when it is open and silent.
+    void setLine(const LineState& line);
+    // The line open since a moment not known, or closed.
+    void setConnected(bool connected) { setLine({ connected }); }
     // The followed history got a reading or a recording: redraw the strip and the indicator.
     void readingsChanged();
 
     // The stability rule as the window's two inputs set it.
     StabilityRule stabilityRule() const;
+    // The rule as the user last set it, for a recording made while no window is open.
+    static StabilityRule savedStabilityRule();
 
     // The exports of what is shown; each writes the whole file or nothing, and a failure is
     // shown with its reason. False when nothing is shown or the file could not be written.
@@ -101,7 +116,10 @@ private:
     void showStatus(const QString& text);
     void updateLiveMode();
     void updateStability();
-    void showStabilityState(Stability::State state);
+    void reanalyse();
+    void updateMarkedPoints();
+    void setExcluded(int row, bool excluded);
+    void undoExclusion();
 
     void chooseFileToOpen();
     void chooseExportPath(const QString& title, const QString& filter, const QString& suffix,
@@ -119,10 +137,14 @@ private:
     AxisRange m_fittedVolumes;
 
     const ReadingHistory* m_history = nullptr;
-    bool m_connected = false;
+    LineState m_line;
     // Time passes without readings too: the indicator follows it while live and shown.
     QTimer m_stabilityTimer;
-    Stability::State m_shownState = Stability::State::Unknown;
+    // Each point's row, what was known of the reading when each row was recorded, and which
+    // rows are left out of the analysis.
+    QList<int> m_rows;
+    QHash<int, RecordingNote> m_notes;
+    PointExclusion m_exclusion;
 
     QFileSystemWatcher m_watcher;
     QTimer m_reloadTimer;
@@ -139,7 +161,9 @@ private:
     QDoubleSpinBox* m_ratio = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_livePanel = nullptr;
-    QLabel* m_stability = nullptr;
+    LiveReadout* m_readout = nullptr;
+    DoubtfulPoints* m_doubtful = nullptr;
+    QAction* m_undoAction = nullptr;
     QDoubleSpinBox* m_stabilityWindow = nullptr;
     QDoubleSpinBox* m_stabilitySpan = nullptr;
     StabilityStrip* m_strip = nullptr;
