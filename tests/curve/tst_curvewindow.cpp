@@ -464,10 +464,12 @@ void TestCurveWindow::stabilityIndicator_data()
     QTest::newRow("rising") << rising << true << 5.0 << 0.02 << drifting;
     QTest::newRow("falling") << Readings { { -3, 7.06 }, { -2, 7.03 }, { -1, 7.00 } } << true << 5.0
                              << 0.02 << QStringLiteral("Drifting (-0.06 pH in 5 s)");
-    QTest::newRow("disconnected") << steady << false << 5.0 << 0.02 << QString();
+    QTest::newRow("disconnected") << steady << false << 5.0 << 0.02
+                                  << QStringLiteral("Not connected");
     QTest::newRow("two readings") << steady.mid(2) << true << 5.0 << 0.02 << QString();
+    // The meter has gone silent: that is what the indicator says, whatever the window.
     QTest::newRow("readings older than the window") << Readings { { -9, 7 }, { -8, 7 }, { -7, 7 },
-        { -6, 7 } } << true << 5.0 << 0.02 << QString();
+        { -6.2, 7 } } << true << 5.0 << 0.02 << QStringLiteral("No reading for 6 s");
     QTest::newRow("wider span allowed") << rising << true << 5.0 << 0.1 << QStringLiteral("Stable");
     QTest::newRow("settled within a shorter window")
         << settled << true << 2.0 << 0.02 << QStringLiteral("Stable");
@@ -506,22 +508,22 @@ void TestCurveWindow::stabilityIndicator()
 
 void TestCurveWindow::indicatorClearsWhenReadingsStop()
 {
-    // Stable now; the last reading leaves the 5 s window about a second and a half later.
+    // Stable now; the last reading is more than 3 s old about half a second later.
     ReadingHistory history;
-    fill(history, { { -3.8, 7 }, { -3.7, 7 }, { -3.6, 7 } });
+    fill(history, { { -2.7, 7 }, { -2.6, 7 }, { -2.5, 7 } });
     Window w;
     w.window.followReadings(&history);
     w.window.setConnected(true);
     w.window.show();
     QCOMPARE(w.stability(), QStringLiteral("Stable"));
-    QTRY_COMPARE(w.stability(), QString());
+    QTRY_COMPARE(w.stability(), QStringLiteral("No reading for 3 s"));
 
-    // A new reading and the indicator claims again; a disconnection clears it at once.
+    // A new reading and the indicator claims again; a disconnection says so at once.
     fill(history, { { -0.2, 7 }, { -0.1, 7 }, { 0, 7 } });
     w.window.readingsChanged();
     QCOMPARE(w.stability(), QStringLiteral("Stable"));
     w.window.setConnected(false);
-    QCOMPARE(w.stability(), QString());
+    QCOMPARE(w.stability(), QStringLiteral("Not connected"));
 }
 
 void TestCurveWindow::liveModeStripAndMenu()
