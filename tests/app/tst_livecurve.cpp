@@ -12,9 +12,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolTip>
+
+#include <sys/ioctl.h>
 
 #include <utility>
 
@@ -109,6 +113,7 @@ private Q_SLOTS:
     void recordingsShowAtOnce();
     void tableAndDataFileAsWithoutTheCurve();
     void stabilityFollowsTheMeter();
+    void doubtfulRecordingsAreLeftOut();
     void exportPointsAsCsv_data();
     void exportPointsAsCsv();
     void closingTheCurveLeavesTheLoggerWorking();
@@ -117,10 +122,10 @@ private Q_SLOTS:
 private:
     static void showForm(FormFixture& f);
     static CurveWindow* openCurve(FormFixture& f);
-    // The meter sends the reading and the logger shows it; a reading already shown is not sent
-    // again. The logger reads five characters a tick, so each reading of four characters goes
-    // out as one five-character line ending in CR: no line end is left over to join the next
-    // reading and cut it short.
+    // The meter sends the reading and the logger has read and shown it, so that a recording
+    // pairs the volume with a current reading. The logger reads five characters a tick, so each
+    // reading of four characters goes out as one five-character line ending in CR: no line end
+    // is left over to join the next reading and cut it short.
     static bool meterShows(FormFixture& f, const QByteArray& reading);
     // The reading on show, then the volume typed and recorded.
     static bool record(FormFixture& f, const QString& volume, const QByteArray& reading);
@@ -171,8 +176,12 @@ CurveWindow* TestLiveCurve::openCurve(FormFixture& f)
 
 bool TestLiveCurve::meterShows(FormFixture& f, const QByteArray& reading)
 {
-    const auto shown = [&] { return f.reading() == QString::fromLatin1(reading); };
-    return shown() || (f.meter.write(reading + '\r') && QTest::qWaitFor(shown));
+    const auto shown = [&] {
+        int waiting = 0;
+        return ioctl(f.meter.slaveFd(), FIONREAD, &waiting) == 0 && waiting == 0
+            && f.reading() == QString::fromLatin1(reading);
+    };
+    return f.meter.write(reading + '\r') && QTest::qWaitFor(shown);
 }
 
 bool TestLiveCurve::record(FormFixture& f, const QString& volume, const QByteArray& reading)
@@ -361,6 +370,70 @@ void TestLiveCurve::stabilityFollowsTheMeter()
     f.click("btn_connect");
     QTRY_VERIFY(!stability->text().startsWith(QStringLiteral("Drifting")));
     QVERIFY(stability->text() != QStringLiteral("Stable"));
+    QVERIFY(f.errors.isEmpty());
+}
+
+// The meter goes silent, then the line is closed: the indicator says so, and the points recorded
+// then are listed and left out of the analysis, while the table keeps what the logger showed.
+void TestLiveCurve::doubtfulRecordingsAreLeftOut()
+{
+    FormFixture f;
+    f.useMeter();
+    f.click("btn_connect");
+    CurveWindow* curve = openCurve(f);
+    QVERIFY(curve);
+    for (const auto& [volume, reading] : kStrongAcid.mid(0, 8))
+        QVERIFY(record(f, volume, reading));
+    const auto* readout = curve->findChild<QLabel*>(QStringLiteral("readout"));
+    const auto* stability = curve->findChild<QLabel*>(QStringLiteral("stability"));
+    QTRY_COMPARE(readout->text(), QStringLiteral("pH 12.00"));
+    QVERIFY(QFontInfo(readout->font()).pixelSize() >= 48);
+
+    // No reading for more than 3 s; the logger still shows the last one.
+    QTRY_COMPARE_WITH_TIMEOUT(stability->text(), QStringLiteral("No reading for 3 s"), 5000);
+    QCOMPARE(f.reading(), QStringLiteral("12.0"));
+    f.child<QLineEdit>("Edit1")->setText(QStringLiteral("50"));
+    f.click("Button1");
+
+    f.click("btn_connect");
+    QCOMPARE(stability->text(), QStringLiteral("Not connected"));
+    QCOMPARE(readout->text(), QStringLiteral("pH –"));
+    f.child<QLineEdit>("Edit1")->setText(QStringLiteral("60"));
+    f.click("Button1");
+
+    const GridModel& grid = f.child<TStringGrid>("StringGrid1")->cells();
+    QCOMPARE(grid.cell(2, 9), QByteArray("12.0"));
+    QCOMPARE(grid.cell(2, 10), QByteArray("0"));
+    QCOMPARE(status(curve), QStringLiteral("10 points from live"));
+    const auto checkListed = [](const CurveWindow* window) {
+        // Before them, the points recorded while the reading still rose from 2 to 12.
+        QStringList listed = lines(window, "doubtfulPoints");
+        while (!listed.isEmpty() && listed.constFirst().contains(QStringLiteral("while drifting")))
+            listed.removeFirst();
+        QCOMPARE(listed.size(), 2);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^row 9: recorded [34] s after the last reading$"))
+                .match(listed.at(0))
+                .hasMatch(),
+            qPrintable(listed.at(0)));
+        QCOMPARE(listed.at(1), QStringLiteral("row 10: recorded while not connected"));
+        for (const int row : { 9, 10 }) {
+            const auto* use
+                = window->findChild<QPushButton*>(QStringLiteral("doubtfulButton%1").arg(row));
+            QCOMPARE(use->text(), QStringLiteral("Use"));
+        }
+        QCOMPARE(lines(window, "equivalencePoints"),
+            QStringList { QStringLiteral("25.00 mL, pH 7.00") });
+    };
+    checkListed(curve);
+
+    // The logger keeps the notes: the curve opened again lists the same points.
+    QPointer<CurveWindow> closed = curve;
+    QVERIFY(curve->close());
+    QTRY_VERIFY(closed.isNull());
+    curve = openCurve(f);
+    QVERIFY(curve);
+    checkListed(curve);
     QVERIFY(f.errors.isEmpty());
 }
 
