@@ -38,6 +38,7 @@
 #undef foreach
 #undef signals
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -563,10 +564,11 @@ void CurveWindow::updatePlot(bool keepZoom)
     const QCPRange shown = m_plot->xAxis->range();
     const bool zoomed
         = shown.lower != m_fittedVolumes.lower || shown.upper != m_fittedVolumes.upper;
-    m_fittedVolumes = volumeRange(m_analysis.curve);
+    // Every recorded point on the plot, those left out of the analysis too.
+    m_fittedVolumes = volumeRange(m_table.points);
     if (!keepZoom || !zoomed)
         setRange(m_plot->xAxis, m_fittedVolumes);
-    setRange(m_plot->yAxis, phRange(m_analysis.curve));
+    setRange(m_plot->yAxis, phRange(m_table.points));
     setRange(m_plot->yAxis2, derivativeRange(m_analysis.firstDerivative));
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
         Qt::AlignTop
@@ -598,6 +600,7 @@ void CurveWindow::updateResults()
     setLines(m_skippedList, skippedRowLines(m_table.skipped, kSkippedRowsListed));
     m_skippedBox->setVisible(!m_table.skipped.isEmpty());
 
+    // The points left out first: they change the results.
     QList<DoubtfulPoints::Line> doubtful;
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
@@ -606,6 +609,8 @@ void CurveWindow::updateResults()
             doubtful.append({ row, SkippedRow { row, note->describe() }.describe(),
                 m_exclusion.isExcluded(row) });
     }
+    std::stable_partition(doubtful.begin(), doubtful.end(),
+        [](const DoubtfulPoints::Line& line) { return line.excluded; });
     m_doubtful->setLines(doubtful);
     updateConcentration();
 }

@@ -39,7 +39,6 @@ LiveReadout::LiveReadout(QWidget* parent)
     auto* row = new QHBoxLayout;
 
     m_value = plainLabel(QStringLiteral("readout"));
-    m_value->setAccessibleName(QStringLiteral("Current pH"));
     QFont big = m_value->font();
     big.setPixelSize(kReadoutPixels);
     big.setBold(true);
@@ -51,7 +50,7 @@ LiveReadout::LiveReadout(QWidget* parent)
 
     m_indicator = plainLabel(QStringLiteral("stability"));
     QFont bold = m_indicator->font();
-    bold.setPixelSize(std::max(QFontInfo(bold).pixelSize(), 20));
+    bold.setPixelSize(std::max(QFontInfo(bold).pixelSize(), 16));
     bold.setBold(true);
     m_indicator->setFont(bold);
     m_indicator->setMargin(6);

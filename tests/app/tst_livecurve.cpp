@@ -406,10 +406,10 @@ void TestLiveCurve::doubtfulRecordingsAreLeftOut()
     QCOMPARE(grid.cell(2, 10), QByteArray("0"));
     QCOMPARE(status(curve), QStringLiteral("10 points from live"));
     const auto checkListed = [](const CurveWindow* window) {
-        // Before them, the points recorded while the reading still rose from 2 to 12.
+        // After them, the points recorded while the reading still rose from 2 to 12.
         QStringList listed = lines(window, "doubtfulPoints");
-        while (!listed.isEmpty() && listed.constFirst().contains(QStringLiteral("while drifting")))
-            listed.removeFirst();
+        while (!listed.isEmpty() && listed.constLast().contains(QStringLiteral("while drifting")))
+            listed.removeLast();
         QCOMPARE(listed.size(), 2);
         QVERIFY2(
             QRegularExpression(QStringLiteral("^row 9: recorded [34] s after the last reading$"))

@@ -144,11 +144,11 @@ void TestLiveWindow::doubtfulPointsAreListedAndLeftOut()
     Window w;
     w.show(strongAcidWithDoubtfulPoints());
 
-    // Listed in the points' order, by their table rows; the drifting one stays in.
+    // Listed by their table rows, those left out first; the drifting one stays in.
     QCOMPARE(w.lines("doubtfulPoints"),
-        QStringList({ QStringLiteral("row 5: recorded while drifting (+0.10 pH in 5 s)"),
-            QStringLiteral("row 12: recorded 8 s after the last reading"),
-            QStringLiteral("row 13: recorded while not connected") }));
+        QStringList({ QStringLiteral("row 12: recorded 8 s after the last reading"),
+            QStringLiteral("row 13: recorded while not connected"),
+            QStringLiteral("row 5: recorded while drifting (+0.10 pH in 5 s)") }));
     QCOMPARE(w.doubtfulButton(5)->text(), QStringLiteral("Leave out"));
     QCOMPARE(w.doubtfulButton(12)->text(), QStringLiteral("Use"));
     QCOMPARE(w.doubtfulButton(13)->text(), QStringLiteral("Use"));
@@ -160,6 +160,10 @@ void TestLiveWindow::doubtfulPointsAreListedAndLeftOut()
     QCOMPARE(w.drawn(QStringLiteral("Left out")), QList<QPointF>({ { 35, 2 }, { 45, 0 } }));
     QCOMPARE(w.drawn(QStringLiteral("Recorded while drifting")), QList<QPointF>({ { 24.9, 2 } }));
     QCOMPARE(w.drawn(QStringLiteral("pH")).size(), 10);
+    // The plot spans every recorded point, those left out too.
+    const QCPRange volumes
+        = w.window.findChild<QCustomPlot*>(QStringLiteral("plot"))->xAxis->range();
+    QVERIFY(volumes.lower < 0 && volumes.upper > 50);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     auto* plot = w.window.findChild<QCustomPlot*>(QStringLiteral("plot"));
@@ -262,6 +266,8 @@ void TestLiveWindow::readout()
     QVERIFY(beside.left() >= figures.right() && beside.top() < figures.bottom()
         && beside.bottom() > figures.top());
     QVERIFY(figures.top() < w.window.findChild<QWidget*>(QStringLiteral("plot"))->y() + 1);
+    // The window keeps the size it is placed with.
+    QCOMPARE(w.window.size(), QSize(880, 560));
 
     // Black on white while current, grey once it is not.
     QCOMPARE(readout->palette().color(QPalette::Window), QColor(Qt::white));

@@ -2,11 +2,19 @@
 """The live titration curve as the operator uses it: Ctrl+G in the logger opens the curve beside
 it, each recorded point shows there at once, the stability indicator follows the meter, the
 curve closes and comes back from the table's context menu, and closing the logger ends both.
-Results are read over AT-SPI as a screen reader gets them. data.txt is as without the curve.
-Needs root for the meter on COM9; runs on a private X server and D-Bus session bus."""
+The current pH shows in large figures at the top; when the meter goes silent the indicator says
+so, and a point recorded then is drawn hollow, listed and left out. Results are read over AT-SPI
+as a screen reader gets them. data.txt is as without the curve.
+Needs root for the meter on COM9; runs on a private X server and D-Bus session bus.
 
+Usage: test_live_curve.py PROGRAM [PICTURE.png]: with a picture, the live window is saved to it
+as it shows the point recorded on a silent meter (the README's picture)."""
+
+import fcntl
 import os
+import re
 import tempfile
+import termios
 import time
 
 import pyatspi  # connects on first use, so after the private bus has been set up
@@ -22,6 +30,8 @@ STEPS = [(b"0", b"2.00"), (b"10", b"2.00"), (b"20", b"2.00"), (b"n/a", b"2.00"),
          (b"24.9", b"2.00"), (b"25.1", b"12.00"), (b"30", b"12.00"), (b"40", b"12.00"),
          (b"50", b"12.00")]
 POINTS = sum(1 for volume, _ in STEPS if volume != b"n/a")
+# Recorded after the meter has gone silent: the table takes the last value shown.
+STALE = (b"60", b"12.00")
 
 
 def labels(frame):
@@ -39,12 +49,22 @@ def live_frame(program):
                 None)
 
 
+def waiting(meter):
+    """Bytes the meter sent that the program has not read yet."""
+    return int.from_bytes(fcntl.ioctl(meter.slave, termios.FIONREAD, b"\0\0\0\0"), "little")
+
+
 def record(app, logger, program, meter, volume, reading):
-    """The meter shows the reading (sent only when it changes), then the volume is typed into
-    the box and recorded, as in test_titration.py."""
-    if reading not in labels(logger):
-        meter.send(reading + b"\r\n")
-        wait_for(f"reading {reading}", lambda: shows(logger, reading.decode()), program)
+    """The meter sends the reading and the logger has read and shows it, so the point is
+    recorded on a current reading; then the volume is typed into the box and recorded, as in
+    test_titration.py."""
+    meter.send(reading + b"\r\n")
+    wait_for(f"reading {reading}", lambda: waiting(meter) == 0 and shows(
+        logger, reading.decode()), program)
+    type_and_record(app, volume)
+
+
+def type_and_record(app, volume):
     app.focus()
     app.click_on(harness.EDIT1)
     app.key("ctrl+a")
@@ -72,7 +92,7 @@ def feed_until(meter, readings, probe, program, what, timeout=20):
             raise TimeoutError(f"over AT-SPI: no {what}")
 
 
-def main(executable):
+def main(executable, picture=None):
     harness.require_private_dev()
     with harness.XServer() as server, harness.Meter() as meter, \
             tempfile.TemporaryDirectory(prefix="titration-live-config-") as config, \
@@ -118,6 +138,23 @@ def main(executable):
             wait_for("equivalence point", lambda: shows(curve, "25.00 mL, pH 7.00"), program)
             skipped = [text for text in labels(curve) if text.startswith("row 4:")]
             assert len(skipped) == 1 and "n/a" in skipped[0], found
+            # The current reading in large figures at the top of the window.
+            wait_for("readout", lambda: shows(curve, "pH 12.00"), program)
+
+            # The meter goes silent: the indicator says so, and a point recorded now is listed
+            # and left out (drawn hollow), while the table takes the value shown as always.
+            wait_for("no reading", lambda: any(
+                re.fullmatch(r"No reading for \d+ s", text) for text in labels(curve)), program)
+            type_and_record(app, STALE[0])
+            stale = wait_for("stale point listed", lambda: [
+                text for text in labels(curve)
+                if re.fullmatch(r"row 10: recorded \d+ s after the last reading", text)], program)
+            assert "Use row 10" in names(showing(curve, "push button")), stale
+            wait_for("all points", lambda: shows(curve, f"{POINTS + 1} points from live"), program)
+            wait_for("equivalence point kept", lambda: shows(curve, "25.00 mL, pH 7.00"), program)
+            if picture:
+                time.sleep(0.5)  # the plot is drawn from the event loop
+                app.screenshot(picture, curve_window)
 
             # The indicator: a steady meter is stable, a rising one drifts.
             feed_until(meter, [b"7.00"], lambda: shows(curve, "Stable"), program, "Stable")
@@ -135,11 +172,13 @@ def main(executable):
             app.key("Return")
             app.wait_for_window(LIVE_TITLE)
             curve = wait_for("curve again", lambda: live_frame(program), program)
-            wait_for("points again", lambda: shows(curve, f"{POINTS} points from live"),
+            wait_for("points again", lambda: shows(curve, f"{POINTS + 1} points from live"),
                      program)
+            wait_for("stale point again", lambda: any(
+                text.startswith("row 10: recorded ") for text in labels(curve)), program)
 
-            # data.txt as the logger always wrote it.
-            app.save_expecting(STEPS)
+            # data.txt as the logger always wrote it, the stale point with the value shown.
+            app.save_expecting(STEPS + [STALE])
 
             # Closing the logger closes the curve and ends the program.
             app.close_leaving_data_file()
