@@ -10,6 +10,7 @@
 #include "savefile.h"
 #include "savegridtofile.h"
 #include "stringgrid.h"
+#include "tedit.h"
 #include "tlabel.h"
 #include "tmemo.h"
 #include "windowplacement.h"
@@ -162,7 +163,7 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     StringGrid1->setGeometry(80, 64, 201, 337);
     StringGrid1->setEnabled(false);
 
-    Edit1 = new QLineEdit(client);
+    Edit1 = new TEdit(client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(112, 496, 145, 32);
     Edit1->setFont(editFont());
