@@ -451,26 +451,36 @@ void TestSaveGridToFile::unprivilegedUser()
     QCOMPARE(after.st_uid, before.st_uid);
 }
 
-// A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it,
-// takes the old file but not a table of 132 000 bytes. Replaced, the old file stays as it was;
-// written in place (the folder takes no new file), it holds the beginning of the table.
+// A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it. A
+// table of 132 000 bytes does not fit: the save is refused with the old file as it was, whether
+// it would have replaced the file or written it in place (the folder takes no new file). On a
+// disk that the old file fills, the one-recording table fits in place (it is shorter than the old
+// file), but not as a new file beside it.
 void TestSaveGridToFile::fullDisk_data()
 {
     QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("oldFillsDisk");
+    QTest::addColumn<int>("tableRows");
+    QTest::addColumn<int>("code");
 
-    QTest::newRow("replaced: the old file stays") << false;
-    QTest::newRow("written in place: the beginning of the table") << true;
+    QTest::newRow("replaced, too large: the old file stays") << false << false << 2000 << 112;
+    QTest::newRow("in place, too large: the old file stays") << true << false << 2000 << 112;
+    QTest::newRow("replaced, disk full: the old file stays") << false << true << 12 << 112;
+    QTest::newRow("in place, disk full: the shorter table fits") << true << true << 12 << 0;
 }
 
 void TestSaveGridToFile::fullDisk()
 {
     QFETCH(bool, inPlace);
+    QFETCH(bool, oldFillsDisk);
+    QFETCH(int, tableRows);
+    QFETCH(int, code);
     const QString disk = m_dir->filePath("disk");
     QVERIFY(QDir(m_dir->path()).mkdir("disk"));
     QByteArray old("old content\r\n");
     for (int b = 0; b < 256; ++b)
         old.append(char(b));
-    m_grid->setRowCount(2000);
+    m_grid->setRowCount(tableRows);
     recordPoint(*m_grid, m_nextRow, "5", "7.02");
     SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
     const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
@@ -486,13 +496,17 @@ void TestSaveGridToFile::fullDisk()
         QFile f(disk + "/data.txt");
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
             return { { "skip", "cannot write the old file" } };
+        // Filled up, the old file is what the disk took of it.
+        while (oldFillsDisk && f.write(old) == old.size() && f.flush()) { }
         f.close();
+        QVariantMap r;
+        r["old"] = readFile(disk + "/data.txt");
         if (inPlace
             && (::chown(QFile::encodeName(f.fileName()).constData(), nobody, nobody) != 0
                 || ::chmod(path.constData(), 0555) != 0 || ::setgroups(0, nullptr) != 0
                 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             return { { "skip", "cannot switch to user nobody" } };
-        QVariantMap r = report(trySave(*m_grid, disk + "/data.txt"));
+        r.insert(report(trySave(*m_grid, disk + "/data.txt")));
         r["file"] = readFile(disk + "/data.txt");
         r["entries"] = entries(disk);
         return r;
@@ -502,15 +516,13 @@ void TestSaveGridToFile::fullDisk()
     if (result->contains("skip"))
         QSKIP(qPrintable(result->value("skip").toString()));
     QCOMPARE(result->value("exception").toString(), QString());
-    QCOMPARE(result->value("code").toInt(), 112);
-    QCOMPARE(result->value("message").toString(), "I/O error 112");
-    const QByteArray file = result->value("file").toByteArray();
-    if (inPlace) {
-        QVERIFY(file.size() > 0 && file.size() < whole.size());
-        QCOMPARE(file, whole.left(file.size()));
-    } else {
-        QCOMPARE(file, old);
-    }
+    QCOMPARE(result->value("code").toInt(), code);
+    QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "I/O error 112");
+    const QByteArray before = result->value("old").toByteArray();
+    QVERIFY(before.startsWith(old));
+    if (oldFillsDisk)
+        QVERIFY(before.size() > whole.size());
+    QCOMPARE(result->value("file").toByteArray(), code == 0 ? whole : before);
     QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
 }
 
