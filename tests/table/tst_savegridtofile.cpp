@@ -174,6 +174,8 @@ private Q_SLOTS:
     void unprivilegedUser();
     void fullDisk_data();
     void fullDisk();
+    void inPlaceWithoutReservation_data();
+    void inPlaceWithoutReservation();
 
     void permissionBits_data();
     void permissionBits();
@@ -186,6 +188,12 @@ private Q_SLOTS:
 
 private:
     QString dataFile() const { return m_dir->filePath("data.txt"); }
+    // Saves the grid as data.txt on a file system of the given type of its own, mounted in a
+    // mount namespace of a child's own so that nothing outlives it, over an old data.txt (which
+    // fills the disk if asked). In place: the folder takes no new file, and user `nobody` saves
+    // the file it owns. The child's report, with the old file's and the new file's bytes.
+    std::optional<QVariantMap> saveOnOwnFileSystem(
+        const char* type, const char* options, bool oldFillsDisk, bool inPlace);
 
     std::optional<QTemporaryDir> m_dir;
     std::optional<GridModel> m_grid;
@@ -451,11 +459,10 @@ void TestSaveGridToFile::unprivilegedUser()
     QCOMPARE(after.st_uid, before.st_uid);
 }
 
-// A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it. A
-// table of 132 000 bytes does not fit: the save is refused with the old file as it was, whether
-// it would have replaced the file or written it in place (the folder takes no new file). On a
-// disk that the old file fills, the one-recording table fits in place (it is shorter than the old
-// file), but not as a new file beside it.
+// On a 64 KiB tmpfs, a table of 132 000 bytes does not fit: the save is refused with the old file
+// as it was, whether it would have replaced the file or written it in place (the folder takes no
+// new file). On a disk that the old file fills, the one-recording table fits in place (it is
+// shorter than the old file), but not as a new file beside it.
 void TestSaveGridToFile::fullDisk_data()
 {
     QTest::addColumn<bool>("inPlace");
@@ -475,24 +482,75 @@ void TestSaveGridToFile::fullDisk()
     QFETCH(bool, oldFillsDisk);
     QFETCH(int, tableRows);
     QFETCH(int, code);
-    const QString disk = m_dir->filePath("disk");
-    QVERIFY(QDir(m_dir->path()).mkdir("disk"));
-    QByteArray old("old content\r\n");
-    for (int b = 0; b < 256; ++b)
-        old.append(char(b));
     m_grid->setRowCount(tableRows);
     recordPoint(*m_grid, m_nextRow, "5", "7.02");
     SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
     const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0); // for `nobody`
 
-    const auto result = runInChild([&]() -> QVariantMap {
+    const auto result = saveOnOwnFileSystem("tmpfs", "size=64k", oldFillsDisk, inPlace);
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), code);
+    QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "I/O error 112");
+    const QByteArray before = result->value("old").toByteArray();
+    if (oldFillsDisk)
+        QVERIFY(before.size() > whole.size());
+    QCOMPARE(result->value("file").toByteArray(), code == 0 ? whole : before);
+    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
+}
+
+// A ramfs reserves no space (EOPNOTSUPP): written in place there, the file still ends up holding
+// exactly the table, whether it was shorter or longer than the old file.
+void TestSaveGridToFile::inPlaceWithoutReservation_data()
+{
+    QTest::addColumn<int>("tableRows");
+
+    QTest::newRow("the table longer than the old file") << 2000;
+    QTest::newRow("the table shorter than the old file") << 12;
+}
+
+void TestSaveGridToFile::inPlaceWithoutReservation()
+{
+    QFETCH(int, tableRows);
+    m_grid->setRowCount(tableRows);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
+    const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
+
+    const auto result = saveOnOwnFileSystem("ramfs", "", false, true);
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), 0);
+    QVERIFY(result->value("old").toByteArray().size() != whole.size());
+    QCOMPARE(result->value("file").toByteArray(), whole);
+    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
+}
+
+std::optional<QVariantMap> TestSaveGridToFile::saveOnOwnFileSystem(
+    const char* type, const char* options, bool oldFillsDisk, bool inPlace)
+{
+    const QString disk = m_dir->filePath("disk");
+    if (!QDir(m_dir->path()).mkdir("disk"))
+        return std::nullopt;
+    QByteArray old("old content\r\n");
+    for (int b = 0; b < 256; ++b)
+        old.append(char(b));
+    old = old.repeated(20); // 5 400 bytes: between the two tables
+    if (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0) // for `nobody`
+        return std::nullopt;
+
+    return runInChild([&]() -> QVariantMap {
         const QByteArray path = QFile::encodeName(disk);
         if (::unshare(CLONE_NEWNS) != 0)
             return { { "skip", QString("no mount namespace: %1").arg(qt_error_string(errno)) } };
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") != 0)
-            return { { "skip", QString("cannot mount a tmpfs: %1").arg(qt_error_string(errno)) } };
+            || ::mount(type, path.constData(), type, 0, options) != 0)
+            return { { "skip",
+                QString("cannot mount a %1: %2").arg(type, qt_error_string(errno)) } };
         QFile f(disk + "/data.txt");
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
             return { { "skip", "cannot write the old file" } };
@@ -511,19 +569,6 @@ void TestSaveGridToFile::fullDisk()
         r["entries"] = entries(disk);
         return r;
     });
-
-    QVERIFY(result);
-    if (result->contains("skip"))
-        QSKIP(qPrintable(result->value("skip").toString()));
-    QCOMPARE(result->value("exception").toString(), QString());
-    QCOMPARE(result->value("code").toInt(), code);
-    QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "I/O error 112");
-    const QByteArray before = result->value("old").toByteArray();
-    QVERIFY(before.startsWith(old));
-    if (oldFillsDisk)
-        QVERIFY(before.size() > whole.size());
-    QCOMPARE(result->value("file").toByteArray(), code == 0 ? whole : before);
-    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
 }
 
 void TestSaveGridToFile::permissionBits_data()
