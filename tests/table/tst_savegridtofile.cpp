@@ -188,6 +188,8 @@ private Q_SLOTS:
 
 private:
     QString dataFile() const { return m_dir->filePath("data.txt"); }
+    // The grid of the given rows with one recording, and its file as a save writes it.
+    QByteArray oneRecordingTable(int rows);
     // Saves the grid as data.txt on a file system of the given type of its own, mounted in a
     // mount namespace of a child's own so that nothing outlives it, over an old data.txt (which
     // fills the disk if asked). In place: the folder takes no new file, and user `nobody` saves
@@ -482,10 +484,7 @@ void TestSaveGridToFile::fullDisk()
     QFETCH(bool, oldFillsDisk);
     QFETCH(int, tableRows);
     QFETCH(int, code);
-    m_grid->setRowCount(tableRows);
-    recordPoint(*m_grid, m_nextRow, "5", "7.02");
-    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
-    const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
+    const QByteArray whole = oneRecordingTable(tableRows);
 
     const auto result = saveOnOwnFileSystem("tmpfs", "size=64k", oldFillsDisk, inPlace);
     QVERIFY(result);
@@ -514,10 +513,7 @@ void TestSaveGridToFile::inPlaceWithoutReservation_data()
 void TestSaveGridToFile::inPlaceWithoutReservation()
 {
     QFETCH(int, tableRows);
-    m_grid->setRowCount(tableRows);
-    recordPoint(*m_grid, m_nextRow, "5", "7.02");
-    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
-    const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
+    const QByteArray whole = oneRecordingTable(tableRows);
 
     const auto result = saveOnOwnFileSystem("ramfs", "", false, true);
     QVERIFY(result);
@@ -528,6 +524,14 @@ void TestSaveGridToFile::inPlaceWithoutReservation()
     QVERIFY(result->value("old").toByteArray().size() != whole.size());
     QCOMPARE(result->value("file").toByteArray(), whole);
     QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
+}
+
+QByteArray TestSaveGridToFile::oneRecordingTable(int rows)
+{
+    m_grid->setRowCount(rows);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
+    return readFile(m_dir->filePath("whole.txt"));
 }
 
 std::optional<QVariantMap> TestSaveGridToFile::saveOnOwnFileSystem(
