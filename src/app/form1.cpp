@@ -10,6 +10,7 @@
 #include "savefile.h"
 #include "savegridtofile.h"
 #include "stringgrid.h"
+#include "tedit.h"
 #include "tlabel.h"
 #include "tmemo.h"
 #include "windowplacement.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -41,6 +43,9 @@ constexpr int kClientHeight = 610;
 constexpr int kStatusBarHeight = 19;
 constexpr int kPanel0Width = 150; // panel 1 runs from there to the bar's right end
 constexpr int kPanelTextInset = 2;
+// Where lbl_temp draws: its right edge stays at 322 and a longer reading grows to the left, up
+// to Label1's right edge at 242.
+const QRect kReadingArea(243, 16, 79, 30);
 
 QFont windowFont()
 {
@@ -162,7 +167,7 @@ TForm1::TForm1(TComPort* comPort, QWidget* parent)
     StringGrid1->setGeometry(80, 64, 201, 337);
     StringGrid1->setEnabled(false);
 
-    Edit1 = new QLineEdit(client);
+    Edit1 = new TEdit(client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(112, 496, 145, 32);
     Edit1->setFont(editFont());
@@ -359,6 +364,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::Resize)
         placePanels();
+    if (m_placing && watched == windowHandle() && event->type() == QEvent::Expose) {
+        m_placing = false;
+        windowHandle()->removeEventFilter(this);
+        placeOnScreen();
+    }
     if (watched == StringGrid1->viewport() && event->type() == QEvent::ContextMenu) {
         showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         event->accept();
@@ -393,10 +403,49 @@ void TForm1::showCurveWindow()
     // Its frame is not known before it is shown: take the logger's.
     const QSize frame = frameGeometry().size() - size();
     const QScreen* screen = this->screen();
-    m_curveWindow->move(besideWindow(frameGeometry(), m_curveWindow->size() + frame,
-        screen ? screen->availableGeometry() : frameGeometry()));
+    const QRect placed = besideWindow(frameGeometry(), keptInView(), m_curveWindow->size() + frame,
+        m_curveWindow->minimumSizeHint() + frame,
+        screen ? screen->availableGeometry() : frameGeometry());
+    m_curveWindow->resize(placed.size() - frame);
+    m_curveWindow->move(placed.topLeft());
     m_curveWindow->show();
     m_curveWindow->activateWindow();
+}
+
+QList<QRect> TForm1::keptInView() const
+{
+    QRect controls;
+    for (const QWidget* control :
+        std::initializer_list<const QWidget*> { btn_connect, btn_Setup, Edit1, Button1, Button2 })
+        controls |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return { QRect(centralWidget()->mapToGlobal(kReadingArea.topLeft()), kReadingArea.size()),
+        controls };
+}
+
+void TForm1::showOnScreen(const QPoint& designed)
+{
+    m_designedPlace = designed;
+    placeOnScreen();
+    // Under a window manager the frame is known only once the window is framed and mapped: the
+    // first exposure places it again with its real frame.
+    create();
+    m_placing = true;
+    windowHandle()->installEventFilter(this);
+    show();
+}
+
+void TForm1::placeOnScreen()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen == QGuiApplication::primaryScreen())
+            areas.prepend(screen->availableGeometry());
+        else
+            areas.append(screen->availableGeometry());
+    }
+    const QPoint place = onScreen(QRect(m_designedPlace, frameGeometry().size()), areas);
+    if (place != pos())
+        move(place);
 }
 
 PointTable TForm1::recordedPoints() const

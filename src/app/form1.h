@@ -37,6 +37,10 @@ public:
     explicit TForm1(TComPort* comPort = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Shows the window with its frame's top-left corner at `designed`, moved the least that keeps
+    // it wholly inside the free area of its screen.
+    void showOnScreen(const QPoint& designed);
+
     // The reading loop's limit of lines in the hidden log.
     static constexpr int kMemoLineLimit = ::kMemoLineLimit;
 
@@ -58,6 +62,10 @@ private:
     bool FormClose();
     void setPanel(int panel, const QString& text);
     void placePanels();
+    void placeOnScreen();
+    // On the screen, the reading and the area of the controls the operator uses: what the curve
+    // window leaves in view.
+    QList<QRect> keptInView() const;
 
     // The titration curve beside the logger, following the table and the readings.
     void createCurveActions();
@@ -86,6 +94,8 @@ private:
     QPushButton* Button2;
 
     ReadFailureReports m_readFailures;
+    QPoint m_designedPlace;
+    bool m_placing = false; // until the first exposure, when the window's frame is known
 
     // The readings shown and the moments of recording, for the curve window's stability
     // indicator; kept whether or not the window is open, so it has them when it opens.

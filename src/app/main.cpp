@@ -20,7 +20,6 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/titration-logger-32.png")));
 
     TForm1 form1;
-    form1.move(993, 259);
-    form1.show();
+    form1.showOnScreen(QPoint(993, 259));
     return app.exec();
 }

@@ -82,22 +82,36 @@ public:
 
     int fd() const { return m_fd; }
 
+    // Makes the file take the new content's length on disk before any of it changes, so that a
+    // disk too full for the content refuses it with the file as it was. Where the file system
+    // cannot reserve space (EOPNOTSUPP, ENOSYS, EINVAL), the part past the old end is written
+    // first instead: it is what needs new space, and writing it leaves the old bytes untouched.
+    void reserve(const QByteArray& content)
+    {
+        if (content.isEmpty())
+            return;
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0)
+            fail(errno);
+        int err = 0;
+        do
+            err = ::fallocate(m_fd, 0, 0, content.size()) == 0 ? 0 : errno;
+        while (err == EINTR);
+        if (err == EOPNOTSUPP || err == ENOSYS || err == EINVAL)
+            err = content.size() > st.st_size ? writeAt(content.mid(st.st_size), st.st_size) : 0;
+        if (err != 0) {
+            restoreSize(st.st_size);
+            fail(err);
+        }
+    }
+
+    // Writes from the start, over what the file held, and cuts what lies past the new end.
     void write(const QByteArray& content)
     {
-        const char* p = content.constData();
-        qsizetype left = content.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, p, std::size_t(std::min<qsizetype>(left, 1 << 30)));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail(errno);
-            }
-            if (n == 0)
-                fail(ENOSPC);
-            p += n;
-            left -= n;
-        }
+        if (const int err = writeAt(content, 0); err != 0)
+            fail(err);
+        if (::ftruncate(m_fd, content.size()) != 0)
+            fail(errno);
     }
 
     void syncAndClose()
@@ -112,6 +126,37 @@ public:
     }
 
 private:
+    // 0, or the errno of the write that failed.
+    int writeAt(const QByteArray& content, off_t offset)
+    {
+        const char* p = content.constData();
+        qsizetype left = content.size();
+        while (left > 0) {
+            const ssize_t n
+                = ::pwrite(m_fd, p, std::size_t(std::min<qsizetype>(left, 1 << 30)), offset);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return ENOSPC;
+            p += n;
+            left -= n;
+            offset += n;
+        }
+        return 0;
+    }
+
+    // Takes back what a failed reservation added past the old end.
+    void restoreSize(off_t size)
+    {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0 && st.st_size != size && ::ftruncate(m_fd, size) != 0) {
+            // the old content is whole; only its length may be longer
+        }
+    }
+
     int m_fd;
 };
 
@@ -190,7 +235,8 @@ void syncDirectoryOf(const QByteArray& path)
 
 void writeInPlace(const QByteArray& target, const QByteArray& content)
 {
-    OutputFile file(::open(target.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+    OutputFile file(::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    file.reserve(content);
     file.write(content);
     file.syncAndClose();
 }

@@ -13,8 +13,10 @@
 // the link's folder, and more than 40 links in a row fail as ELOOP.
 //
 // One exception: when the old file may be written but its folder takes no new file (EACCES), the
-// old file is written in place instead, as a plain writer does: opened, emptied, written, synced.
-// A failure then leaves only the beginning of the content in it.
+// old file is written in place instead: the new length is reserved on disk first, so that a disk
+// too full for the content refuses it with the old file untouched; then the content is written
+// over the old and the file cut to its length, and synced. Only a failure after the reservation
+// (an I/O error) can leave the file part new, part old.
 //
 // An existing file that is not a regular file, that the user may not write, or that has no write
 // permission bit at all (which binds root too) is refused before anything is written. A failure

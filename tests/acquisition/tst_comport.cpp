@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 #include <functional>
@@ -358,7 +359,11 @@ void TestComPort::readOnClosedLine()
 void TestComPort::openFailures_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::newRow("the start value COM9") << QStringLiteral("COM9");
+    // A name without "/" is looked up in /dev; users are told to make /dev/COM9 exist, so the
+    // start value is no name to test a missing port with.
+    QTest::newRow("a name in /dev")
+        << QStringLiteral("no-such-port-") + QUuid::createUuid().toString(QUuid::Id128);
+    QTest::newRow("a terminal's name that cannot exist") << QStringLiteral("/dev/pts/COM9");
     QTest::newRow("empty name") << QString();
     QTest::newRow("missing device path") << QStringLiteral("/dev/no-such-serial-port");
 }

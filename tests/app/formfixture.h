@@ -49,6 +49,15 @@ struct FormFixture
         port()->setSettings(settings);
     }
 
+    // Points the line at a port that cannot exist, whatever the machine's /dev holds (users are
+    // told to make /dev/COM9 exist): the pseudo-terminal file system holds numbered terminals only.
+    void useAbsentPort()
+    {
+        ComSettings settings = port()->settings();
+        settings.Port = QStringLiteral("/dev/pts/COM9");
+        port()->setSettings(settings);
+    }
+
     void click(const char* name) { button(name)->click(); }
 
     PseudoTerminal meter;

@@ -179,6 +179,7 @@ void TestMainWindow::returnOrEnterPressesTheFocusedButton()
     QFETCH(int, key);
 
     FormFixture f;
+    f.useAbsentPort();
     QVERIFY(showActive(f));
     f.child<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
     QPushButton* target = f.button(button.constData());
@@ -266,6 +267,7 @@ void TestMainWindow::connectAndDisconnectWithMeter()
 void TestMainWindow::connectToMissingPortThenRetry()
 {
     FormFixture f;
+    f.useAbsentPort();
 
     f.click("btn_connect");
     QCOMPARE(f.errors, QStringList { QStringLiteral("Unable to open com port (Error: 2)") });

@@ -2,6 +2,8 @@
 #include "formfixture.h"
 #include "stringgrid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void keepsEveryRecordingPastTheVisibleRows();
     void saveWritesDataFileInCurrentDirectory();
     void failedSaveIsShownAndChangesNothing();
+    void pastedLineEndNeverReachesTheDataFile_data();
+    void pastedLineEndNeverReachesTheDataFile();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +152,47 @@ void TestTableWindow::failedSaveIsShownAndChangesNothing()
     QCOMPARE(NextRow, 2);
     f.click("Button1");
     QCOMPARE(NextRow, 3);
+}
+
+// What a copied spreadsheet cell or column gives, pasted into the volume box with the keyboard:
+// the box takes it up to the line end, so the table and data.txt stay 33 columns of 12 lines.
+void TestTableWindow::pastedLineEndNeverReachesTheDataFile_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("LF") << "5.5\n";
+    QTest::newRow("CR LF") << "5.5\r\n";
+    QTest::newRow("CR") << "5.5\r";
+    QTest::newRow("a column of cells") << "5.5\r\n6.0\r\n6.5\r\n";
+}
+
+void TestTableWindow::pastedLineEndNeverReachesTheDataFile()
+{
+    QFETCH(QString, pasted);
+
+    FormFixture f;
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    auto* volume = f.child<QLineEdit>("Edit1");
+    volume->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keySequence(volume, QKeySequence::Paste);
+    QCOMPARE(volume->text(), QStringLiteral("5.5"));
+
+    f.click("Button1");
+    f.click("Button2");
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.child<TStringGrid>("StringGrid1")->cells().cell(1, 1), QByteArray("5.5"));
+
+    const QByteArray bytes = fileBytes(m_dir.filePath(QStringLiteral("data.txt")));
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    QCOMPARE(lines.size(), 33 * 12);
+    for (const QByteArray& line : lines) {
+        QVERIFY2(line.endsWith('\r'), line.constData());
+        QVERIFY2(line.count('\r') == 1, line.constData());
+    }
+    QCOMPARE(lines.at(13), QByteArray("5.5\r"));
 }
 
 QTEST_MAIN(TestTableWindow)

@@ -9,11 +9,12 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import tty
 import zlib
 
-from Xlib import X, display, protocol
+from Xlib import X, Xatom, display, protocol
 from Xlib.ext import xtest
 
 TITLE = "Vornak pH titration datalogger"
@@ -160,6 +161,58 @@ def without_com9():
     if os.path.lexists("/dev/COM9"):
         skip("/dev/COM9 exists on this machine and a private /dev needs root")
     return HostDev()
+
+
+class Clipboard:
+    """Holds `text` on the X server's clipboard, as a program that copied it does, until closed:
+    a thread on a connection of its own answers the requests of programs that paste."""
+
+    def __init__(self, server, text):
+        self.data = text.encode("utf-8")
+        self.d = display.Display(server.name)
+        self.window = self.d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.clipboard = self.d.intern_atom("CLIPBOARD")
+        self.targets = self.d.intern_atom("TARGETS")
+        self.texts = [self.d.intern_atom(name) for name in
+                      ("UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT")]
+        self.window.set_selection_owner(self.clipboard, X.CurrentTime)
+        self.d.sync()
+        if self.d.get_selection_owner(self.clipboard) != self.window:
+            raise RuntimeError("could not take the clipboard")
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while not self.stopped.is_set():
+            if not self.d.pending_events():
+                time.sleep(0.01)
+                continue
+            event = self.d.next_event()
+            if event.type != X.SelectionRequest:
+                continue
+            prop = event.property or event.target
+            if event.target == self.targets:
+                event.requestor.change_property(prop, Xatom.ATOM, 32, [self.targets, *self.texts])
+            elif event.target in self.texts:
+                event.requestor.change_property(prop, event.target, 8, self.data)
+            else:
+                prop = X.NONE
+            event.requestor.send_event(protocol.event.SelectionNotify(
+                time=event.time, requestor=event.requestor, selection=event.selection,
+                target=event.target, property=prop))
+            self.d.flush()
+
+    def close(self):
+        self.stopped.set()
+        self.thread.join()
+        self.d.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 def click_screen(d, x, y):

@@ -174,6 +174,8 @@ private Q_SLOTS:
     void unprivilegedUser();
     void fullDisk_data();
     void fullDisk();
+    void inPlaceWithoutReservation_data();
+    void inPlaceWithoutReservation();
 
     void permissionBits_data();
     void permissionBits();
@@ -186,6 +188,14 @@ private Q_SLOTS:
 
 private:
     QString dataFile() const { return m_dir->filePath("data.txt"); }
+    // The grid of the given rows with one recording, and its file as a save writes it.
+    QByteArray oneRecordingTable(int rows);
+    // Saves the grid as data.txt on a file system of the given type of its own, mounted in a
+    // mount namespace of a child's own so that nothing outlives it, over an old data.txt (which
+    // fills the disk if asked). In place: the folder takes no new file, and user `nobody` saves
+    // the file it owns. The child's report, with the old file's and the new file's bytes.
+    std::optional<QVariantMap> saveOnOwnFileSystem(
+        const char* type, const char* options, bool oldFillsDisk, bool inPlace);
 
     std::optional<QTemporaryDir> m_dir;
     std::optional<GridModel> m_grid;
@@ -451,67 +461,118 @@ void TestSaveGridToFile::unprivilegedUser()
     QCOMPARE(after.st_uid, before.st_uid);
 }
 
-// A 64 KiB tmpfs, mounted in a mount namespace of a child's own so that nothing outlives it,
-// takes the old file but not a table of 132 000 bytes. Replaced, the old file stays as it was;
-// written in place (the folder takes no new file), it holds the beginning of the table.
+// On a 64 KiB tmpfs, a table of 132 000 bytes does not fit: the save is refused with the old file
+// as it was, whether it would have replaced the file or written it in place (the folder takes no
+// new file). On a disk that the old file fills, the one-recording table fits in place (it is
+// shorter than the old file), but not as a new file beside it.
 void TestSaveGridToFile::fullDisk_data()
 {
     QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("oldFillsDisk");
+    QTest::addColumn<int>("tableRows");
+    QTest::addColumn<int>("code");
 
-    QTest::newRow("replaced: the old file stays") << false;
-    QTest::newRow("written in place: the beginning of the table") << true;
+    QTest::newRow("replaced, too large: the old file stays") << false << false << 2000 << 112;
+    QTest::newRow("in place, too large: the old file stays") << true << false << 2000 << 112;
+    QTest::newRow("replaced, disk full: the old file stays") << false << true << 12 << 112;
+    QTest::newRow("in place, disk full: the shorter table fits") << true << true << 12 << 0;
 }
 
 void TestSaveGridToFile::fullDisk()
 {
     QFETCH(bool, inPlace);
+    QFETCH(bool, oldFillsDisk);
+    QFETCH(int, tableRows);
+    QFETCH(int, code);
+    const QByteArray whole = oneRecordingTable(tableRows);
+
+    const auto result = saveOnOwnFileSystem("tmpfs", "size=64k", oldFillsDisk, inPlace);
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), code);
+    QCOMPARE(result->value("message").toString(), code == 0 ? QString() : "I/O error 112");
+    const QByteArray before = result->value("old").toByteArray();
+    if (oldFillsDisk)
+        QVERIFY(before.size() > whole.size());
+    QCOMPARE(result->value("file").toByteArray(), code == 0 ? whole : before);
+    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
+}
+
+// A ramfs reserves no space (EOPNOTSUPP): written in place there, the file still ends up holding
+// exactly the table, whether it was shorter or longer than the old file.
+void TestSaveGridToFile::inPlaceWithoutReservation_data()
+{
+    QTest::addColumn<int>("tableRows");
+
+    QTest::newRow("the table longer than the old file") << 2000;
+    QTest::newRow("the table shorter than the old file") << 12;
+}
+
+void TestSaveGridToFile::inPlaceWithoutReservation()
+{
+    QFETCH(int, tableRows);
+    const QByteArray whole = oneRecordingTable(tableRows);
+
+    const auto result = saveOnOwnFileSystem("ramfs", "", false, true);
+    QVERIFY(result);
+    if (result->contains("skip"))
+        QSKIP(qPrintable(result->value("skip").toString()));
+    QCOMPARE(result->value("exception").toString(), QString());
+    QCOMPARE(result->value("code").toInt(), 0);
+    QVERIFY(result->value("old").toByteArray().size() != whole.size());
+    QCOMPARE(result->value("file").toByteArray(), whole);
+    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
+}
+
+QByteArray TestSaveGridToFile::oneRecordingTable(int rows)
+{
+    m_grid->setRowCount(rows);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
+    return readFile(m_dir->filePath("whole.txt"));
+}
+
+std::optional<QVariantMap> TestSaveGridToFile::saveOnOwnFileSystem(
+    const char* type, const char* options, bool oldFillsDisk, bool inPlace)
+{
     const QString disk = m_dir->filePath("disk");
-    QVERIFY(QDir(m_dir->path()).mkdir("disk"));
+    if (!QDir(m_dir->path()).mkdir("disk"))
+        return std::nullopt;
     QByteArray old("old content\r\n");
     for (int b = 0; b < 256; ++b)
         old.append(char(b));
-    m_grid->setRowCount(2000);
-    recordPoint(*m_grid, m_nextRow, "5", "7.02");
-    SaveGridToFile(*m_grid, m_dir->filePath("whole.txt"));
-    const QByteArray whole = readFile(m_dir->filePath("whole.txt"));
-    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0); // for `nobody`
+    old = old.repeated(20); // 5 400 bytes: between the two tables
+    if (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0) // for `nobody`
+        return std::nullopt;
 
-    const auto result = runInChild([&]() -> QVariantMap {
+    return runInChild([&]() -> QVariantMap {
         const QByteArray path = QFile::encodeName(disk);
         if (::unshare(CLONE_NEWNS) != 0)
             return { { "skip", QString("no mount namespace: %1").arg(qt_error_string(errno)) } };
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") != 0)
-            return { { "skip", QString("cannot mount a tmpfs: %1").arg(qt_error_string(errno)) } };
+            || ::mount(type, path.constData(), type, 0, options) != 0)
+            return { { "skip",
+                QString("cannot mount a %1: %2").arg(type, qt_error_string(errno)) } };
         QFile f(disk + "/data.txt");
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size() || !f.flush())
             return { { "skip", "cannot write the old file" } };
+        // Filled up, the old file is what the disk took of it.
+        while (oldFillsDisk && f.write(old) == old.size() && f.flush()) { }
         f.close();
+        QVariantMap r;
+        r["old"] = readFile(disk + "/data.txt");
         if (inPlace
             && (::chown(QFile::encodeName(f.fileName()).constData(), nobody, nobody) != 0
                 || ::chmod(path.constData(), 0555) != 0 || ::setgroups(0, nullptr) != 0
                 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             return { { "skip", "cannot switch to user nobody" } };
-        QVariantMap r = report(trySave(*m_grid, disk + "/data.txt"));
+        r.insert(report(trySave(*m_grid, disk + "/data.txt")));
         r["file"] = readFile(disk + "/data.txt");
         r["entries"] = entries(disk);
         return r;
     });
-
-    QVERIFY(result);
-    if (result->contains("skip"))
-        QSKIP(qPrintable(result->value("skip").toString()));
-    QCOMPARE(result->value("exception").toString(), QString());
-    QCOMPARE(result->value("code").toInt(), 112);
-    QCOMPARE(result->value("message").toString(), "I/O error 112");
-    const QByteArray file = result->value("file").toByteArray();
-    if (inPlace) {
-        QVERIFY(file.size() > 0 && file.size() < whole.size());
-        QCOMPARE(file, whole.left(file.size()));
-    } else {
-        QCOMPARE(file, old);
-    }
-    QCOMPARE(result->value("entries").toStringList(), QStringList { "data.txt" });
 }
 
 void TestSaveGridToFile::permissionBits_data()
