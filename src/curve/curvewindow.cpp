@@ -432,6 +432,8 @@ bool CurveWindow::openFile(const QString& path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_rows.clear(); // a file's points are numbered in their order, and carry no notes
+    m_notes.clear();
     showTable(file.table, name);
     watch(absolute);
     rememberFolder(absolute);
@@ -443,8 +445,6 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     const QList<int>& rows, const QHash<int, RecordingNote>& notes)
 {
     stopWatching();
-    if (sourceName != m_sourceName)
-        m_exclusion.clear();
     m_rows = rows;
     m_notes = notes;
     showTable(table, sourceName);

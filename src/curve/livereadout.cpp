@@ -44,6 +44,10 @@ LiveReadout::LiveReadout(QWidget* parent)
     big.setBold(true);
     m_value->setFont(big);
     m_value->setMargin(4);
+    QPalette palette = m_value->palette();
+    palette.setColor(QPalette::Window, kReadoutBackground);
+    palette.setColor(QPalette::WindowText, kReadoutText);
+    m_value->setPalette(palette);
     m_value->setAutoFillBackground(true);
     m_value->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("pH 14.00")) + 12);
     row->addWidget(m_value);
@@ -78,10 +82,9 @@ void LiveReadout::setReading(const ReadingState& reading, const StabilityRule& r
     m_indicator->setText(reading.text(rule));
 
     const bool muted = !reading.fresh();
-    if (muted != m_muted || m_value->palette().color(QPalette::Window) != kReadoutBackground) {
+    if (muted != m_muted) {
         m_muted = muted;
         QPalette palette = m_value->palette();
-        palette.setColor(QPalette::Window, kReadoutBackground);
         palette.setColor(QPalette::WindowText, muted ? kMutedText : kReadoutText);
         m_value->setPalette(palette);
     }
