@@ -6,17 +6,18 @@
 #include <limits>
 #include <optional>
 
-// A jump the analysis cannot claim yet is one it would claim if the curve flattened at once:
-// with one more point at the last pH, it finds one more equivalence point. How many points it
-// needs in fact is told by continuing the curve as a titration curve runs, point-symmetric
-// about the jump's steepest segment (past the jump it flattens as it steepened before it), and
-// counting the points until the analysis claims the jump; it decides, so the advice never
-// disagrees with it.
+// A jump has been recorded when, since the last equivalence point, the steepest segment is at
+// least kJumpFactor times as steep as the span just before it: the approach to a jump steepens
+// gradually, a jump at once. The points the analysis still needs past it are counted by
+// continuing the curve point-symmetric about that segment (past a jump a titration curve
+// flattens about as it steepened before it; flat once the mirrored part runs out) and asking
+// the analysis after each continued point whether it claims the jump, so the count follows the
+// analysis's own rule.
 //
-// The curve steepens when, since the last equivalence point, the slope over the last steps is
-// well above the flattest slope before them and still rising: the two spans compared are each at
-// least kSpanMl wide, so that 0.1 mL steps and the meter's noise of about 0.02 pH a step do not
-// make the slope jitter past the threshold.
+// The curve steepens when, since the last equivalence point, the slope over the last kSpanMl is
+// at least kSteepeningFactor times the flattest slope before it, and still rises: with coarse
+// steps by kSteepeningRatio and more than the noise, with small steps (where the meter's noise
+// of about 0.02 pH a step makes each slope jitter) it only must not fall.
 namespace {
 
 constexpr double kSpanMl = 0.3;

@@ -64,9 +64,9 @@ void TestStepAdvice::followingTheAdviceFindsEachJump_data()
 }
 
 // The advice is asked for after every point of a titration computed from the chemistry. It
-// comes before each jump, early enough for small steps into it and not so early that they
-// cost much; after a jump it counts the points the analysis still needs without promising
-// fewer than a few more than it takes; past the jumps it falls silent.
+// comes before each jump, early enough for small steps into it and not so early that they cost
+// many points; after a jump it counts the points the analysis still needs, and the analysis
+// claims the jump at most one point later than counted; past the jumps it falls silent.
 void TestStepAdvice::followingTheAdviceFindsEachJump()
 {
     QFETCH(Titration, titration);
