@@ -175,7 +175,7 @@ private Q_SLOTS:
     void reloadsWhenFileChangesOnDisk();
     void stabilityIndicator_data();
     void stabilityIndicator();
-    void indicatorClearsWhenReadingsStop();
+    void indicatorSaysWhenReadingsStop();
     void liveModeStripAndMenu();
     void liveUpdatesKeepLabelsAndZoom();
     void liveUpdateOf1000Points();
@@ -506,7 +506,7 @@ void TestCurveWindow::stabilityIndicator()
     QCOMPARE(next.window.stabilityRule(), (StabilityRule { windowSecs, maxSpanPh }));
 }
 
-void TestCurveWindow::indicatorClearsWhenReadingsStop()
+void TestCurveWindow::indicatorSaysWhenReadingsStop()
 {
     // Stable now; the last reading is more than 3 s old about half a second later.
     ReadingHistory history;
