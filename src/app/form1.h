@@ -82,6 +82,7 @@ private:
     QPushButton* Button2;
 
     ReadFailureReports m_readFailures;
+    ReadingLoop m_readingLoop;
 
     // The readings shown and the moments of recording, for the curve window's stability
     // indicator; kept whether or not the window is open, so it has them when it opens.
