@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "pseudoterminal.h"
 #include "readingfilter.h"
+#include "readingloop.h"
 #include "tmemo.h"
 
 #include <QApplication>
@@ -85,8 +86,8 @@ template <typename Tick> void timeTicks(benchmark::State& state, PseudoTerminal*
     }
 }
 
-// TComPort::read of up to 5 characters, then the decision: state.range(0) says whether a
-// reading has arrived since the previous tick.
+// The reading loop's tick on TComPort: the count of what waits, the read of up to 5 characters,
+// then the decision; state.range(0) says whether a reading has arrived since the previous tick.
 void BM_TickReadAndDecide(benchmark::State& state)
 {
     PseudoTerminal meter;
@@ -96,8 +97,9 @@ void BM_TickReadAndDecide(benchmark::State& state)
     port.setSettings(settings);
     port.open();
     const bool withReading = state.range(0) != 0;
-    timeTicks(state, withReading ? &meter : nullptr,
-        [&] { benchmark::DoNotOptimize(decideTick(port.read(5))); });
+    ReadingLoop loop;
+    timeTicks(
+        state, withReading ? &meter : nullptr, [&] { benchmark::DoNotOptimize(loop.tick(port)); });
     port.close();
 }
 BENCHMARK(BM_TickReadAndDecide)->Arg(0)->Arg(1)->UseManualTime();
