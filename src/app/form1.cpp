@@ -244,6 +244,7 @@ void TForm1::btn_connectClick()
             btn_connect->setText(QStringLiteral("Disconnect"));
             ComPort1->open();
             m_readFailures.clear();
+            m_readingLoop.clear();
             Timer1->start();
             btn_Setup->setEnabled(false);
             setPanel(1, QStringLiteral("Connected"));
@@ -254,9 +255,9 @@ void TForm1::btn_connectClick()
 void TForm1::Timer1Timer()
 {
     runGuarded([this] {
-        QByteArray chunk;
+        TickDecision tick;
         try {
-            chunk = ComPort1->read(kCharsPerTick);
+            tick = m_readingLoop.tick(*ComPort1);
         } catch (const EComPort& e) {
             if (m_readFailures.shouldShow(e.message()))
                 showError(e.message());
@@ -264,7 +265,8 @@ void TForm1::Timer1Timer()
         }
         m_readFailures.clear();
 
-        const TickDecision tick = decideTick(chunk);
+        for (const QString& line : tick.skippedLines)
+            Memo1->appendLine(line);
         if (tick.addMemoLine)
             Memo1->appendLine(tick.memoLine);
         if (tick.setCaption) {
