@@ -1,25 +1,34 @@
 // SPDX-License-Identifier: MIT
 // The reading loop's own work per tick: cleaning and deciding a chunk, reading it from a
 // pseudo-terminal through TComPort, and the whole Timer1Timer of the real window (memo line and
-// caption, without the repaint that the event loop does later).
+// caption, without the repaint that the event loop does later); and the caption's lag behind a
+// meter streaming at 1 to 100 readings a second, through the window's own timer.
 #include "comport.h"
 #include "errordisplay.h"
 #include "form1.h"
 #include "pseudoterminal.h"
 #include "readingfilter.h"
+#include "readingloop.h"
 #include "tmemo.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -77,8 +86,8 @@ template <typename Tick> void timeTicks(benchmark::State& state, PseudoTerminal*
     }
 }
 
-// TComPort::read of up to 5 characters, then the decision: state.range(0) says whether a
-// reading has arrived since the previous tick.
+// The reading loop's tick on TComPort: the count of what waits, the read of up to 5 characters,
+// then the decision; state.range(0) says whether a reading has arrived since the previous tick.
 void BM_TickReadAndDecide(benchmark::State& state)
 {
     PseudoTerminal meter;
@@ -88,8 +97,9 @@ void BM_TickReadAndDecide(benchmark::State& state)
     port.setSettings(settings);
     port.open();
     const bool withReading = state.range(0) != 0;
-    timeTicks(state, withReading ? &meter : nullptr,
-        [&] { benchmark::DoNotOptimize(decideTick(port.read(5))); });
+    ReadingLoop loop;
+    timeTicks(
+        state, withReading ? &meter : nullptr, [&] { benchmark::DoNotOptimize(loop.tick(port)); });
     port.close();
 }
 BENCHMARK(BM_TickReadAndDecide)->Arg(0)->Arg(1)->UseManualTime();
@@ -159,6 +169,107 @@ void BM_Memo1Append(benchmark::State& state)
         memo->appendLine(QString::number(700 + ++i % 100));
 }
 BENCHMARK(BM_Memo1Append);
+
+using Clock = std::chrono::steady_clock;
+
+double threadCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Reading i of a stream: "dd.dd" from 10.00 on, so that a caption tells which reading it is.
+QByteArray streamReading(int i)
+{
+    return QByteArray::number(1000 + i % 9000).insert(2, '.');
+}
+
+// The caption's lag behind a meter that sends state.range(0) readings a second ("dd.dd" and CR LF,
+// 7 characters each, as a streaming meter does), on the real window connected to a
+// pseudo-terminal, shown, its timer ticking on its own. A reading's lag runs from its write to
+// the end of the first tick after which the caption shows it or a newer one; at 10 readings a
+// second and more most readings are passed over for a newer one. Counters: median and maximum
+// lag in ms, and the GUI thread's CPU while streaming, in % of a core (offscreen: painting into
+// the backing store, no X server).
+void BM_ReadingLag(benchmark::State& state)
+{
+    const int perSecond = int(state.range(0));
+    const int count = std::max(6, 3 * perSecond); // 6 s at one a second, else 3 s
+    const auto period = std::chrono::microseconds(1000000 / perSecond);
+
+    setErrorPresenter([](const QString& text) { qFatal("error: %s", qPrintable(text)); });
+    PseudoTerminal meter;
+    TForm1 form;
+    auto* comPort = form.findChild<TComPort*>(QStringLiteral("ComPort1"));
+    ComSettings settings = comPort->settings();
+    settings.Port = meter.slavePath();
+    comPort->setSettings(settings);
+    form.show();
+    form.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* caption = form.findChild<QLabel*>(QStringLiteral("lbl_temp"));
+
+    for (auto _ : state) {
+        std::vector<Clock::time_point> written(static_cast<size_t>(count));
+        std::vector<std::pair<Clock::time_point, QString>> samples;
+        QObject sampling; // connected after the window's own tick: sees the tick's result
+        QObject::connect(timer, &QTimer::timeout, &sampling,
+            [&] { samples.emplace_back(Clock::now(), caption->text()); });
+
+        QEventLoop loop;
+        const double cpuBefore = threadCpuSeconds();
+        const auto start = Clock::now();
+        std::atomic<bool> writeFailed { false };
+        std::thread writer([&] {
+            auto next = Clock::now();
+            for (int i = 0; i < count; ++i) {
+                written[size_t(i)] = Clock::now();
+                if (!meter.write(streamReading(i) + "\r\n"))
+                    writeFailed = true;
+                next += period;
+                std::this_thread::sleep_until(next);
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        writer.join();
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        QTimer::singleShot(300, &loop, &QEventLoop::quit); // the ticks after the last reading
+        loop.exec();
+        state.SetIterationTime(seconds);
+        if (writeFailed) {
+            state.SkipWithError("the meter could not write");
+            break;
+        }
+
+        std::vector<double> lags;
+        size_t s = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto shows = [&](const QString& text) {
+                return qRound(text.toDouble() * 100) - 1000 >= i % 9000 && text.size() == 5;
+            };
+            while (s < samples.size() && !shows(samples[s].second))
+                ++s;
+            if (s == samples.size()) {
+                state.SkipWithError("a reading never reached the caption");
+                return;
+            }
+            lags.push_back(
+                std::chrono::duration<double, std::milli>(samples[s].first - written[size_t(i)])
+                    .count());
+        }
+        std::sort(lags.begin(), lags.end());
+        state.counters["lag_median_ms"] = lags[lags.size() / 2];
+        state.counters["lag_max_ms"] = lags.back();
+        state.counters["cpu_percent"] = 100 * cpu / seconds;
+    }
+    form.findChild<QPushButton*>(QStringLiteral("btn_connect"))->click();
+    setErrorPresenter({});
+}
+BENCHMARK(BM_ReadingLag)->Arg(1)->Arg(10)->Arg(20)->Arg(100)->Iterations(1)->UseManualTime();
 
 } // namespace
 

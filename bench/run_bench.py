@@ -343,10 +343,12 @@ def cpu_share(app, seconds):
 
 
 def measure_idle(server, build, seconds, runs):
-    """CPU share of one core: connected to a silent meter and to a streaming one, beside the
-    reference window doing nothing and showing a new reading every 100 ms; and streaming with
-    the curve window opened by Ctrl+G, following the readings."""
-    shares = {"silent": [], "stream": [], "curve": [], "reference": [], "ticking": []}
+    """CPU share of one core: connected to a silent meter, to one streaming 10 readings a second
+    and to one streaming 20 (ahead of the tick), beside the reference window doing nothing and
+    showing a new reading every 100 ms; and streaming with the curve window opened by Ctrl+G,
+    following the readings."""
+    shares = {"silent": [], "stream": [], "fast": [], "curve": [], "reference": [],
+              "ticking": []}
     for _ in range(runs):
         for key in shares:
             if key in ("reference", "ticking"):
@@ -357,6 +359,8 @@ def measure_idle(server, build, seconds, runs):
             with meter_on_port() as meter, running(server, *logger(build), meter) as app:
                 if key in ("stream", "curve"):
                     meter.stream()
+                if key == "fast":
+                    meter.stream(period=0.05)
                 if key == "curve":
                     server.press_ctrl("g", server.find_window(TITLE))
                     server.wait_for_window(LIVE_CURVE_TITLE)
@@ -448,17 +452,26 @@ def curve_files(build, *args):
     subprocess.run([f"{build}/bench/bench_curve_files", *args], check=True)
 
 
-def google_benchmark(binary, repetitions, min_time):
-    """Median real time in ns of each benchmark of a Google Benchmark binary."""
-    args = [binary, "--benchmark_format=json", f"--benchmark_min_time={min_time}"]
+def google_benchmark_runs(binary, args):
+    """The JSON records of a Google Benchmark binary's runs."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([binary, "--benchmark_format=json", *args], check=True,
+                         capture_output=True, text=True, env=env).stdout
+    return json.loads(out)["benchmarks"]
+
+
+def google_benchmark(binary, repetitions, min_time, only=None):
+    """Median real time in ns of each benchmark of a Google Benchmark binary (those matching the
+    regular expression only, when given; a leading "-" leaves them out)."""
+    args = [f"--benchmark_min_time={min_time}"]
+    if only:
+        args.append(f"--benchmark_filter={only}")
     if repetitions > 1:
         args += [f"--benchmark_repetitions={repetitions}",
                  "--benchmark_report_aggregates_only=true"]
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run(args, check=True, capture_output=True, text=True, env=env).stdout
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
     result = {}
-    for b in json.loads(out)["benchmarks"]:
+    for b in google_benchmark_runs(binary, args):
         if repetitions > 1 and b.get("aggregate_name") != "median":
             continue
         result[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
@@ -595,6 +608,9 @@ def main():
                     table.add(f"CPU connected, {what} ({seconds:.0f} s, median of {runs})",
                               f"{s:.2f} % core", f"{r:.2f} % core", f"{s / r:.1f}x" if r else "",
                               "< 0.5 % core", s < 0.5)
+                s = statistics.median(shares["fast"])
+                table.add(f"CPU connected, 20 readings / s, ahead of the tick ({seconds:.0f} s, "
+                          f"median of {runs})", f"{s:.2f} % core", "", "", "< 0.5 % core", s < 0.5)
                 s = statistics.median(shares["curve"])
                 table.add(f"CPU connected, a reading / 100 ms, curve window open (Ctrl+G) "
                           f"({seconds:.0f} s, median of {runs})", f"{s:.2f} % core", "", "",
@@ -611,7 +627,7 @@ def main():
             server.close()
 
     if not smoke and "tick" in chosen:
-        gb = google_benchmark(f"{build}/bench/bench_tick", 5, 0.2)
+        gb = google_benchmark(f"{build}/bench/bench_tick", 5, 0.2, only="-BM_ReadingLag")
         us = lambda name: gb[name] / 1000
         for arg, what in ((0, "CR-ended reading"), (3, "5 NULs"), (4, "1024 bytes")):
             t = us(f"BM_CollapseControlChars/{arg}")
@@ -624,6 +640,18 @@ def main():
             t = us(f"BM_Timer1Timer/{args}/manual_time")
             table.add(f"Timer1Timer whole (memo at limit), {what}", f"{t:.1f} us")
         table.add("  of which Memo1 line append at limit", f"{us('BM_Memo1Append'):.2f} us")
+        # The caption behind a streaming meter: one run of each rate (3 to 6 s of readings).
+        lag = {b["run_name"]: b for b in google_benchmark_runs(
+            f"{build}/bench/bench_tick", ["--benchmark_filter=BM_ReadingLag"])}
+        transfer = 1000 * 7 * 10 / 9600  # "dd.dd" CR LF at 9600 bit/s, 10 bits a character
+        for rate in (1, 10, 20, 100):
+            b = lag[f"BM_ReadingLag/{rate}/iterations:1/manual_time"]
+            worst = b["lag_max_ms"]
+            table.add(f"reading -> caption at the tick, {rate} readings/s, median / max",
+                      f"{b['lag_median_ms']:.0f} / {worst:.0f} ms",
+                      f"{b['cpu_percent']:.2f} % core (GUI thread, offscreen)", "",
+                      f"max <= {100 + transfer:.0f} ms (1 tick + transfer)",
+                      worst <= 100 + transfer)
 
     if not smoke and "save" in chosen:
         gb = google_benchmark(f"{build}/bench/bench_save", 5, 0.2)

@@ -355,6 +355,16 @@ QByteArray TComPort::read(int maxChars)
     return chunk;
 }
 
+qint64 TComPort::bytesWaiting() const
+{
+    if (!m_connected || m_deviceGone || !m_serial->isOpen())
+        return 0;
+    int queued = 0;
+    if (::ioctl(m_serial->handle(), FIONREAD, &queued) != 0)
+        queued = 0;
+    return m_serial->bytesAvailable() + queued;
+}
+
 void TComPort::failHungUp()
 {
     // The device went away (unplugged): its descriptor stays hung up for good. Release it at once,

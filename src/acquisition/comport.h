@@ -51,6 +51,9 @@ public:
     // Up to maxChars bytes that have arrived and not been read, oldest first; never waits.
     // A device that has gone away (unplugged) fails every read until the line is closed.
     virtual QByteArray read(int maxChars);
+    // How many bytes have arrived and not been read, without reading them or waiting; 0 while the
+    // line is closed or when the device cannot tell (a read then reports its failure).
+    virtual qint64 bytesWaiting() const;
     QString port() const { return m_settings.Port; }
     // The modal "Setup" dialog; OK applies the chosen settings, Cancel nothing.
     void showSetupDialog(QWidget* parent = nullptr);

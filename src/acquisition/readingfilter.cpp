@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "readingfilter.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isControl(char c)
@@ -10,6 +12,17 @@ bool isControl(char c)
 bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
+}
+
+QString cleanedLine(const QByteArray& text)
+{
+    return QString::fromLatin1(trimControlAndSpace(CollapseControlChars(text)));
+}
+
+bool holdsVisible(const QByteArray& text, qsizetype begin, qsizetype end)
+{
+    return std::any_of(
+        text.begin() + begin, text.begin() + end, [](char c) { return !isBlankOrControl(c); });
 }
 
 } // namespace
@@ -57,4 +70,58 @@ TickDecision decideTick(const QByteArray& chunk)
         decision.caption = reading;
     }
     return decision;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+TickSpan planTick(const QByteArray& waiting, bool atLineStart)
+{
+    const qsizetype size = waiting.size();
+    if (size <= kCharsPerTick)
+        return { 0, size };
+
+    // The line being received: everything after the last line end.
+    qsizetype receiving = size;
+    while (receiving > 0 && !isLineEnd(waiting[receiving - 1]))
+        --receiving;
+    const bool receivingStartKnown = receiving > 0 || atLineStart;
+    if (receivingStartKnown && size - receiving > kCharsPerTick
+        && holdsVisible(waiting, receiving, size))
+        return { receiving, kCharsPerTick };
+
+    // Complete lines, newest first: [start, end) is a line's text, [end, next) its line ends.
+    for (qsizetype next = receiving; next > 0;) {
+        qsizetype end = next;
+        while (end > 0 && isLineEnd(waiting[end - 1]))
+            --end;
+        qsizetype start = end;
+        while (start > 0 && !isLineEnd(waiting[start - 1]))
+            --start;
+        if ((start > 0 || atLineStart) && holdsVisible(waiting, start, end))
+            return { start, std::min(start + kCharsPerTick, next) - start };
+        next = start;
+    }
+
+    if (receiving > 0)
+        return { receiving, 0 };
+    return { size - kCharsPerTick, kCharsPerTick };
+}
+
+QStringList skippedLines(const QByteArray& skipped)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < skipped.size()) {
+        qsizetype end = start;
+        while (end < skipped.size() && !isLineEnd(skipped[end]))
+            ++end;
+        const QString line = cleanedLine(skipped.mid(start, end - start));
+        if (!line.isEmpty())
+            lines << line;
+        start = end + 1;
+    }
+    return lines;
 }

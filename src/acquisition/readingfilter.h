@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "readingloop.h"
-
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+// Characters one tick takes from the line while it keeps up with the meter.
+inline constexpr int kCharsPerTick = 5;
+// A cleaned chunk shorter than this is dropped.
+inline constexpr int kShortestReading = 4;
 
 // Control characters (bytes 0 to 31, unsigned) collapse: a run that starts the text or follows a
 // character above 32 becomes one space, a run that follows a space disappears. Nothing else
@@ -17,6 +21,8 @@ QByteArray trimControlAndSpace(const QByteArray& text);
 // What one tick of the reading loop does with the chunk it read.
 struct TickDecision
 {
+    // Memo lines for what the tick skipped to reach the newest reading, appended first.
+    QStringList skippedLines;
     bool addMemoLine = false;
     QString memoLine;
     bool setCaption = false;
@@ -26,3 +32,30 @@ struct TickDecision
 };
 
 TickDecision decideTick(const QByteArray& chunk);
+
+// A meter's line ends: CR and LF.
+bool isLineEnd(char c);
+
+// Where a tick's chunk lies in the bytes that wait for it: `skip` bytes are dropped, the next
+// `take` bytes are the chunk, the rest waits for the next tick.
+struct TickSpan
+{
+    qsizetype skip = 0;
+    qsizetype take = 0;
+
+    bool operator==(const TickSpan&) const = default;
+};
+
+// While at most kCharsPerTick bytes wait, the chunk is all of them. When more wait, the meter is
+// ahead of the tick, and the chunk is the start of its newest line, so that what is shown is a
+// whole reading no older than what has arrived: the line being received when it is already
+// longer than a chunk, else the newest complete line that holds a visible character, cut after
+// its line end or at kCharsPerTick. A line counts only where its start is known: after a line end,
+// or at the first byte when `atLineStart` says that the bytes taken before it ended a line. With
+// no such line, the bytes up to the last line end go and the line being received waits; with no
+// line end at all, the chunk is the newest kCharsPerTick bytes.
+TickSpan planTick(const QByteArray& waiting, bool atLineStart);
+
+// The memo lines of skipped bytes: each line of them cleaned and trimmed as a chunk is, blank ones
+// left out.
+QStringList skippedLines(const QByteArray& skipped);

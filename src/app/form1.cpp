@@ -245,6 +245,7 @@ void TForm1::btn_connectClick()
             ComPort1->open();
             m_lineOpenedAt = ReadingHistory::now();
             m_readFailures.clear();
+            m_readingLoop.clear();
             Timer1->start();
             btn_Setup->setEnabled(false);
             setPanel(1, QStringLiteral("Connected"));
@@ -255,9 +256,9 @@ void TForm1::btn_connectClick()
 void TForm1::Timer1Timer()
 {
     runGuarded([this] {
-        QByteArray chunk;
+        TickDecision tick;
         try {
-            chunk = ComPort1->read(kCharsPerTick);
+            tick = m_readingLoop.tick(*ComPort1);
         } catch (const EComPort& e) {
             if (m_readFailures.shouldShow(e.message()))
                 showError(e.message());
@@ -265,7 +266,8 @@ void TForm1::Timer1Timer()
         }
         m_readFailures.clear();
 
-        const TickDecision tick = decideTick(chunk);
+        for (const QString& line : tick.skippedLines)
+            Memo1->appendLine(line);
         if (tick.addMemoLine)
             Memo1->appendLine(tick.memoLine);
         if (tick.setCaption) {

@@ -94,6 +94,7 @@ private:
     QPushButton* Button2;
 
     ReadFailureReports m_readFailures;
+    ReadingLoop m_readingLoop;
     QPoint m_designedPlace;
     bool m_placing = false; // until the first exposure, when the window's frame is known
 

@@ -155,9 +155,14 @@ void TestComPort::readsTakeArrivedBytesInOrder()
     if (loopAfterSecond)
         QTest::qWait(50);
 
+    // The count of what waits takes nothing away.
+    QTRY_COMPARE(line.bytesWaiting(), 12);
+    QCOMPARE(line.bytesWaiting(), 12);
     QCOMPARE(line.read(5), QByteArray("01234"));
+    QCOMPARE(line.bytesWaiting(), 7);
     QCOMPARE(line.read(5), QByteArray("56789"));
     QCOMPARE(line.read(5), QByteArray("AB"));
+    QCOMPARE(line.bytesWaiting(), 0);
     QCOMPARE(line.read(5), QByteArray());
 }
 
@@ -347,6 +352,7 @@ void TestComPort::readOnClosedLine()
         QVERIFY(failure);
         QCOMPARE(failure->message(), QStringLiteral("Port Not Open"));
         QCOMPARE(failure->code(), -1);
+        QCOMPARE(line.bytesWaiting(), 0);
     };
 
     check();
@@ -513,6 +519,7 @@ void TestComPort::unpluggedMeter()
         // QSerialPort takes the reading into its buffer; the line's read is served from there.
         QTRY_COMPARE(line.findChild<QSerialPort*>()->bytesAvailable(), 4);
     }
+    QTRY_COMPARE(line.bytesWaiting(), 4); // counted in either place
     QCOMPARE(line.read(5), QByteArray("7.01"));
     if (unread > 0) {
         QVERIFY(meter.write(QByteArray(unread, '7')));

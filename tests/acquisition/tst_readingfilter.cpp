@@ -1,7 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "readingfilter.h"
+#include "readingloop.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+namespace {
+
+// What the memo and the caption received over a run of ticks.
+struct LoopRun
+{
+    QStringList memo;
+    QStringList captions; // the caption after each tick, "0" before the first shown chunk
+};
+
+// The reading loop over a modelled line: before tick i, arrivals[i] join the line's queue; each
+// tick reads as much of the queue as the loop asks for.
+LoopRun runTicks(const QList<QByteArray>& arrivals)
+{
+    ReadingLoop loop;
+    QByteArray line;
+    LoopRun run;
+    QString caption = QStringLiteral("0");
+    for (const QByteArray& arrived : arrivals) {
+        line += arrived;
+        const qsizetype wanted = qsizetype(loop.bytesToRead(line.size()));
+        const TickDecision d = loop.take(line.first(qMin(wanted, line.size())));
+        line.remove(0, wanted);
+        run.memo << d.skippedLines;
+        if (d.addMemoLine)
+            run.memo << d.memoLine;
+        if (d.setCaption)
+            caption = d.caption;
+        run.captions << caption;
+    }
+    return run;
+}
+
+} // namespace
 
 class TestReadingFilter : public QObject
 {
@@ -13,6 +49,15 @@ private Q_SLOTS:
     void collapseKeepsEveryPrintableByte();
     void tick_data();
     void tick();
+    void plan_data();
+    void plan();
+    void skippedText_data();
+    void skippedText();
+    void ticksOverALine_data();
+    void ticksOverALine();
+    void fastMeterShowsItsNewestReading_data();
+    void fastMeterShowsItsNewestReading();
+    void garbageFloodLeavesNoBacklog();
 };
 
 void TestReadingFilter::collapse_data()
@@ -98,6 +143,212 @@ void TestReadingFilter::tick()
     QCOMPARE(d.memoLine, line);
     QCOMPARE(d.setCaption, setsCaption);
     QCOMPARE(d.caption, caption);
+}
+
+void TestReadingFilter::plan_data()
+{
+    QTest::addColumn<QByteArray>("waiting");
+    QTest::addColumn<bool>("atLineStart");
+    QTest::addColumn<qsizetype>("skip");
+    QTest::addColumn<qsizetype>("take");
+
+    // At most a chunk waits: the tick takes it all, whatever it holds.
+    QTest::newRow("nothing") << QByteArray() << true << 0LL << 0LL;
+    QTest::newRow("a chunk") << QByteArray("7.01\r") << true << 0LL << 5LL;
+    QTest::newRow("a chunk cut mid-line") << QByteArray("36\r\n1") << false << 0LL << 5LL;
+
+    // More waits: the newest complete line, with its line end as far as a chunk reaches.
+    QTest::newRow("CR LF") << QByteArray("7.00\r\n7.01\r\n7.0") << true << 6LL << 5LL;
+    QTest::newRow("CR") << QByteArray("7.00\r7.01\r7.0") << true << 5LL << 5LL;
+    QTest::newRow("LF") << QByteArray("7.00\n7.01\n7.0") << true << 5LL << 5LL;
+    QTest::newRow("one reading, its line start known")
+        << QByteArray("7.01\r\n") << true << 0LL << 5LL;
+    QTest::newRow("five characters and CR LF")
+        << QByteArray("\n12.35\r\n12.36\r\n") << false << 8LL << 5LL;
+    QTest::newRow("a short line stops at its line end")
+        << QByteArray("\n7\r\n123") << false << 1LL << 3LL;
+    QTest::newRow("a blank newest line is passed over")
+        << QByteArray("\n7.00\r\n  \t \r\n") << false << 1LL << 5LL;
+    QTest::newRow("a backlog of readings")
+        << QByteArray("2.36\r\n").repeated(40) + "12" << false << 234LL << 5LL;
+
+    // A line whose start the tick has not seen is not a reading.
+    QTest::newRow("tail of a reading cut by the previous tick")
+        << QByteArray("2.36\r\n12") << false << 6LL << 0LL;
+    QTest::newRow("same bytes after a line end") << QByteArray("2.36\r\n12") << true << 0LL << 5LL;
+
+    // The line being received is taken once it is longer than a chunk.
+    QTest::newRow("long line being received")
+        << QByteArray("\r\npH 7.01 25") << false << 2LL << 5LL;
+    QTest::newRow("no line end, line start known") << QByteArray("7.007.01") << true << 0LL << 5LL;
+    QTest::newRow("no line end at all") << QByteArray("7.007.017.02") << false << 7LL << 5LL;
+
+    // Floods.
+    QTest::newRow("line ends only") << QByteArray("\r\n").repeated(30) << true << 60LL << 0LL;
+    QTest::newRow("control characters only")
+        << QByteArray("\x01\x02\r\n\0\x1b\r\n", 8) << true << 8LL << 0LL;
+    QTest::newRow("garbage without line ends") << QByteArray(1000, '\xa5') << false << 995LL << 5LL;
+}
+
+void TestReadingFilter::plan()
+{
+    QFETCH(QByteArray, waiting);
+    QFETCH(bool, atLineStart);
+    QFETCH(qsizetype, skip);
+    QFETCH(qsizetype, take);
+
+    const TickSpan span = planTick(waiting, atLineStart);
+    QCOMPARE(span.skip, skip);
+    QCOMPARE(span.take, take);
+}
+
+void TestReadingFilter::skippedText_data()
+{
+    QTest::addColumn<QByteArray>("skipped");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("nothing") << QByteArray() << QStringList {};
+    QTest::newRow("readings, CR LF")
+        << QByteArray("7.00\r\n7.01\r\n") << QStringList { "7.00", "7.01" };
+    QTest::newRow("CR and LF alone")
+        << QByteArray("7.00\r7.01\n") << QStringList { "7.00", "7.01" };
+    QTest::newRow("fragments are kept") << QByteArray("6\r\n12.3") << QStringList { "6", "12.3" };
+    QTest::newRow("blank lines go") << QByteArray("\r\n \t\r\n\n") << QStringList {};
+    QTest::newRow("cleaned inside a line")
+        << QByteArray("\0 7.0\t0 \x01", 9) << QStringList { "7.0 0" };
+    QTest::newRow("latin-1") << QByteArray("25\xb0"
+                                           "C\r\n")
+                             << QStringList { "25\u00b0C" };
+}
+
+void TestReadingFilter::skippedText()
+{
+    QFETCH(QByteArray, skipped);
+    QFETCH(QStringList, lines);
+    QCOMPARE(skippedLines(skipped), lines);
+}
+
+void TestReadingFilter::ticksOverALine_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arrivals");
+    QTest::addColumn<QStringList>("memo");
+    QTest::addColumn<QStringList>("captions");
+
+    // A meter no faster than the tick: every tick as it has always been.
+    QTest::newRow("two readings, then quiet") << QList<QByteArray> { "7.01\r\n", "7.02\r\n", "",
+        "" } << QStringList { "7.01", "7.02" } << QStringList { "7.01", "7.02", "7.02", "7.02" };
+    QTest::newRow("a reading over two ticks") << QList<QByteArray> { "12.3",
+        "6\r\n" } << QStringList { "12.3" } << QStringList { "12.3", "12.3" };
+    QTest::newRow("a leading dot stays off the label")
+        << QList<QByteArray> { ".01\r\n", "" } << QStringList { ".01" } << QStringList { "0", "0" };
+
+    // Two readings a tick: the newer one is shown, the older one logged.
+    const QStringList readings { "7.00", "7.01", "7.02", "7.03", "7.04", "7.05" };
+    const QStringList newer { "7.01", "7.03", "7.05", "7.05" };
+    for (const char* end : { "\r\n", "\r", "\n" }) {
+        QList<QByteArray> arrivals;
+        for (qsizetype i = 0; i < readings.size(); i += 2)
+            arrivals << readings[i].toLatin1() + end + readings[i + 1].toLatin1() + end;
+        arrivals << QByteArray();
+        QTest::addRow("twenty a second, line end %s", QByteArray(end).toHex().constData())
+            << arrivals << readings << newer;
+    }
+    QTest::newRow("readings cut at chunk boundaries")
+        << QList<QByteArray> { "12.35\r\n12.3", "6\r\n12.37\r\n12", ".38\r\n12.39\r\n" }
+        << QStringList { "12.35", "12.36", "12.37", "12.38", "12.39" }
+        << QStringList { "12.35", "12.37", "12.39" };
+    QTest::newRow("a line longer than a chunk")
+        << QList<QByteArray> { "pH 7.00\r\n", "pH 7.01\r\n" }
+        << QStringList { "pH 7.", "00", "pH 7." } << QStringList { "pH 7.", "pH 7." };
+    QTest::newRow("no line ends") << QList<QByteArray> { "7.007.017.02", "7.037.047.05" }
+                                  << QStringList { "7.007", ".017.027.037.0", "47.05" }
+                                  << QStringList { "7.007", "47.05" };
+}
+
+void TestReadingFilter::ticksOverALine()
+{
+    QFETCH(QList<QByteArray>, arrivals);
+    QFETCH(QStringList, memo);
+    QFETCH(QStringList, captions);
+
+    const LoopRun run = runTicks(arrivals);
+    QCOMPARE(run.memo, memo);
+    QCOMPARE(run.captions, captions);
+}
+
+void TestReadingFilter::fastMeterShowsItsNewestReading_data()
+{
+    QTest::addColumn<double>("perSecond");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<int>("width");
+
+    for (double perSecond : { 1.0, 7.0, 10.0, 20.0, 50.0, 100.0, 1000.0 })
+        for (const char* end : { "\r\n", "\r", "\n" })
+            for (int width : { 4, 5 })
+                QTest::addRow("%g/s, %s, %d characters", perSecond,
+                    QByteArray(end).toHex().constData(), width)
+                    << perSecond << QByteArray(end) << width;
+}
+
+// Whole readings arrive at the meter's pace, against ticks that come 100 ms apart give or take
+// 20 ms. After every tick that some reading arrived before, the caption is the newest of them,
+// and the memo holds every reading once, in order.
+void TestReadingFilter::fastMeterShowsItsNewestReading()
+{
+    QFETCH(double, perSecond);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(int, width);
+
+    const auto reading = [width](int i) {
+        return width == 4 ? QByteArray::number(100 + i % 900).insert(1, '.')
+                          : QByteArray::number(1000 + i % 9000).insert(2, '.');
+    };
+    QRandomGenerator random(quint32(perSecond * 100 + width));
+    const double phase = random.bounded(1.0) / perSecond;
+
+    ReadingLoop loop;
+    QString caption = QStringLiteral("0");
+    QStringList memo;
+    QStringList sent;
+    int next = 0; // the next reading the meter sends
+    for (int tick = 1; tick <= 60; ++tick) {
+        const double now = 0.1 * tick + random.bounded(0.02);
+        QByteArray arrived;
+        const int before = next;
+        for (; phase + next / perSecond <= now; ++next) {
+            arrived += reading(next) + lineEnd;
+            sent << QString::fromLatin1(reading(next));
+        }
+        const TickDecision d = loop.take(arrived);
+        memo << d.skippedLines;
+        if (d.addMemoLine)
+            memo << d.memoLine;
+        if (d.setCaption)
+            caption = d.caption;
+        if (next > before)
+            QCOMPARE(caption, QString::fromLatin1(reading(next - 1)));
+        QVERIFY(loop.held() <= lineEnd.size());
+    }
+    QCOMPARE(memo, sent);
+}
+
+// A babbling line, 2 000 random bytes a tick: what waits between ticks stays within a tick's
+// arrivals, and a reading after the flood is shown at the next tick.
+void TestReadingFilter::garbageFloodLeavesNoBacklog()
+{
+    QRandomGenerator random(17);
+    ReadingLoop loop;
+    for (int tick = 0; tick < 50; ++tick) {
+        QByteArray garbage(2000, Qt::Uninitialized);
+        for (char& c : garbage)
+            c = char(random.bounded(256));
+        loop.take(garbage);
+        QVERIFY(loop.held() < garbage.size());
+    }
+    const TickDecision d = loop.take("\r\n7.00\r\n");
+    QVERIFY(d.setCaption);
+    QCOMPARE(d.caption, QStringLiteral("7.00"));
+    QVERIFY(loop.held() <= 1);
 }
 
 QTEST_APPLESS_MAIN(TestReadingFilter)

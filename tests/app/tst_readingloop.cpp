@@ -4,6 +4,10 @@
 
 #include <QLabel>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <sys/resource.h>
 
 namespace {
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void disconnectResetsCaptionAndKeepsMemo();
     void unpluggedMeterIsReportedOnceWithoutSpinning();
     void markupIsShownAsText();
+    void fastMeterIsFollowedWithWholeReadings();
 };
 
 // Ticks are driven by hand so the chunks are exactly those the meter's timing gives.
@@ -118,6 +123,80 @@ void TestReadingLoop::markupIsShownAsText()
     QCOMPARE(label->text(), QStringLiteral("<b>7<"));
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("<b>7<")));
+}
+
+// A meter streaming "7.00" then "9.00" twenty times a second, 120 characters a second where a
+// tick takes 5: the label is sampled right after every tick. It shows only whole readings, 9.00
+// within three ticks of the switch (0.3 s) and never 7.00 again, and the memo logs every
+// reading once, in order.
+void TestReadingLoop::fastMeterIsFollowedWithWholeReadings()
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kSevens = 30;
+    constexpr int kNines = 20;
+
+    FormFixture f;
+    f.useMeter();
+    f.click("btn_connect");
+    QVERIFY(f.port()->isConnected());
+
+    struct Sample
+    {
+        Clock::time_point at;
+        QString caption;
+    };
+    QList<Sample> samples;
+    QObject sampling; // connected after the form's own tick, so it sees the tick's result
+    connect(f.timer(), &QTimer::timeout, &sampling, [&] {
+        samples.append({ Clock::now(), f.reading() });
+    });
+
+    std::atomic<bool> sent { false };
+    std::atomic<bool> writesFailed { false };
+    Clock::time_point switchedAt;
+    std::thread meter([&] {
+        auto next = Clock::now();
+        for (int i = 0; i < kSevens + kNines; ++i) {
+            if (i == kSevens)
+                switchedAt = Clock::now();
+            if (!f.meter.write(i < kSevens ? "7.00\r\n" : "9.00\r\n"))
+                writesFailed = true;
+            next += 50ms;
+            std::this_thread::sleep_until(next);
+        }
+        sent = true;
+    });
+    while (!sent)
+        QTest::qWait(10);
+    meter.join();
+    QTest::qWait(300); // the ticks after the last reading
+    QVERIFY(!writesFailed);
+    QVERIFY(f.errors.isEmpty());
+
+    const QStringList whole { "7.00", "9.00" };
+    qsizetype firstNine = -1;
+    int ticksAfterSwitch = 0;
+    bool shownOne = false; // "0" until the first reading is shown
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const Sample& sample = samples[i];
+        shownOne = shownOne || sample.caption != QStringLiteral("0");
+        if (shownOne)
+            QVERIFY2(whole.contains(sample.caption), qPrintable(sample.caption));
+        if (firstNine < 0 && sample.at > switchedAt)
+            ++ticksAfterSwitch;
+        if (firstNine < 0 && sample.caption == QStringLiteral("9.00"))
+            firstNine = i;
+        if (firstNine >= 0)
+            QCOMPARE(sample.caption, QStringLiteral("9.00"));
+    }
+    QVERIFY(firstNine >= 0);
+    QVERIFY2(ticksAfterSwitch <= 3, qPrintable(QString::number(ticksAfterSwitch)));
+
+    QStringList expected { "Memo1" };
+    for (int i = 0; i < kSevens + kNines; ++i)
+        expected << (i < kSevens ? "7.00" : "9.00");
+    QCOMPARE(memoLines(f), expected);
 }
 
 QTEST_MAIN(TestReadingLoop)

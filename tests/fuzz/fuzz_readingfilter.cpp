@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target: CollapseControlChars and decideTick keep their invariants for any chunk.
+// libFuzzer target: CollapseControlChars and decideTick keep their invariants for any chunk, and
+// planTick for any bytes waiting.
 #include "readingfilter.h"
 
 #include <cstdint>
@@ -46,6 +47,52 @@ void check(bool ok, const char* what, const QByteArray& chunk)
         fail(what, chunk);
 }
 
+bool isVisible(char c)
+{
+    return static_cast<unsigned char>(c) > 32;
+}
+
+// Whether `text` from `from` on holds a complete line with a visible character whose start is
+// known: after a line end within the text, or at `from` when `startsLine`.
+bool holdsWholeLine(const QByteArray& text, qsizetype from, bool startsLine)
+{
+    bool inKnownLine = startsLine;
+    bool visible = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (isLineEnd(text[i])) {
+            if (inKnownLine && visible)
+                return true;
+            inKnownLine = true;
+            visible = false;
+        } else if (isVisible(text[i])) {
+            visible = true;
+        }
+    }
+    return false;
+}
+
+void checkPlan(const QByteArray& waiting, bool atLineStart)
+{
+    const TickSpan span = planTick(waiting, atLineStart);
+    const qsizetype used = span.skip + span.take;
+    check(span.skip >= 0 && span.take >= 0 && used <= waiting.size(), "span outside the bytes",
+        waiting);
+    check(span.take <= kCharsPerTick, "chunk longer than a tick takes", waiting);
+    if (waiting.size() <= kCharsPerTick) {
+        check(
+            span.skip == 0 && span.take == waiting.size(), "a short wait not taken whole", waiting);
+        return;
+    }
+    bool lineEnded = false;
+    for (qsizetype i = span.skip; i < used; ++i) {
+        check(!lineEnded || isLineEnd(waiting[i]), "chunk reaches into the next line", waiting);
+        lineEnded = lineEnded || isLineEnd(waiting[i]);
+    }
+    const bool restStartsLine = used > 0 && isLineEnd(waiting[used - 1]);
+    check(!holdsWholeLine(waiting, used, restStartsLine), "a newer whole line is left waiting",
+        waiting);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,5 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (tick.setCaption)
         check(tick.caption == tick.memoLine, "caption and memo line differ", chunk);
+
+    checkPlan(chunk, true);
+    checkPlan(chunk, false);
     return 0;
 }
