@@ -189,7 +189,8 @@ Analysis analyse(const QList<Point>& points)
         return result;
     }
 
-    double previous = points.constFirst().volume;
+    // Measured from the start of the curve, whatever order the rows were recorded in.
+    double previous = curve.constFirst().volume;
     for (const CurveMark& equivalence : std::as_const(result.equivalencePoints)) {
         const double volume = (previous + equivalence.volume) / 2;
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
@@ -201,12 +202,12 @@ Analysis analyse(const QList<Point>& points)
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input)
 {
-    if (analysis.equivalencePoints.isEmpty() || analysis.recorded.isEmpty())
+    if (analysis.equivalencePoints.isEmpty() || analysis.curve.isEmpty())
         return std::nullopt;
     if (!(input.titrantMolPerL > 0 && input.sampleMl > 0 && input.ratio > 0))
         return std::nullopt;
     const double titrantMl
-        = analysis.equivalencePoints.constFirst().volume - analysis.recorded.constFirst().volume;
+        = analysis.equivalencePoints.constFirst().volume - analysis.curve.constFirst().volume;
     if (!(titrantMl > 0))
         return std::nullopt;
     return input.titrantMolPerL * titrantMl / (input.ratio * input.sampleMl);

@@ -34,8 +34,8 @@ struct Analysis
     QList<Point> secondDerivative;
     // One per jump of the curve, in order of volume.
     QList<CurveMark> equivalencePoints;
-    // One per equivalence point: halfway between the previous one (for the first: the first
-    // recorded volume) and it; for a weak acid or base its pH is the pKa.
+    // One per equivalence point: halfway between the previous one (for the first: the start of
+    // the curve, its smallest volume) and it; for a weak acid or base its pH is the pKa.
     QList<CurveMark> halfEquivalence;
     // Why no equivalence point was found, for the user; empty when one was found.
     QString note;
@@ -52,6 +52,7 @@ struct ConcentrationInput
 };
 
 // The analyte's concentration (mol/L) from the first equivalence volume, measured from the
-// first recorded volume; none without an equivalence point or with inputs that are not positive.
+// start of the curve (its smallest volume, whatever the row order); none without an equivalence
+// point or with inputs that are not positive.
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input);

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <cmath>
 #include <random>
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void sortsAndAveragesButKeepsTheRecordedOrder();
     void concentration_data();
     void concentration();
+    void measuredFromTheStartOfTheCurve_data();
+    void measuredFromTheStartOfTheCurve();
 };
 
 void TestAnalysis::chemistryCurves_data()
@@ -260,6 +264,51 @@ void TestAnalysis::concentration()
         QVERIFY(found);
         QVERIFY2(std::abs(*found - expected) < 1e-12, QByteArray::number(*found));
     }
+}
+
+void TestAnalysis::measuredFromTheStartOfTheCurve_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("burette"); // the burette's reading before the first addition
+
+    for (const Titration& titration : { aceticAcid(), ammonia() }) {
+        for (const double burette : { 0.0, 0.5 }) {
+            QList<Point> points = recordTitration(titration, 3);
+            for (Point& p : points)
+                p.volume += burette;
+            const QByteArray name
+                = QByteArray(titration.name) + ", burette from " + QByteArray::number(burette);
+            QTest::newRow(name + ", in order") << titration << points << burette;
+            QList<Point> reversed(points.crbegin(), points.crend());
+            QTest::newRow(name + ", reversed") << titration << reversed << burette;
+            QList<Point> shuffled = points;
+            std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+            QTest::newRow(name + ", shuffled") << titration << shuffled << burette;
+        }
+    }
+}
+
+void TestAnalysis::measuredFromTheStartOfTheCurve()
+{
+    QFETCH(Titration, titration);
+    QFETCH(QList<Point>, points);
+    QFETCH(double, burette);
+    const double equivalence = equivalenceVolumes(titration).constFirst();
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.halfEquivalence.size(), 1);
+    const CurveMark half = result.halfEquivalence.constFirst();
+    QVERIFY2(std::abs(half.volume - (burette + equivalence / 2)) <= 0.05,
+        QByteArray::number(half.volume));
+    QVERIFY2(std::abs(half.ph - titration.pKa.constFirst()) <= 0.05, QByteArray::number(half.ph));
+
+    const std::optional<double> concentration
+        = analyteConcentration(result, { titration.titrantMolPerL, titration.sampleMl, 1 });
+    QVERIFY(concentration);
+    QVERIFY2(std::abs(*concentration - titration.analyteMolPerL) <= 0.0005,
+        QByteArray::number(*concentration));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)
