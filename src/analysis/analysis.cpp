@@ -40,6 +40,15 @@ constexpr qsizetype kMaxDerivativePoints = 1000;
 constexpr double kFlankFraction = 0.25;
 constexpr double kMinJumpRise = 0.8;
 constexpr double kMinSteepness = 10;
+// Gran's plot of the buffer before the jump is taken when it is this straight: a weak acid's or
+// base's lies straight (r² above 0.995 with a meter's noise), a strong one's bends (r² below 0.5).
+constexpr double kMinBufferR2 = 0.99;
+// Below this, Gran's plot gives no volume: its points do not follow its line.
+constexpr double kMinStraightR2 = 0.98;
+// The derivative and Gran's plot agree when they are at most this many of the recording's steps
+// apart near the jump, or this share of the volume added up to it.
+constexpr double kAgreeingSteps = 3;
+constexpr double kAgreeingShare = 0.01;
 
 // Sorted by volume; points of the same volume become one with their mean pH.
 QList<Point> sortedCurve(const QList<Point>& points)
@@ -143,9 +152,77 @@ std::optional<Span> steepPart(const std::vector<double>& slope, std::size_t top)
     return Span { *first, *last };
 }
 
+// Where a jump found on the curve levels off, and the step width of the recording around it.
+struct Jump
+{
+    double end;
+    double stepWidth;
+};
+
+// The median width of the steps around segment top: three on each side and the top itself.
+double stepWidth(const QList<Point>& sampled, std::size_t top)
+{
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(top) - 3);
+    const qsizetype last = std::min<qsizetype>(sampled.size() - 2, qsizetype(top) + 3);
+    std::vector<double> widths;
+    for (qsizetype i = first; i <= last; ++i)
+        widths.push_back(sampled[i + 1].volume - sampled[i].volume);
+    std::nth_element(
+        widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+QString volumeText(double volume)
+{
+    return QString::number(volume, 'f', 2);
+}
+
+// Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
+// acid or base), else the titrant's excess after it (a strong acid or base).
+void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl)
+{
+    result.gran.resize(result.equivalencePoints.size());
+    if (result.equivalencePoints.size() != 1) {
+        if (!result.equivalencePoints.isEmpty())
+            result.granNote
+                = QStringLiteral("Gran's plot is only drawn for a curve with one jump.");
+        return;
+    }
+    const double start = result.curve.constFirst().volume;
+    const double equivalence = result.equivalencePoints.constFirst().volume;
+    std::optional<GranResult> gran = granBefore(result.curve, result.direction, start, equivalence);
+    if (!gran || gran->r2 < kMinBufferR2) {
+        gran = granAfter(result.curve, result.direction, start, jumps.constFirst().end,
+            initialVolumeMl.value_or(equivalence - start));
+    }
+    if (!gran) {
+        result.granNote
+            = QStringLiteral("Gran's plot needs at least %1 points in the buffer before "
+                             "the jump (a weak acid or base) or after it (a strong "
+                             "acid or base).")
+                  .arg(kMinGranPoints);
+        return;
+    }
+    if (gran->r2 < kMinStraightR2) {
+        result.granNote = QStringLiteral("Gran's plot is not straight (r² %1): it gives no volume.")
+                              .arg(gran->r2, 0, 'f', 3);
+        return;
+    }
+
+    const double tolerance = std::max(
+        kAgreeingSteps * jumps.constFirst().stepWidth, kAgreeingShare * (equivalence - start));
+    if (std::abs(gran->volume - equivalence) > tolerance) {
+        gran->warning = QStringLiteral("The derivative puts the equivalence point at %1 mL, Gran's "
+                                       "plot at %2 mL: the jump was recorded too coarsely; add "
+                                       "smaller volumes near it.")
+                            .arg(volumeText(equivalence), volumeText(gran->volume));
+    }
+    result.gran[0] = std::move(gran);
+}
+
 } // namespace
 
-Analysis analyse(const QList<Point>& points)
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl)
 {
     Analysis result;
     result.recorded = points;
@@ -186,6 +263,7 @@ Analysis analyse(const QList<Point>& points)
 
     // The steepest rise that passed every test but the steepness, to say why it is no jump.
     std::optional<Span> drift;
+    QList<Jump> jumps;
     double driftRise = 0;
     const double start = curve.constFirst().volume;
     for (std::size_t top = 1; top + 1 < segments; ++top) {
@@ -221,6 +299,7 @@ Analysis analyse(const QList<Point>& points)
         const double down = sign * after.ph;
         const double volume = before.volume + up / (up - down) * (after.volume - before.volume);
         result.equivalencePoints.append({ volume, phAt(curve, volume) });
+        jumps.append({ sampled[qsizetype(steep->last) + 1].volume, stepWidth(sampled, top) });
     }
 
     if (result.equivalencePoints.isEmpty() && drift) {
@@ -245,6 +324,7 @@ Analysis analyse(const QList<Point>& points)
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
+    addGran(result, jumps, initialVolumeMl);
     return result;
 }
 

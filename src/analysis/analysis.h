@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "gran.h"
 #include "points.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-enum class Direction {
-    Rising, // an acid titrated with a base
-    Falling, // a base titrated with an acid
-};
 
 // A point found on the curve: its volume (mL) and the pH interpolated there.
 struct CurveMark
@@ -39,10 +35,16 @@ struct Analysis
     QList<CurveMark> halfEquivalence;
     // Why no equivalence point was found, for the user; empty when one was found.
     QString note;
+    // One per equivalence point: its volume from Gran's plot, where the curve allows one.
+    QList<std::optional<GranResult>> gran;
+    // Why Gran's plot gives no volume, for the user; empty when it gives one.
+    QString granNote;
 };
 
-// Analyses the recorded points (any order).
-Analysis analyse(const QList<Point>& points);
+// Analyses the recorded points (any order). initialVolumeMl is the volume in the beaker before
+// the first addition, for Gran's plot of a strong acid or base; without it the titrant volume
+// at the equivalence point is taken (a sample about as large as the titrant it needs).
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl = std::nullopt);
 
 struct ConcentrationInput
 {

@@ -138,6 +138,12 @@ private Q_SLOTS:
     void concentration();
     void measuredFromTheStartOfTheCurve_data();
     void measuredFromTheStartOfTheCurve();
+    void granPlot_data();
+    void granPlot();
+    void granWithTheInitialVolume();
+    void granWarnsOfACoarseJump();
+    void granRefuses_data();
+    void granRefuses();
 };
 
 void TestAnalysis::chemistryCurves_data()
@@ -470,6 +476,141 @@ void TestAnalysis::measuredFromTheStartOfTheCurve()
     QVERIFY(concentration);
     QVERIFY2(std::abs(*concentration - titration.analyteMolPerL) <= 0.0005,
         QByteArray::number(*concentration));
+}
+
+void TestAnalysis::granPlot_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("equivalence");
+    QTest::addColumn<GranRegion>("region");
+
+    struct Case
+    {
+        Titration titration;
+        GranRegion region;
+    };
+    // A weak acid or base: its buffer before the jump; a strong one: the titrant's excess after.
+    const QList<Case> cases { { strongAcid(), GranRegion::AfterEquivalence },
+        { strongBase(), GranRegion::AfterEquivalence },
+        { aceticAcid(), GranRegion::BeforeEquivalence },
+        { ammonia(), GranRegion::BeforeEquivalence } };
+    for (const Case& c : cases) {
+        const double equivalence = equivalenceVolumes(c.titration).constFirst();
+        for (unsigned seed = 0; seed < 5; ++seed) {
+            const QByteArray s = ", seed " + QByteArray::number(seed);
+            QTest::newRow(c.titration.name + QByteArray(", as an operator records") + s)
+                << recordTitration(c.titration, seed) << equivalence << c.region;
+            QTest::newRow(c.titration.name + QByteArray(", 1 mL steps from 0.5 mL") + s)
+                << recordAt(c.titration, steps(0.5, equivalence + 10, 1), 0.01, seed) << equivalence
+                << c.region;
+        }
+    }
+}
+
+void TestAnalysis::granPlot()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(double, equivalence);
+    QFETCH(GranRegion, region);
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.gran.size(), 1);
+    QVERIFY2(result.gran[0], qPrintable(result.granNote));
+    QVERIFY(result.granNote.isEmpty());
+    const GranResult& gran = *result.gran[0];
+    QCOMPARE(gran.region, region);
+    QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
+    QVERIFY2(gran.r2 >= 0.99 && gran.r2 <= 1, QByteArray::number(gran.r2));
+    QVERIFY2(gran.warning.isEmpty(), qPrintable(gran.warning));
+
+    // The points used lie on their side of the equivalence point, and the line meets zero at the
+    // volume given.
+    QVERIFY(gran.points.size() >= kMinGranPoints);
+    for (const Point& p : gran.points) {
+        QVERIFY(region == GranRegion::BeforeEquivalence ? p.volume < equivalence
+                                                        : p.volume > equivalence);
+        QVERIFY(p.ph > 0);
+    }
+    QVERIFY(std::abs(gran.slope * gran.volume + gran.intercept) <= 1e-9 * std::abs(gran.intercept));
+}
+
+void TestAnalysis::granWithTheInitialVolume()
+{
+    // 25 mL of hydrochloric acid diluted to 50 mL before titrating: told the volume in the beaker,
+    // the titrant's excess gives the equivalence volume more closely than without it.
+    const Titration diluted { "diluted hydrochloric acid", 0.0987 / 2, 50, 0.1, { -8 }, false, 1 };
+    const double equivalence = equivalenceVolumes(diluted).constFirst();
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const QList<Point> points = recordTitration(diluted, seed);
+        const Analysis told = analyse(points, 50.0);
+        QVERIFY(told.gran.size() == 1 && told.gran[0]);
+        QCOMPARE(told.gran[0]->region, GranRegion::AfterEquivalence);
+        QCOMPARE(told.gran[0]->initialVolume, 50.0);
+        QVERIFY2(std::abs(told.gran[0]->volume - equivalence) <= 0.1,
+            QByteArray::number(told.gran[0]->volume));
+
+        const Analysis assumed = analyse(points);
+        QVERIFY(assumed.gran.size() == 1 && assumed.gran[0]);
+        QVERIFY(std::abs(assumed.gran[0]->initialVolume - equivalence) <= 0.1);
+        QVERIFY2(std::abs(assumed.gran[0]->volume - equivalence) <= 0.3,
+            QByteArray::number(assumed.gran[0]->volume));
+    }
+}
+
+void TestAnalysis::granWarnsOfACoarseJump()
+{
+    // Every 0.1 mL, except one step of 2 mL across the jump: the derivative can only place the
+    // equivalence point somewhere in that step, Gran's plot does not need the jump's points.
+    for (const Titration& titration : { aceticAcid(), strongAcid() }) {
+        const double equivalence = equivalenceVolumes(titration).constFirst();
+        const double before = std::floor(equivalence * 10) / 10 - 0.1;
+        const QList<double> volumes = steps(0, before, 0.1) + steps(before + 2, before + 10, 0.1);
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            const Analysis result = analyse(recordAt(titration, volumes, 0.01, seed));
+            QCOMPARE(result.equivalencePoints.size(), 1);
+            QVERIFY(result.gran.size() == 1 && result.gran[0]);
+            const GranResult& gran = *result.gran[0];
+            QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
+            QVERIFY2(gran.warning.contains("recorded too coarsely"), qPrintable(gran.warning));
+        }
+    }
+}
+
+void TestAnalysis::granRefuses_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<qsizetype>("equivalencePoints");
+    QTest::addColumn<QString>("note");
+
+    // Three readings after a strong acid's jump and none in a buffer.
+    QTest::newRow("three points after a strong acid's jump") << recordAt(strongAcid(),
+        steps(0, 27.6, 1), 0.01, 1) << qsizetype(1) << "at least 4 points";
+    // A weak acid recorded only at its start and across its jump.
+    QTest::newRow("a weak acid with no points in its buffer")
+        << recordAt(aceticAcid(), QList<double> { 0, 1, 2 } + steps(24.5, 26.1, 0.2), 0.01, 1)
+        << qsizetype(1) << "at least 4 points";
+    QTest::newRow("two jumps") << recordTitration(phosphoricAcid(), 1) << qsizetype(2)
+                               << "one jump";
+    QTest::newRow("no jump") << between(recordTitration(aceticAcid(), 1), 0, 22) << qsizetype(0)
+                             << "";
+}
+
+void TestAnalysis::granRefuses()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(qsizetype, equivalencePoints);
+    QFETCH(QString, note);
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), equivalencePoints);
+    QCOMPARE(result.gran.size(), equivalencePoints);
+    for (const std::optional<GranResult>& gran : result.gran)
+        QVERIFY(!gran);
+    if (note.isEmpty())
+        QVERIFY2(result.granNote.isEmpty(), qPrintable(result.granNote));
+    else
+        QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)
