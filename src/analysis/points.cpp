@@ -54,10 +54,12 @@ PointTable pointsFromRows(const QList<CellRow>& rows)
 {
     PointTable table;
     for (const CellRow& r : rows) {
-        const std::optional<double> volume = parseNumber(r.volume);
-        const std::optional<double> ph = parseNumber(r.ph);
+        const std::optional<CellNumber> volume = parseCellNumber(r.volume);
+        const std::optional<CellNumber> ph = parseCellNumber(r.ph);
         if (volume && ph) {
-            table.points.append(Point { *volume, *ph });
+            table.points.append(Point { volume->value, ph->value });
+            table.volumeDecimals = qMax(table.volumeDecimals, volume->decimals);
+            table.phDecimals = qMax(table.phDecimals, ph->decimals);
             continue;
         }
         if (trimCell(r.volume).isEmpty() && trimCell(r.ph).isEmpty())

@@ -30,6 +30,11 @@ struct PointTable
 {
     QList<Point> points;
     QList<SkippedRow> skipped;
+    // The most decimals among the cells that made the points ("5,50" has 2); -1 when unknown.
+    int volumeDecimals = -1;
+    int phDecimals = -1;
+    // Rows of a run logged without a volume (pH readings between additions), counted, not listed.
+    int rowsWithoutVolume = 0;
 };
 
 // The two cells of one row as typed, with the row number to report.
@@ -41,5 +46,6 @@ struct CellRow
 };
 
 // A row is a point when both cells are numbers; a row with both cells empty (after trimming) is
-// ignored; any other row is skipped with its reason.
+// ignored; any other row is skipped with its reason. The decimals are those of the point cells
+// as typed.
 PointTable pointsFromRows(const QList<CellRow>& rows);

@@ -84,7 +84,7 @@ bool isBlank(QByteArrayView bytes)
 // The cell's number, read from its bytes. Every character that a number may hold is ASCII, and
 // ASCII bytes are the same characters in Latin-1 and UTF-8, so widening byte by byte gives the
 // result of the decoded cell without decoding it.
-std::optional<double> numberOf(QByteArrayView cell)
+std::optional<CellNumber> numberOf(QByteArrayView cell)
 {
     const QByteArrayView text = trimmed(cell);
     if (text.isEmpty() || !std::strchr("0123456789+-.,", text.front()))
@@ -92,7 +92,7 @@ std::optional<double> numberOf(QByteArrayView cell)
     QVarLengthArray<char16_t, 64> wide(text.size());
     for (qsizetype i = 0; i < text.size(); ++i)
         wide[i] = static_cast<unsigned char>(text[i]);
-    return parseNumber(QStringView(wide.constData(), wide.size()));
+    return parseCellNumber(QStringView(wide.constData(), wide.size()));
 }
 
 // The lines of a content: each ends in LF or CR LF; a last line without a line end counts too.
@@ -224,10 +224,12 @@ public:
 
     void add(int row, QByteArrayView volume, QByteArrayView ph)
     {
-        const std::optional<double> v = numberOf(volume);
-        const std::optional<double> p = numberOf(ph);
+        const std::optional<CellNumber> v = numberOf(volume);
+        const std::optional<CellNumber> p = numberOf(ph);
         if (v && p) {
-            m_table.points.append(Point { *v, *p });
+            m_table.points.append(Point { v->value, p->value });
+            m_table.volumeDecimals = qMax(m_table.volumeDecimals, v->decimals);
+            m_table.phDecimals = qMax(m_table.phDecimals, p->decimals);
             return;
         }
         if (isBlank(volume) && isBlank(ph))
@@ -356,7 +358,7 @@ PointTable readDelimited(QByteArrayView text, char separator, Encoding encoding)
 [[noreturn]] void failNoPoints(const PointsFile& file)
 {
     QString message = QStringLiteral("The file holds no points");
-    const QList<SkippedRow>& skipped = file.table.skipped;
+    const QList<SkippedRow>& skipped = file.runs.front().table.skipped;
     if (!skipped.isEmpty()) {
         message += QStringLiteral(": ") + skipped.front().describe();
         if (skipped.size() == 2)
@@ -449,13 +451,15 @@ PointsFile parsePointsFile(const QByteArray& content)
 
     const Shape shape = shapeOf(text);
     PointsFile file;
+    file.runs.append(Run {});
     bool read = false;
     if (shape.lines % kLoggerColumns == 0) {
         const qsizetype rows = shape.lines / kLoggerColumns;
         const qsizetype stray = firstStrayLine(text, rows);
         if (stray < 0) {
             file.format = PointsFileFormat::LoggerTable;
-            file.table = readLoggerTable(text, rows, marked.value_or(Encoding::Latin1));
+            file.runs.front().table
+                = readLoggerTable(text, rows, marked.value_or(Encoding::Latin1));
             read = true;
         } else if (shape.looksLikeLoggerTable()) {
             fail(QStringLiteral("The file looks like the logger's data file, but line %1 holds "
@@ -473,9 +477,9 @@ PointsFile parsePointsFile(const QByteArray& content)
         const Encoding encoding
             = marked.value_or(text.isValidUtf8() ? Encoding::Utf8 : Encoding::Latin1);
         file.format = PointsFileFormat::Delimited;
-        file.table = readDelimited(text, shape.separator, encoding);
+        file.runs.front().table = readDelimited(text, shape.separator, encoding);
     }
-    if (file.table.points.isEmpty())
+    if (file.runs.front().table.points.isEmpty())
         failNoPoints(file);
     return file;
 }

@@ -4,6 +4,7 @@
 #include "points.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -21,10 +22,19 @@ enum class PointsFileFormat {
     Delimited, // comma, semicolon or tab separated: volume, pH, optional header line
 };
 
+// One titration of a file. A file may hold several side by side, each named from its header
+// ("Run 1"); the name is empty for a file with one titration.
+struct Run
+{
+    QString name;
+    PointTable table;
+};
+
+// A file read: at least one run, each with points, in file order.
 struct PointsFile
 {
     PointsFileFormat format = PointsFileFormat::LoggerTable;
-    PointTable table;
+    QList<Run> runs;
 };
 
 // Files larger than this are refused unread.
