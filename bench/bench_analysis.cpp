@@ -39,11 +39,11 @@ void BM_ParsePointsFile(benchmark::State& state)
 {
     const QList<Point> points = denseTitration(phosphoricAcid(), int(state.range(0)), 1);
     const QByteArray content = state.range(1) ? loggerFile(points) : csvFile(points);
-    if (parsePointsFile(content).table.points != points)
+    if (parsePointsFile(content).runs.front().table.points != points)
         std::abort(); // the file does not give back its points
     for (auto _ : state) {
         const PointsFile file = parsePointsFile(content);
-        benchmark::DoNotOptimize(file.table.points.size());
+        benchmark::DoNotOptimize(file.runs.front().table.points.size());
     }
     state.SetBytesProcessed(state.iterations() * content.size());
 }

@@ -81,7 +81,7 @@ QString reportText(const QString& file, const PointsFile& data, const Analysis& 
                .arg(analysis.direction == Direction::Rising
                        ? QStringLiteral("rising (acid titrated with base)")
                        : QStringLiteral("falling (base titrated with acid)"));
-    for (const SkippedRow& row : data.table.skipped)
+    for (const SkippedRow& row : data.runs.front().table.skipped)
         out += QStringLiteral("  skipped %1\n").arg(row.describe());
     if (!analysis.note.isEmpty())
         out += QStringLiteral("  %1\n").arg(analysis.note);
@@ -108,7 +108,7 @@ QString reportTextError(const QString& file, const QString& error)
 QByteArray reportJson(const QString& file, const PointsFile& data, const Analysis& analysis)
 {
     QByteArray skipped = "[";
-    for (const SkippedRow& row : data.table.skipped) {
+    for (const SkippedRow& row : data.runs.front().table.skipped) {
         if (skipped.size() > 1)
             skipped += ", ";
         skipped += QByteArray::number(row.row);

@@ -70,7 +70,7 @@ int runReport(const QStringList& files, bool json, std::FILE* out)
         QByteArray text;
         try {
             const PointsFile data = readPointsFile(file);
-            const Analysis analysis = analyse(data.table.points);
+            const Analysis analysis = analyse(data.runs.front().table.points);
             text = json ? reportJson(file, data, analysis) + '\n'
                         : reportText(file, data, analysis).toUtf8();
         } catch (const PointsFileError& error) {

@@ -408,7 +408,7 @@ bool CurveWindow::openFile(const QString& path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    showTable(file.table, name);
+    showTable(file.runs.front().table, name);
     watch(absolute);
     rememberFolder(absolute);
     showStatus(pointsFrom(m_table.points.size(), displayPath(absolute, QDir::homePath())));
@@ -559,7 +559,7 @@ void CurveWindow::reload()
     m_watcher.addPath(m_path);
     const QString name = QFileInfo(m_path).fileName();
     try {
-        showTable(readPointsFile(m_path).table, name);
+        showTable(readPointsFile(m_path).runs.front().table, name);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(name, reasonOf(error)),

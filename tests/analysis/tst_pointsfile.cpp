@@ -238,6 +238,16 @@ void TestPointsFile::rowsKeepOrderAndNumbers()
     QCOMPARE(table.points, (Points { { 10, 7 }, { 2, 3 } }));
     QCOMPARE(table.skipped,
         (Skipped { { 4, "volume 'x' is not a number" }, { 9, "pH '?' is not a number" } }));
+    // Decimals of the point cells only: the skipped row's "1" and "x" and the "?" do not count.
+    QCOMPARE(table.volumeDecimals, 0);
+    QCOMPARE(table.phDecimals, 0);
+
+    const PointTable typed
+        = pointsFromRows({ { 1, "0,50", "3.1" }, { 2, "12.5", "7.125" }, { 3, "1.2345", "x" } });
+    QCOMPARE(typed.volumeDecimals, 2);
+    QCOMPARE(typed.phDecimals, 3);
+    QCOMPARE(pointsFromRows({}).volumeDecimals, -1);
+    QCOMPARE(pointsFromRows({}).phDecimals, -1);
 }
 
 void TestPointsFile::content_data()
@@ -335,8 +345,8 @@ void TestPointsFile::content()
         QFAIL(qPrintable(e.message()));
     }
     QCOMPARE(file.format, format);
-    QCOMPARE(file.table.points, points);
-    QCOMPARE(file.table.skipped, skipped);
+    QCOMPARE(file.runs.front().table.points, points);
+    QCOMPARE(file.runs.front().table.skipped, skipped);
 }
 
 void TestPointsFile::refusedContent_data()
@@ -414,8 +424,8 @@ void TestPointsFile::loggerFileFromTheLogger()
 
     const PointsFile file = readPointsFile(path);
     QCOMPARE(file.format, PointsFileFormat::LoggerTable);
-    QCOMPARE(file.table.points, expected);
-    QCOMPARE(file.table.skipped, Skipped {});
+    QCOMPARE(file.runs.front().table.points, expected);
+    QCOMPARE(file.runs.front().table.skipped, Skipped {});
 }
 
 void TestPointsFile::refusedFile_data()
@@ -498,7 +508,7 @@ void TestPointsFile::sizeLimit()
     QCOMPARE(content.size(), kMaxPointsFileSize);
     writeFile(path, content);
     content.clear();
-    QCOMPARE(readPointsFile(path).table.points, (Points { { 1, 2 } }));
+    QCOMPARE(readPointsFile(path).runs.front().table.points, (Points { { 1, 2 } }));
 
     QFile file(path);
     QVERIFY(file.resize(kMaxPointsFileSize + 1));
@@ -533,7 +543,7 @@ void TestPointsFile::largeContentInLinearTime()
 
     qsizetype found = 0;
     try {
-        found = parsePointsFile(content).table.points.size();
+        found = parsePointsFile(content).runs.front().table.points.size();
     } catch (const PointsFileError&) {
     }
     QCOMPARE(found, points);

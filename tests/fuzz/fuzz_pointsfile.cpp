@@ -85,8 +85,9 @@ void checkRoundTrip(const QList<Point>& points, const QByteArray& input)
     }
     const PointsFile again = parsePointsFile(csv);
     check(again.format == PointsFileFormat::Delimited, "written points are no table", input);
-    check(again.table.points == points, "written points read back differently", input);
-    check(again.table.skipped.isEmpty(), "written points read back with skipped rows", input);
+    check(again.runs.front().table.points == points, "written points read back differently", input);
+    check(again.runs.front().table.skipped.isEmpty(), "written points read back with skipped rows",
+        input);
 }
 
 } // namespace
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    const PointTable& table = file.table;
+    const PointTable& table = file.runs.front().table;
     check(!table.points.isEmpty(), "a content without points accepted", input);
     for (const Point& p : table.points)
         check(std::isfinite(p.volume) && std::isfinite(p.ph), "a point that is not finite", input);
