@@ -44,9 +44,18 @@ bool isMessage(const QString& text)
     return true;
 }
 
+// Lines end in LF, CR LF or CR alone.
 qsizetype lineCount(const QByteArray& content)
 {
-    return content.count('\n') + (content.endsWith('\n') ? 0 : 1);
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const bool crAlone
+            = content[i] == '\r' && (i + 1 == content.size() || content[i + 1] != '\n');
+        if (content[i] == '\n' || crAlone)
+            ++ends;
+    }
+    const bool ended = content.endsWith('\n') || content.endsWith('\r');
+    return ends + (ended ? 0 : 1);
 }
 
 // The number rule written as a pattern, with strtod (C locale, correctly rounded) as reader.
