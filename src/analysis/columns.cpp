@@ -60,10 +60,10 @@ const QSet<QString>& volumeWords()
     return words;
 }
 
-// "dpH", "d2pH", "dV", "d²V", "dE": the parts of a derivative's name.
+// "dpH", "d2pH", "dV", "d²V", "dmV": the parts of a derivative's name.
 bool isDerivativeWord(const QString& word)
 {
-    static const QRegularExpression pattern(QStringLiteral("^d[2²]?(ph|v|e|mv)[2²]?$"));
+    static const QRegularExpression pattern(QStringLiteral("^d[2²]?(ph|v|mv)[2²]?$"));
     return pattern.match(word).hasMatch();
 }
 

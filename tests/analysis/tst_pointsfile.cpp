@@ -311,6 +311,8 @@ void TestPointsFile::content_data()
         << loggerFile(12, numberedCells(11)) << logger << numberedPoints(11) << Skipped {};
     QTest::newRow("logger, 12 rows, LF, 3 points")
         << loggerFile(12, numberedCells(3), "\n") << logger << numberedPoints(3) << Skipped {};
+    QTest::newRow("logger, 12 rows, CR alone")
+        << loggerFile(12, numberedCells(11), "\r") << logger << numberedPoints(11) << Skipped {};
     QTest::newRow("logger, 13 rows")
         << loggerFile(13, numberedCells(12)) << logger << numberedPoints(12) << Skipped {};
     QTest::newRow("logger with commas and semicolons")
@@ -345,6 +347,8 @@ void TestPointsFile::content()
         QFAIL(qPrintable(e.message()));
     }
     QCOMPARE(file.format, format);
+    QCOMPARE(file.runs.size(), 1);
+    QCOMPARE(file.runs.front().name, QString());
     QCOMPARE(file.runs.front().table.points, points);
     QCOMPARE(file.runs.front().table.skipped, skipped);
 }
@@ -531,6 +535,10 @@ void TestPointsFile::largeContentInLinearTime_data()
     QTest::newRow("one unclosed quote") << '"' + fill("x,") << 0;
     QTest::newRow("quotes") << fill("\"") << 0;
     QTest::newRow("rows that are not points") << fill("abc,def\n") << 0;
+    QTest::newRow("carriage returns") << fill("\r") << 0;
+    QTest::newRow("points, CR alone") << fill("1.5,7.25\r") << int(size / 9);
+    QTest::newRow("one line of numbers between spaces") << fill("1 ") << 0;
+    QTest::newRow("preamble lines") << fill("Volume,pH,x\n") + "1,2\n" << 0;
     QTest::newRow("logger table") << loggerFile(size / 33 / 2, { { "1", "2" } }, "\n") << 1;
     QTest::newRow("damaged logger table") << loggerFile(size / 33 / 2, { { "1", "2" } }, "\n")
             + "\n" << 0;
