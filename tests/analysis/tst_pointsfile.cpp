@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
 #include "pointsfile.h"
+#include "pointstesting.h"
 #include "savegridtofile.h"
 
 #include <QDir>
@@ -16,25 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(Point)
-Q_DECLARE_METATYPE(SkippedRow)
 Q_DECLARE_METATYPE(PointsFileFormat)
-
-char* toString(const Point& p)
-{
-    return qstrdup(
-        qPrintable(QStringLiteral("(%1, %2)").arg(p.volume, 0, 'g', 17).arg(p.ph, 0, 'g', 17)));
-}
-
-char* toString(const SkippedRow& s)
-{
-    return qstrdup(s.describe().toUtf8().constData());
-}
 
 namespace {
 
-using Points = QList<Point>;
-using Skipped = QList<SkippedRow>;
 using Cells = QList<std::pair<QByteArray, QByteArray>>; // volume and pH of rows 1, 2, …
 
 // The logger's data.txt for a table of 33 columns and `rows` rows, cells written column by column.

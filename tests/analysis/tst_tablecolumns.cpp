@@ -4,31 +4,16 @@
 // where the columns cannot be told.
 #include "columns.h"
 #include "pointsfile.h"
+#include "pointstesting.h"
 #include "titrationcurves.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(Point)
-Q_DECLARE_METATYPE(SkippedRow)
 Q_DECLARE_METATYPE(Quantity)
 
-char* toString(const Point& p)
-{
-    return qstrdup(
-        qPrintable(QStringLiteral("(%1, %2)").arg(p.volume, 0, 'g', 17).arg(p.ph, 0, 'g', 17)));
-}
-
-char* toString(const SkippedRow& s)
-{
-    return qstrdup(s.describe().toUtf8().constData());
-}
-
 namespace {
-
-using Points = QList<Point>;
-using Skipped = QList<SkippedRow>;
 
 // What a run read from a file should hold.
 struct ExpectedRun
