@@ -3,6 +3,7 @@
 
 #include "pointsfile.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -17,9 +18,14 @@ constexpr qsizetype kMaxSkippedRows = 1000;
 
 } // namespace
 
+// A byte-order mark at the start of a cell stays a character: blank and number bytes decode to
+// blank and number text, and anything else to neither.
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    if (encoding == Encoding::Latin1)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 QByteArrayView trimmed(QByteArrayView bytes)
@@ -74,7 +80,8 @@ void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
     const PointTable one
         = pointsFromRows({ CellRow { row, decode(volume, m_encoding), decode(ph, m_encoding) } });
     Q_ASSERT(one.points.isEmpty() && one.skipped.size() == 1);
-    skip(row, one.skipped.front().reason);
+    if (!one.skipped.isEmpty())
+        skip(row, one.skipped.front().reason);
 }
 
 void RowCollector::addPoint(int row, const CellNumber& volume, const CellNumber& ph)

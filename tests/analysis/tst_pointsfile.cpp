@@ -286,6 +286,12 @@ void TestPointsFile::content_data()
         << QByteArray("1,2\n5,7.0\xb0"
                       "C\n")
         << table << Points { { 1, 2 } } << Skipped { { 2, "pH '7.0°C' is not a number" } };
+    QTest::newRow("a byte-order mark inside is no blank")
+        << QByteArray("\xef\xbb\xbfvolume;pH\n1;2\n\xef\xbb\xbf\n\xef\xbb\xbf"
+                      "3;4\n")
+        << table << Points { { 1, 2 } }
+        << Skipped { { 3, "volume '\ufeff' is not a number and pH is empty" },
+               { 4, "volume '\ufeff3' is not a number" } };
     QTest::newRow("UTF-8 byte-order mark")
         << QByteArray("\xef\xbb\xbfvolume;pH\n1;2\n") << table << Points { { 1, 2 } } << Skipped {};
     QTest::newRow("UTF-16LE spreadsheet text")

@@ -288,6 +288,16 @@ void TestTableColumns::layout_data()
         << QByteArray("V (mL),Run 1: pH,Run 2: pH\n0,3.1,3.05\n1,3.3,\n")
         << ExpectedRuns { { "Run 1", { { 0, 3.1 }, { 1, 3.3 } }, 0, 1, 0, {} },
                { "Run 2", { { 0, 3.05 } }, 0, 2, 0, { { 3, "pH is empty" } } } };
+    QTest::newRow("runs side by side, one with its pH logged on rows of its own")
+        << QByteArray("Run 1: Time (min),Run 1: pH,Run 1: Volume (mL),"
+                      "Run 2: Time (min),Run 2: pH,Run 2: Volume (mL)\n"
+                      "0,3.0,0,0,3.1,0\n"
+                      "0.1,3.1,,0.1,3.2,1\n"
+                      "0.2,3.2,,0.2,4.0,2\n"
+                      "0.3,3.3,1,,,\n"
+                      "0.4,3.4,,,,\n")
+        << ExpectedRuns { { "Run 1", { { 0, 3.2 }, { 1, 3.4 } }, 0, 1, 1, {} },
+               { "Run 2", { { 0, 3.1 }, { 1, 3.2 }, { 2, 4.0 } }, 0, 1, 0, {} } };
     QTest::newRow("skipped rows of a run by file line")
         << QByteArray("Run 1: V (mL),Run 1: pH,Run 2: V (mL),Run 2: pH\r1,2,1,x\r3,4,3,5\r")
         << ExpectedRuns { { "Run 1", { { 1, 2 }, { 3, 4 } }, 0, 0, 0, {} },
