@@ -330,8 +330,7 @@ public:
             m_volumeRow = row;
             m_reading = p;
             m_readingOnOwnRow = false;
-            if (!p && !isBlank(ph))
-                m_collector.add(row, volume, ph); // a reading that is not a number: skipped
+            m_volumeRowProblem = p || isBlank(ph) ? QString() : m_collector.problemOf(volume, ph);
             return;
         }
         if (!p || !isBlank(volume)) {
@@ -352,6 +351,8 @@ public:
             return;
         if (m_reading) {
             m_collector.addPoint(m_volumeRow, *m_volume, *m_reading);
+        } else if (!m_volumeRowProblem.isEmpty()) {
+            m_collector.skip(m_volumeRow, m_volumeRowProblem);
         } else {
             m_collector.skip(m_volumeRow,
                 QStringLiteral("pH is empty, and no reading follows before the next volume"));
@@ -364,6 +365,7 @@ private:
     RowCollector& m_collector;
     std::optional<CellNumber> m_volume;
     int m_volumeRow = 0;
+    QString m_volumeRowProblem; // its pH cell is not a number: the reason when no reading follows
     std::optional<CellNumber> m_reading;
     bool m_readingOnOwnRow = false; // a row without a volume
 };

@@ -352,7 +352,7 @@ void TestTableColumns::sparseVolumes_data()
                       "10,4.61,\n" // counted
                       "11,4.625,\n") // the last reading: (3.00, 4.625)
         << Points { { 0, 2.89 }, { 1, 3.52 }, { 2, 4.1 }, { 3, 4.625 } } << 5 << Skipped {};
-    QTest::newRow("a volume without any reading, a reading that is not a number")
+    QTest::newRow("volumes without any reading, readings that are not numbers")
         << QByteArray("Volume (mL)\tpH\n"
                       "0\t\n"
                       "\t3.1\n"
@@ -362,10 +362,16 @@ void TestTableColumns::sparseVolumes_data()
                       "\t4.0\n"
                       "\t4.1\n"
                       "\tx\n"
-                      "\t4.2\n")
-        << Points { { 0, 3.2 }, { 2, 4.2 } } << 3
+                      "\t4.2\n"
+                      "3\tx\n"
+                      "\ty\n"
+                      "4\tz\n" // a reading follows: (4, 5.0), and the 'z' is passed over
+                      "\t5.0\n")
+        << Points { { 0, 3.2 }, { 2, 4.2 }, { 4, 5 } } << 3
         << Skipped { { 5, "pH is empty, and no reading follows before the next volume" },
-               { 9, "volume is empty and pH 'x' is not a number" } };
+               { 9, "volume is empty and pH 'x' is not a number" },
+               { 11, "pH 'x' is not a number" },
+               { 12, "volume is empty and pH 'y' is not a number" } };
     QTest::newRow("a few empty volumes are skipped rows, not sparse")
         << QByteArray("Volume (mL),pH\n0,3.1\n,3.2\n1,3.3\n2,3.5\n")
         << Points { { 0, 3.1 }, { 1, 3.3 }, { 2, 3.5 } } << 0
