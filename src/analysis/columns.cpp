@@ -306,13 +306,16 @@ QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& ho
     const bool namesNothing = std::all_of(cells.begin(), cells.end(),
         [](const HeaderCell& cell) { return cell.quantity == Quantity::Unknown; });
     if (namesNothing) {
-        const qsizetype numbers = holdsNumbers.count(true);
-        if (numbers > 2) {
-            fail(QStringLiteral("Nothing names the volume and the pH column, and %1 columns hold "
-                                "numbers: %2 (volume first), or name them in a header line "
+        QList<int> numbers;
+        for (int c = 0; c < holdsNumbers.size(); ++c) {
+            if (holdsNumbers[c])
+                numbers.append(c);
+        }
+        if (numbers.size() > 2) {
+            fail(QStringLiteral("Nothing names the volume and the pH column, and several hold "
+                                "numbers: %1; %2 (volume first), or name them in a header line "
                                 "(e.g. volume and pH)")
-                     .arg(numbers)
-                     .arg(kKeepOnly));
+                     .arg(columnLabels(header, numbers), kKeepOnly));
         }
         return { RunColumns { QString(), 0, 1, true, {} } };
     }

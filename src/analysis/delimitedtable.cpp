@@ -216,7 +216,7 @@ QStringList joinedUnits(const QStringList& cells)
     return names;
 }
 
-// Where the rows start, and the header's names (empty when no line names a quantity).
+// Where the rows start, and the header's names (empty without a preamble).
 struct Preamble
 {
     LineReader rows { QByteArrayView() };
@@ -291,6 +291,8 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
             preamble.header = header;
         }
     }
+    if (bestNamed == 0 && !candidates.isEmpty())
+        preamble.header = names(candidates.last()); // names that say nothing, for messages
     return preamble;
 }
 

@@ -421,8 +421,14 @@ void TestTableColumns::refused_data()
            "'Temperature (C)', 'Reading'); name them, e.g. 'Volume (mL)' and 'pH'";
     QTest::newRow("time first, no header")
         << QByteArray("0,0.00,2.87\n30,5.00,4.14\n60,10.50,4.57\n")
-        << "Nothing names the volume and the pH column, and 3 columns hold numbers: " + keepOnly
-            + " (volume first), or name them in a header line (e.g. volume and pH)";
+        << "Nothing names the volume and the pH column, and several hold numbers: column 1, "
+           "column 2, column 3; "
+            + keepOnly + " (volume first), or name them in a header line (e.g. volume and pH)";
+    QTest::newRow("names that say nothing, three columns of numbers")
+        << QByteArray("x;y;z;note\n0;0,00;2,87;start\n30;5,00;4,14;\n")
+        << "Nothing names the volume and the pH column, and several hold numbers: 'x', 'y', "
+           "'z'; "
+            + keepOnly + " (volume first), or name them in a header line (e.g. volume and pH)";
     QTest::newRow("pH first, no header, volumes past 16 mL")
         << headerlessTable(aceticAcid())
         << "Column 2 cannot be the pH: row 18 holds 17, outside -2 to 16; " + kPositionRule;
