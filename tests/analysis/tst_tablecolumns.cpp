@@ -298,6 +298,9 @@ void TestTableColumns::layout_data()
                       "0.4,3.4,,,,\n")
         << ExpectedRuns { { "Run 1", { { 0, 3.2 }, { 1, 3.4 } }, 0, 1, 1, {} },
                { "Run 2", { { 0, 3.1 }, { 1, 3.2 }, { 2, 4.0 } }, 0, 1, 0, {} } };
+    QTest::newRow("run names without control characters")
+        << QByteArray("Run\x1b 1: V (mL),Run\x1b 1: pH\n0,3\n")
+        << ExpectedRuns { { "Run\ufffd 1", { { 0, 3 } }, 0, 0, 0, {} } };
     QTest::newRow("skipped rows of a run by file line")
         << QByteArray("Run 1: V (mL),Run 1: pH,Run 2: V (mL),Run 2: pH\r1,2,1,x\r3,4,3,5\r")
         << ExpectedRuns { { "Run 1", { { 1, 2 }, { 3, 4 } }, 0, 0, 0, {} },
@@ -412,6 +415,11 @@ void TestTableColumns::refused_data()
     QTest::newRow("two pH columns")
         << QByteArray("V (mL)\tpH\tpH (probe 2)\n0\t3\t3.1\n")
         << "Several columns could be the pH: 'pH', 'pH (probe 2)'; " + keepOnly;
+    QTest::newRow("many long names, listed short")
+        << "Volume (mL)," + QByteArray("pH of the solution read after stirring well,").repeated(8)
+            + "\n1,2,3,4,5,6,7,8,9\n"
+        << "Several columns could be the pH: "
+            + QString("'pH of the solution read …', ").repeated(6) + "…; " + keepOnly;
     QTest::newRow("several unnamed columns could be the volume")
         << QByteArray("A,B,pH\n0,0,3\n1,5,4\n")
         << "No column is named as the volume, and several could be it: 'A', 'B'; " + keepOnly;
