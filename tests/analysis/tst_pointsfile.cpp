@@ -422,6 +422,8 @@ void TestPointsFile::loggerFileFromTheLogger()
     QCOMPARE(file.format, PointsFileFormat::LoggerTable);
     QCOMPARE(file.runs.front().table.points, expected);
     QCOMPARE(file.runs.front().table.skipped, Skipped {});
+    QCOMPARE(file.runs.front().table.volumeDecimals, 1); // "5,5"
+    QCOMPARE(file.runs.front().table.phDecimals, 1); // "3.5 "
 }
 
 void TestPointsFile::refusedFile_data()
