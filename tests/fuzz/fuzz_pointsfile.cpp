@@ -44,18 +44,14 @@ bool isMessage(const QString& text)
     return true;
 }
 
-// Lines end in LF, CR LF or CR alone.
+// Lines as the reader counts them: lone CRs end lines where they outnumber the LFs.
 qsizetype lineCount(const QByteArray& content)
 {
-    qsizetype ends = 0;
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        const bool crAlone
-            = content[i] == '\r' && (i + 1 == content.size() || content[i + 1] != '\n');
-        if (content[i] == '\n' || crAlone)
-            ++ends;
-    }
-    const bool ended = content.endsWith('\n') || content.endsWith('\r');
-    return ends + (ended ? 0 : 1);
+    const qsizetype lf = content.count('\n');
+    const qsizetype loneCr = content.count('\r') - content.count("\r\n");
+    if (loneCr > lf)
+        return lf + loneCr + (content.endsWith('\n') || content.endsWith('\r') ? 0 : 1);
+    return lf + (content.endsWith('\n') ? 0 : 1);
 }
 
 // The number rule written as a pattern, with strtod (C locale, correctly rounded) as reader.
