@@ -144,6 +144,11 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
     bool first = true;
     for (const QString& file : files) {
         QByteArray text;
+        const auto failed = [&](const QString& message) {
+            text = json ? reportJsonError(file, message) + '\n'
+                        : reportTextError(file, message).toUtf8();
+            status = kExitFileFailed;
+        };
         try {
             const QList<RunReport> runs = analyseRuns(readPointsFile(file), options);
             for (const RunReport& run : runs) {
@@ -153,13 +158,9 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
                 text += json ? reportJson(file, run) + '\n' : reportText(file, run).toUtf8();
             }
         } catch (const PointsFileError& error) {
-            text = json ? reportJsonError(file, error.message()) + '\n'
-                        : reportTextError(file, error.message()).toUtf8();
-            status = kExitFileFailed;
+            failed(error.message());
         } catch (const ReportError& error) {
-            text = json ? reportJsonError(file, error.message()) + '\n'
-                        : reportTextError(file, error.message()).toUtf8();
-            status = kExitFileFailed;
+            failed(error.message());
         }
         if (!json && !first)
             text.prepend('\n');
