@@ -149,6 +149,7 @@ private Q_SLOTS:
     void readingsLoggedBetweenAdditions();
     void concentration_data();
     void concentration();
+    void volumesInLitres();
     void outputThatCannotBeWritten();
     void nameThatIsNotUtf8();
     void controlCharactersInNames();
@@ -373,6 +374,31 @@ void TestReportMode::concentration()
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.out));
     QVERIFY2(match.hasMatch(), text.out);
     QVERIFY2(std::abs(match.captured(1).toDouble() - expected) <= expected * 0.005, text.out);
+}
+
+void TestReportMode::volumesInLitres()
+{
+    // A spreadsheet's table in litres, typed to 0.1 mL: "0.0253".
+    QByteArray csv = "Volume (L);pH\r\n";
+    for (const Point& p : recordTitration(aceticAcid(), 7))
+        csv += QByteArray::number(p.volume / 1000, 'f', 4) + ';' + QByteArray::number(p.ph, 'f', 2)
+            + "\r\n";
+    const QString file = path("litres.csv");
+    writeFile(file, csv);
+    const double equivalence = equivalenceVolumes(aceticAcid())[0] / 1000;
+
+    const Run json = runCurve({ "--report", "--json", file });
+    QVERIFY2(json.status == 0, json.out + json.err);
+    const QRegularExpression volume("\"equivalence_points\": \\[\\{\"volume\": (0\\.025\\d\\d),");
+    const QRegularExpressionMatch match = volume.match(QString::fromUtf8(json.out));
+    QVERIFY2(match.hasMatch(), json.out);
+    QVERIFY2(std::abs(match.captured(1).toDouble() - equivalence) <= 0.00005, json.out);
+
+    const Run text = runCurve({ "--report", file });
+    QVERIFY2(QRegularExpression("\n  equivalence point 1: 0\\.025\\d\\d ")
+                 .match(QString::fromUtf8(text.out))
+                 .hasMatch(),
+        text.out);
 }
 
 void TestReportMode::outputThatCannotBeWritten()
