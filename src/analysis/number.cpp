@@ -9,7 +9,7 @@
 // Accepted: [+|-] digits [sep digits], [+|-] sep digits and [+|-] digits sep, where sep is "."
 // or ","; so ".5" and "5." are numbers, as people type them. Only ASCII digits count. The text
 // is checked here and handed to std::from_chars, which rounds correctly and ignores the locale.
-std::optional<double> parseNumber(QStringView cell)
+std::optional<CellNumber> parseCellNumber(QStringView cell)
 {
     const QStringView text = trimCell(cell);
     QVarLengthArray<char, 64> ascii;
@@ -20,12 +20,14 @@ std::optional<double> parseNumber(QStringView cell)
         ++i;
     }
     qsizetype digits = 0;
+    int decimals = 0;
     bool separator = false;
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
             ascii.append(char(c));
             ++digits;
+            decimals += separator ? 1 : 0;
         } else if ((c == u'.' || c == u',') && !separator) {
             ascii.append('.');
             separator = true;
@@ -42,7 +44,13 @@ std::optional<double> parseNumber(QStringView cell)
     // Out of range: too many digits for a double; such a cell is no usable number either.
     if (error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
-    return value;
+    return CellNumber { value, decimals };
+}
+
+std::optional<double> parseNumber(QStringView cell)
+{
+    const std::optional<CellNumber> number = parseCellNumber(cell);
+    return number ? std::optional<double>(number->value) : std::nullopt;
 }
 
 QStringView trimCell(QStringView cell)

@@ -11,5 +11,14 @@
 // number.
 std::optional<double> parseNumber(QStringView cell);
 
+// A cell's number with the digits typed after its decimal separator ("5,50" has 2, "5" and "5."
+// have 0): the precision that the cell carries.
+struct CellNumber
+{
+    double value = 0;
+    int decimals = 0;
+};
+std::optional<CellNumber> parseCellNumber(QStringView cell);
+
 // The cell without leading and trailing spaces and control characters (below 33).
 QStringView trimCell(QStringView cell);

@@ -5,32 +5,35 @@
 
 #include <optional>
 
-namespace {
-
-// Characters of a cell shown in a message; a longer cell is cut and ends in "…".
-constexpr qsizetype kQuotedLength = 40;
-
-// The trimmed cell as a message shows it: control characters (which could steer a terminal)
-// become U+FFFD, and a long cell is cut without splitting a surrogate pair.
-QString quoted(QStringView trimmed)
+QString withoutControls(QStringView text)
 {
-    qsizetype length = trimmed.size();
-    const bool cut = length > kQuotedLength;
-    if (cut) {
-        length = kQuotedLength;
-        if (trimmed[length - 1].isHighSurrogate())
-            --length;
-    }
-    QString text = trimmed.first(length).toString();
-    for (QChar& c : text) {
+    QString out = text.toString();
+    for (QChar& c : out) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
             c = QChar(QChar::ReplacementCharacter);
     }
+    return out;
+}
+
+// A long cell is cut without splitting a surrogate pair.
+QString quotedCell(QStringView cell, qsizetype longest)
+{
+    const QStringView trimmed = trimCell(cell);
+    qsizetype length = trimmed.size();
+    const bool cut = length > longest;
+    if (cut) {
+        length = longest;
+        if (length > 0 && trimmed[length - 1].isHighSurrogate())
+            --length;
+    }
+    QString text = withoutControls(trimmed.first(length));
     if (cut)
         text += u'…';
     return u'\'' + text + u'\'';
 }
+
+namespace {
 
 // What is wrong with one cell, or nothing when it is a number.
 QString cellProblem(const QString& name, QStringView cell, bool isNumber)
@@ -40,7 +43,7 @@ QString cellProblem(const QString& name, QStringView cell, bool isNumber)
     const QStringView trimmed = trimCell(cell);
     if (trimmed.isEmpty())
         return name + QStringLiteral(" is empty");
-    return name + u' ' + quoted(trimmed) + QStringLiteral(" is not a number");
+    return name + u' ' + quotedCell(trimmed) + QStringLiteral(" is not a number");
 }
 
 } // namespace
@@ -54,10 +57,12 @@ PointTable pointsFromRows(const QList<CellRow>& rows)
 {
     PointTable table;
     for (const CellRow& r : rows) {
-        const std::optional<double> volume = parseNumber(r.volume);
-        const std::optional<double> ph = parseNumber(r.ph);
+        const std::optional<CellNumber> volume = parseCellNumber(r.volume);
+        const std::optional<CellNumber> ph = parseCellNumber(r.ph);
         if (volume && ph) {
-            table.points.append(Point { *volume, *ph });
+            table.points.append(Point { volume->value, ph->value });
+            table.volumeDecimals = qMax(table.volumeDecimals, volume->decimals);
+            table.phDecimals = qMax(table.phDecimals, ph->decimals);
             continue;
         }
         if (trimCell(r.volume).isEmpty() && trimCell(r.ph).isEmpty())

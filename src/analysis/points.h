@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // One recorded titration point: reagent volume (mL) and pH.
 struct Point
@@ -30,7 +31,20 @@ struct PointTable
 {
     QList<Point> points;
     QList<SkippedRow> skipped;
+    // The most decimals among the cells that made the points ("5,50" has 2); -1 when unknown.
+    int volumeDecimals = -1;
+    int phDecimals = -1;
+    // Rows of a run logged without a volume (pH readings between additions), counted, not listed.
+    int rowsWithoutVolume = 0;
 };
+
+// A cell's trimmed text as a message shows it, in single quotes: control characters (which could
+// steer a terminal) become U+FFFD, and a text longer than `longest` characters is cut and ends
+// in "…".
+QString quotedCell(QStringView cell, qsizetype longest = 40);
+
+// The text with its control characters replaced by U+FFFD.
+QString withoutControls(QStringView text);
 
 // The two cells of one row as typed, with the row number to report.
 struct CellRow
@@ -41,5 +55,6 @@ struct CellRow
 };
 
 // A row is a point when both cells are numbers; a row with both cells empty (after trimming) is
-// ignored; any other row is skipped with its reason.
+// ignored; any other row is skipped with its reason. The decimals are those of the point cells
+// as typed.
 PointTable pointsFromRows(const QList<CellRow>& rows);

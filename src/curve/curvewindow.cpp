@@ -434,7 +434,7 @@ bool CurveWindow::openFile(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
-    showTable(file.table, name);
+    showTable(file.runs.front().table, name);
     watch(absolute);
     rememberFolder(absolute);
     showStatus(pointsFrom(m_table.points.size(), displayPath(absolute, QDir::homePath())));
@@ -660,7 +660,7 @@ void CurveWindow::reload()
     m_watcher.addPath(m_path);
     const QString name = QFileInfo(m_path).fileName();
     try {
-        showTable(readPointsFile(m_path).table, name);
+        showTable(readPointsFile(m_path).runs.front().table, name);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(name, reasonOf(error)),

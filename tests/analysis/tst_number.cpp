@@ -12,6 +12,8 @@ private Q_SLOTS:
     void initTestCase();
     void number_data();
     void number();
+    void decimals_data();
+    void decimals();
     void trim_data();
     void trim();
 };
@@ -81,6 +83,31 @@ void TestNumber::number()
     QCOMPARE(number.has_value(), isNumber);
     if (isNumber) // exact: QCOMPARE would accept a neighbouring double
         QVERIFY2(*number == value, qPrintable(QString::number(*number, 'g', 17)));
+}
+
+void TestNumber::decimals_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("decimals");
+
+    QTest::newRow("integer") << "25" << 0;
+    QTest::newRow("separator without digits after") << "25." << 0;
+    QTest::newRow("trailing zeros count") << "25,50" << 2;
+    QTest::newRow("no digit before") << "-.125" << 3;
+    QTest::newRow("litres") << "0.02219" << 5;
+    QTest::newRow("padding does not count") << " 7.1 \r" << 1;
+}
+
+// The decimals as typed, and the same value as parseNumber gives.
+void TestNumber::decimals()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, decimals);
+
+    const std::optional<CellNumber> number = parseCellNumber(cell);
+    QVERIFY(number);
+    QCOMPARE(number->decimals, decimals);
+    QVERIFY(number->value == parseNumber(cell));
 }
 
 void TestNumber::trim_data()

@@ -226,7 +226,8 @@ void TestCurveWindow::showsResults_data()
     // No jump: the analysis says why instead of an equivalence point.
     const QByteArray flat = csv({ { 0, 7 }, { 5, 7 }, { 10, 7 } });
     QTest::newRow("no equivalence point")
-        << Source::File << flat << QStringList { analyse(parsePointsFile(flat).table.points).note }
+        << Source::File << flat
+        << QStringList { analyse(parsePointsFile(flat).runs.front().table.points).note }
         << QStringList { QStringLiteral("None") }
         << QStringLiteral("Analyte concentration: not determined");
 }
@@ -245,7 +246,7 @@ void TestCurveWindow::showsResults()
 
     const QString path = m_dir->filePath(QStringLiteral("titration.csv"));
     QVERIFY(writeFile(path, content));
-    const PointTable table = parsePointsFile(content).table;
+    const PointTable table = parsePointsFile(content).runs.front().table;
     switch (source) {
     case Source::File:
         QVERIFY(w.window.openFile(path));
@@ -389,8 +390,8 @@ void TestCurveWindow::exportsWriteWholeFiles()
     const QString points = m_dir->filePath(QStringLiteral("points.csv"));
     QVERIFY(w.window.exportCsv(points));
     const PointsFile back = parsePointsFile(fileBytes(points));
-    QCOMPARE(back.table.points, recorded);
-    QCOMPARE(back.table.skipped.size(), 0);
+    QCOMPARE(back.runs.front().table.points, recorded);
+    QCOMPARE(back.runs.front().table.skipped.size(), 0);
     QCOMPARE(w.messages, QStringList());
 
     // A folder that does not exist: nothing written, and the message says why.
@@ -541,7 +542,8 @@ void TestCurveWindow::liveModeStripAndMenu()
 
     ReadingHistory history;
     fill(history, { { -100, 6 }, { -40, 6.5 }, { -39.9, 6.5 }, { -1, 7 } }, { -40, -10 });
-    w.window.showPoints(parsePointsFile(csv(kStrongAcid)).table, QStringLiteral("live"));
+    w.window.showPoints(
+        parsePointsFile(csv(kStrongAcid)).runs.front().table, QStringLiteral("live"));
     w.window.followReadings(&history);
     w.window.setConnected(true);
     QVERIFY(live->isVisible());
@@ -577,7 +579,7 @@ void TestCurveWindow::liveModeStripAndMenu()
 void TestCurveWindow::liveUpdatesKeepLabelsAndZoom()
 {
     Window w;
-    const PointTable first = parsePointsFile(csv(kStrongAcid)).table;
+    const PointTable first = parsePointsFile(csv(kStrongAcid)).runs.front().table;
     w.window.showPoints(first, QStringLiteral("live"));
     const auto* box = w.window.findChild<QGroupBox*>(QStringLiteral("equivalencePoints"));
     const QLabel* label = box->findChild<QLabel*>();
@@ -606,8 +608,8 @@ void TestCurveWindow::liveUpdatesKeepLabelsAndZoom()
     QCOMPARE(volume->range(), all);
 
     // A curve with more results grows the list; one with fewer shrinks it.
-    w.window.showPoints(
-        parsePointsFile(csv({ { 0, 7 }, { 5, 7 }, { 10, 7 } })).table, QStringLiteral("live"));
+    w.window.showPoints(parsePointsFile(csv({ { 0, 7 }, { 5, 7 }, { 10, 7 } })).runs.front().table,
+        QStringLiteral("live"));
     QCOMPARE(w.lines("equivalencePoints").size(), 1);
     QCOMPARE(w.lines("halfEquivalencePoints"), QStringList { QStringLiteral("None") });
 }
