@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
+#include "plotpoints.h"
 #include "pointsfile.h"
 #include "report.h"
+#include "runsdisplay.h"
+#include "runselector.h"
 #include "savefile.h"
 #include "stabilitystrip.h"
 
@@ -28,12 +31,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-// qcustomplot.h is written with Qt's keywords, which this project turns off (QT_NO_KEYWORDS).
-#define signals Q_SIGNALS
-#define foreach Q_FOREACH
-#include <qcustomplot.h>
-#undef foreach
-#undef signals
+#include "qcustomplotinclude.h"
 
 #include <exception>
 
@@ -51,7 +49,6 @@ constexpr int kDerivativeGraph = 1;
 constexpr int kHalfEquivalenceGraph = 2;
 
 // The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
-const QColor kPhColour(31, 119, 180);
 const QColor kDerivativeColour(255, 127, 14);
 const QColor kEquivalenceColour(214, 39, 40);
 const QColor kHalfEquivalenceColour(44, 160, 44);
@@ -121,29 +118,9 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-void setGraphData(QCPGraph* graph, const QList<Point>& points)
-{
-    QList<double> keys;
-    QList<double> values;
-    keys.reserve(points.size());
-    values.reserve(points.size());
-    for (const Point& point : points) {
-        keys.append(point.volume);
-        values.append(point.ph);
-    }
-    graph->setData(keys, values, true);
-}
-
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
-}
-
-// "1 point from …", "24 points from …"
-QString pointsFrom(qsizetype count, const QString& source)
-{
-    return count == 1 ? QStringLiteral("1 point from %1").arg(source)
-                      : QStringLiteral("%1 points from %2").arg(count).arg(source);
 }
 
 void setRange(QCPAxis* axis, const AxisRange& range)
@@ -240,7 +217,7 @@ void CurveWindow::buildPlot()
 
     QCPGraph* ph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
     ph->setName(QStringLiteral("pH"));
-    ph->setPen(QPen(kPhColour, 2));
+    ph->setPen(QPen(runColour(0), 2)); // the colour of the chosen run when there are several
 
     QCPGraph* derivative = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
     derivative->setName(QStringLiteral("dpH/dV"));
@@ -257,6 +234,8 @@ void CurveWindow::buildPlot()
     half->setLineStyle(QCPGraph::lsNone);
     half->setScatterStyle(QCPScatterStyle(
         QCPScatterStyle::ssDiamond, kHalfEquivalenceColour, kHalfEquivalenceColour, 11));
+
+    m_runsOverlay = std::make_unique<RunsOverlay>(m_plot, ph);
 
     m_plot->legend->setVisible(true);
     m_plot->legend->setBrush(QColor(255, 255, 255, 220));
@@ -319,6 +298,10 @@ QWidget* CurveWindow::buildResultsPanel()
 {
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
+
+    m_runSelector = new RunSelector;
+    connect(m_runSelector, &RunSelector::runChosen, this, &CurveWindow::chooseRun);
+    layout->addWidget(m_runSelector);
 
     auto* equivalence = new QGroupBox(QStringLiteral("Equivalence points"));
     m_equivalenceList = new QVBoxLayout(equivalence);
@@ -408,26 +391,34 @@ bool CurveWindow::openFile(const QString& path)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    showTable(file.runs.front().table, name);
+    showRuns(file.runs, name);
     watch(absolute);
     rememberFolder(absolute);
-    showStatus(pointsFrom(m_table.points.size(), displayPath(absolute, QDir::homePath())));
+    showStatus(pointsSummary(m_runs, displayPath(absolute, QDir::homePath())));
     return true;
 }
 
 void CurveWindow::showPoints(const PointTable& table, const QString& sourceName)
 {
     stopWatching();
-    showTable(table, sourceName);
-    showStatus(pointsFrom(m_table.points.size(), sourceName));
+    showRuns({ Run { QString(), table } }, sourceName);
+    showStatus(pointsSummary(m_runs, sourceName));
 }
 
-void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
+void CurveWindow::showRuns(const QList<Run>& runs, const QString& sourceName)
 {
     const bool sameSource = sourceName == m_sourceName && !m_table.points.isEmpty();
-    m_table = table;
+    m_runs = runs;
+    m_analyses.clear();
+    QStringList names;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        m_analyses.append(analyse(runs.at(i).table.points));
+        names.append(runName(runs, i));
+    }
+    const int chosen = m_runSelector->setRuns(names);
+    m_table = m_runs.at(chosen).table;
+    m_analysis = m_analyses.at(chosen);
     m_sourceName = sourceName;
-    m_analysis = analyse(m_table.points);
     setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(!m_table.points.isEmpty());
@@ -435,18 +426,28 @@ void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
     updateResults();
 }
 
+void CurveWindow::chooseRun(int index)
+{
+    m_table = m_runs.at(index).table;
+    m_analysis = m_analyses.at(index);
+    updatePlot(true);
+    updateResults();
+}
+
 void CurveWindow::updatePlot(bool keepZoom)
 {
+    m_runsOverlay->show(m_runs, m_analyses, m_runSelector->current());
     QCPGraph* ph = m_plot->graph(kPhGraph);
+    const QColor colour = m_runsOverlay->chosenColour();
     ph->setScatterStyle(marksEachPoint(m_analysis.curve.size())
-            ? QCPScatterStyle(QCPScatterStyle::ssCircle, kPhColour, Qt::white, 5)
+            ? QCPScatterStyle(QCPScatterStyle::ssCircle, colour, Qt::white, 5)
             : QCPScatterStyle(QCPScatterStyle::ssNone));
-    setGraphData(ph, m_analysis.curve);
-    setGraphData(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
+    setGraphPoints(ph, m_analysis.curve);
+    setGraphPoints(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
     QList<Point> half;
     for (const CurveMark& mark : std::as_const(m_analysis.halfEquivalence))
         half.append({ mark.volume, mark.ph });
-    setGraphData(m_plot->graph(kHalfEquivalenceGraph), half);
+    setGraphPoints(m_plot->graph(kHalfEquivalenceGraph), half);
     m_plot->graph(kHalfEquivalenceGraph)->removeFromLegend();
     if (!half.isEmpty())
         m_plot->graph(kHalfEquivalenceGraph)->addToLegend();
@@ -479,13 +480,14 @@ void CurveWindow::updatePlot(bool keepZoom)
     }
 
     // More points from the same source keep the volumes the user zoomed into.
-    const QCPRange shown = m_plot->xAxis->range();
+    const QCPRange range = m_plot->xAxis->range();
     const bool zoomed
-        = shown.lower != m_fittedVolumes.lower || shown.upper != m_fittedVolumes.upper;
-    m_fittedVolumes = volumeRange(m_analysis.curve);
+        = range.lower != m_fittedVolumes.lower || range.upper != m_fittedVolumes.upper;
+    const QList<Point> shown = allCurvePoints(m_analyses); // every run on the same axes
+    m_fittedVolumes = volumeRange(shown);
     if (!keepZoom || !zoomed)
         setRange(m_plot->xAxis, m_fittedVolumes);
-    setRange(m_plot->yAxis, phRange(m_analysis.curve));
+    setRange(m_plot->yAxis, phRange(shown));
     setRange(m_plot->yAxis2, derivativeRange(m_analysis.firstDerivative));
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
         Qt::AlignTop
@@ -509,8 +511,11 @@ void CurveWindow::updateResults()
         half.append(QStringLiteral("None"));
     setLines(m_halfEquivalenceList, half);
 
-    setLines(m_skippedList, skippedRowLines(m_table.skipped, kSkippedRowsListed));
-    m_skippedBox->setVisible(!m_table.skipped.isEmpty());
+    QStringList skipped = skippedRowLines(m_table.skipped, kSkippedRowsListed);
+    if (m_table.rowsWithoutVolume > 0)
+        skipped.prepend(rowsWithoutVolumeText(m_table.rowsWithoutVolume));
+    setLines(m_skippedList, skipped);
+    m_skippedBox->setVisible(!skipped.isEmpty());
     updateConcentration();
 }
 
@@ -559,14 +564,14 @@ void CurveWindow::reload()
     m_watcher.addPath(m_path);
     const QString name = QFileInfo(m_path).fileName();
     try {
-        showTable(readPointsFile(m_path).runs.front().table, name);
+        showRuns(readPointsFile(m_path).runs, name);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(name, reasonOf(error)),
             Failure::Background);
         return;
     }
-    showStatus(pointsFrom(m_table.points.size(), displayPath(m_path, QDir::homePath()))
+    showStatus(pointsSummary(m_runs, displayPath(m_path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }

@@ -4,7 +4,9 @@
 #include "analysis.h"
 #include "curvedisplay.h"
 #include "points.h"
+#include "pointsfile.h"
 #include "readinghistory.h"
+#include "runsoverlay.h"
 #include "stability.h"
 
 #include <QFileSystemWatcher>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCustomPlot;
@@ -19,6 +22,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QVBoxLayout;
+class RunSelector;
 class StabilityStrip;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
@@ -90,7 +94,9 @@ private:
     void buildPlot();
     QWidget* buildLivePanel();
 
-    void showTable(const PointTable& table, const QString& sourceName);
+    // Shows the runs of one source, overlaid, with the results of the chosen one.
+    void showRuns(const QList<Run>& runs, const QString& sourceName);
+    void chooseRun(int index);
     void updatePlot(bool keepZoom);
     void updateResults();
     void updateConcentration();
@@ -111,6 +117,9 @@ private:
     void saveInputs() const;
     void restoreInputs();
 
+    QList<Run> m_runs;
+    QList<Analysis> m_analyses; // one per run
+    // The chosen run's points and analysis.
     PointTable m_table;
     Analysis m_analysis;
     QString m_sourceName;
@@ -129,6 +138,8 @@ private:
     MessagePresenter m_presenter;
 
     QCustomPlot* m_plot = nullptr;
+    std::unique_ptr<RunsOverlay> m_runsOverlay;
+    RunSelector* m_runSelector = nullptr;
     QVBoxLayout* m_equivalenceList = nullptr;
     QVBoxLayout* m_halfEquivalenceList = nullptr;
     QVBoxLayout* m_skippedList = nullptr;
