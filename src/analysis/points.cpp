@@ -5,15 +5,11 @@
 
 #include <optional>
 
-namespace {
-
-// Characters of a cell shown in a message; a longer cell is cut and ends in "…".
-constexpr qsizetype kQuotedLength = 40;
-
-// The trimmed cell as a message shows it: control characters (which could steer a terminal)
-// become U+FFFD, and a long cell is cut without splitting a surrogate pair.
-QString quoted(QStringView trimmed)
+// A long cell is cut without splitting a surrogate pair.
+QString quotedCell(QStringView cell)
 {
+    constexpr qsizetype kQuotedLength = 40;
+    const QStringView trimmed = trimCell(cell);
     qsizetype length = trimmed.size();
     const bool cut = length > kQuotedLength;
     if (cut) {
@@ -32,6 +28,8 @@ QString quoted(QStringView trimmed)
     return u'\'' + text + u'\'';
 }
 
+namespace {
+
 // What is wrong with one cell, or nothing when it is a number.
 QString cellProblem(const QString& name, QStringView cell, bool isNumber)
 {
@@ -40,7 +38,7 @@ QString cellProblem(const QString& name, QStringView cell, bool isNumber)
     const QStringView trimmed = trimCell(cell);
     if (trimmed.isEmpty())
         return name + QStringLiteral(" is empty");
-    return name + u' ' + quoted(trimmed) + QStringLiteral(" is not a number");
+    return name + u' ' + quotedCell(trimmed) + QStringLiteral(" is not a number");
 }
 
 } // namespace

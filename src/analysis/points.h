@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // One recorded titration point: reagent volume (mL) and pH.
 struct Point
@@ -36,6 +37,10 @@ struct PointTable
     // Rows of a run logged without a volume (pH readings between additions), counted, not listed.
     int rowsWithoutVolume = 0;
 };
+
+// A cell's trimmed text as a message shows it, in single quotes: control characters (which could
+// steer a terminal) become U+FFFD, and a text longer than 40 characters is cut and ends in "…".
+QString quotedCell(QStringView cell);
 
 // The two cells of one row as typed, with the row number to report.
 struct CellRow

@@ -19,7 +19,7 @@ public:
 
 enum class PointsFileFormat {
     LoggerTable, // the logger's data.txt: 33 columns written column by column, one cell a line
-    Delimited, // comma, semicolon or tab separated: volume, pH, optional header line
+    Delimited, // cells separated by commas, semicolons, tabs or spaces; columns by header names
 };
 
 // One titration of a file. A file may hold several side by side, each named from its header
@@ -40,9 +40,10 @@ struct PointsFile
 // Files larger than this are refused unread.
 inline constexpr qint64 kMaxPointsFileSize = 64 * 1024 * 1024;
 
-// Points from a file's content, its format told by its shape. Throws PointsFileError for an
-// empty or binary content, a malformed logger table, a content without a single point or one
-// with more than 1000 rows that are not points.
+// Points from a file's content, its format told by its shape; lines end in LF, CR LF or CR.
+// Runs without points are left out. Throws PointsFileError for an empty or binary content, a
+// malformed logger table, a table whose volume and pH columns cannot be told, a content without a
+// single point or a run with more than 1000 rows that are not points.
 PointsFile parsePointsFile(const QByteArray& content);
 
 // Reads and parses the file at path. Throws PointsFileError, naming the problem, for a missing,

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// What a column's header name says it holds.
+enum class Quantity {
+    Unknown, // nothing this program knows: never taken unless it is the only candidate left
+    Volume,
+    PH,
+    Other, // time, temperature, conductivity, potential, drop count, a derivative: never taken
+};
+
+// The quantity that a header name names, by its words in any letter case: "pH" as a word;
+// volume from volume, vol, V, titrant, added, burette and the units mL, cm³, L (also in German,
+// French and Spanish); "Δ", "dpH/dV" and other derivatives, time, temperature, conductivity,
+// potential (mV) and drop counts are Other. "Run 1: " before the name does not count.
+Quantity quantityOf(QStringView name);
+
+// The text before ": " in a header name such as "Run 1: pH" when it names a run (it names no
+// quantity itself, and what follows does), else an empty string.
+QString runPrefix(QStringView name);
+
+// The columns of one titration in a table.
+struct RunColumns
+{
+    QString name; // "Run 1"; empty for the only titration of a file
+    int volume = -1; // column index, from 0; -1: none
+    int ph = -1;
+    // Taken by position (volume first, pH second) because no header names them: the values must
+    // be checked for plausibility.
+    bool byPosition = false;
+    // Why the run has no points when a column is missing ("Run 2 has no pH column").
+    QString problem;
+};
+
+// The runs of a table from its header names (empty when it has no header line) and, for each
+// column, whether it holds a number on some row. Throws PointsFileError where the names leave the
+// choice open (several columns could be the volume or the pH), naming the columns and the fix.
+QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& holdsNumbers);

@@ -1,0 +1,493 @@
+// SPDX-License-Identifier: MIT
+#include "delimitedtable.h"
+
+#include "columns.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A table is read in passes over its lines, each linear in the size of the content:
+// - the separator, from the first lines that are not blank or comments;
+// - the preamble: the lines before the first one with a number in a cell. Of these, the one that
+//   names most quantities is the header (a data-logging suite may write a title, the names,
+//   their symbols and their units on lines of their own); '#' comment lines count as well, so
+//   that "# volume pH" names the columns of a whitespace-separated table;
+// - which columns hold numbers, for the choice of columns where the names leave it open;
+// - for each run, whether its volume column is sparse (see SparseRows);
+// - the rows themselves.
+// After the preamble, blank lines and '#' comment lines are ignored.
+
+using namespace tabletext;
+
+namespace {
+
+// Cells after this many in a line are ignored.
+constexpr int kMaxColumns = 256;
+// Lines looked at to choose the separator.
+constexpr int kSeparatorSampleLines = 20;
+// A longer preamble is no header: only the first line is taken as one.
+constexpr int kMaxPreambleLines = 200;
+// The separator of a whitespace-separated table: any run of spaces and tabs.
+constexpr char kWhitespace = ' ';
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw PointsFileError(message);
+}
+
+bool isComment(QByteArrayView line)
+{
+    const QByteArrayView text = trimmed(line);
+    return !text.isEmpty() && text.front() == '#';
+}
+
+// The cells of a table's line. A cell in double quotes may hold the separator, and "" in it
+// stands for one quote, as spreadsheets export; a quote that is not closed is plain text, and so
+// is every later quote of its line. Cells stay valid until the next split.
+class CellSplitter
+{
+public:
+    explicit CellSplitter(char separator)
+        : m_separator(separator)
+    {
+    }
+
+    // At most `most` cells; for a whitespace-separated table, blanks around cells separate them.
+    void split(QByteArrayView line, int most = kMaxColumns)
+    {
+        m_cells.clear();
+        m_quotes = true;
+        const bool whitespace = m_separator == kWhitespace;
+        qsizetype pos = whitespace ? skipBlanks(line, 0) : 0;
+        while (m_cells.size() < most && (whitespace ? pos < line.size() : pos <= line.size())) {
+            pos = take(line, pos);
+            pos = whitespace ? skipBlanks(line, pos) : pos + 1;
+        }
+    }
+
+    int size() const { return int(m_cells.size()); }
+    QByteArrayView cell(int i) const { return i < m_cells.size() ? m_cells[i] : QByteArrayView(); }
+
+private:
+    bool isSeparator(char c) const
+    {
+        return m_separator == kWhitespace ? isBlankChar(c) : c == m_separator;
+    }
+
+    static qsizetype skipBlanks(QByteArrayView line, qsizetype pos)
+    {
+        while (pos < line.size() && isBlankChar(line[pos]))
+            ++pos;
+        return pos;
+    }
+
+    qsizetype endOfCell(QByteArrayView line, qsizetype from) const
+    {
+        while (from < line.size() && !isSeparator(line[from]))
+            ++from;
+        return from;
+    }
+
+    // Adds the cell that starts at pos; returns where it ends (at its separator or the line end).
+    qsizetype take(QByteArrayView line, qsizetype pos)
+    {
+        qsizetype start = pos;
+        while (start < line.size() && isBlankChar(line[start]) && !isSeparator(line[start]))
+            ++start;
+        if (m_quotes && start < line.size() && line[start] == '"') {
+            if (m_unquoted.size() <= size_t(m_cells.size()))
+                m_unquoted.resize(size_t(m_cells.size()) + 1);
+            QByteArray& text = m_unquoted[size_t(m_cells.size())];
+            text.clear();
+            for (qsizetype p = start + 1; p < line.size(); ++p) {
+                if (line[p] != '"') {
+                    text.append(line[p]);
+                } else if (p + 1 < line.size() && line[p + 1] == '"') {
+                    text.append('"');
+                    ++p;
+                } else { // closed; what follows up to the separator stays part of the cell
+                    const qsizetype end = endOfCell(line, p + 1);
+                    text.append(line.sliced(p + 1, end - p - 1));
+                    m_cells.append(text);
+                    return end;
+                }
+            }
+            m_quotes = false;
+        }
+        const qsizetype end = endOfCell(line, pos);
+        m_cells.append(line.sliced(pos, end - pos));
+        return end;
+    }
+
+    char m_separator;
+    bool m_quotes = true;
+    QVarLengthArray<QByteArrayView, 16> m_cells;
+    std::vector<QByteArray> m_unquoted;
+};
+
+// A data line: at least two cells, at least two of them numbers and none text.
+bool isNumberRow(const CellSplitter& cells)
+{
+    int numbers = 0;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (numberOf(cells.cell(i)))
+            ++numbers;
+        else if (!isBlank(cells.cell(i)))
+            return false;
+    }
+    return numbers >= 2;
+}
+
+bool hasNumber(const CellSplitter& cells)
+{
+    for (int i = 0; i < cells.size(); ++i) {
+        if (numberOf(cells.cell(i)))
+            return true;
+    }
+    return false;
+}
+
+// Of tab, ";", "," and blanks, the separator that splits most of the first lines into numbers,
+// preferred in that order on a tie: "5,5;7,1" is ";"-separated with decimal commas, "0,5 3,1"
+// whitespace-separated with decimal commas. When no line splits into numbers: of tab, ";" and
+// ",", the one found on most lines, in that order on a tie, else ",".
+char separatorOf(QByteArrayView text)
+{
+    QList<QByteArrayView> sample;
+    LineReader lines(text);
+    QByteArrayView line;
+    while (sample.size() < kSeparatorSampleLines && lines.next(line)) {
+        if (!isBlank(line) && !isComment(line))
+            sample.append(line);
+    }
+
+    constexpr char candidates[] = { '\t', ';', ',', kWhitespace };
+    int best = -1;
+    int bestRows = 0;
+    for (int i = 0; i < 4; ++i) {
+        CellSplitter cells(candidates[i]);
+        int rows = 0;
+        for (const QByteArrayView l : std::as_const(sample)) {
+            cells.split(l);
+            rows += isNumberRow(cells) ? 1 : 0;
+        }
+        if (rows > bestRows) {
+            best = i;
+            bestRows = rows;
+        }
+    }
+    if (best >= 0)
+        return candidates[best];
+
+    int found[3] = {};
+    for (const QByteArrayView l : std::as_const(sample)) {
+        for (int i = 0; i < 3; ++i)
+            found[i] += l.contains(candidates[i]) ? 1 : 0;
+    }
+    best = 2;
+    for (int i = 1; i >= 0; --i) {
+        if (found[i] > 0 && found[i] >= found[best])
+            best = i;
+    }
+    return candidates[best];
+}
+
+// In a whitespace-separated header, "Volume (mL)" and "Volume [mL]" are one name, and so is
+// "Volume / mL".
+QStringList joinedUnits(const QStringList& cells)
+{
+    QStringList names;
+    bool joinNext = false;
+    for (const QString& cell : cells) {
+        const bool unit = cell.startsWith(u'(') || cell.startsWith(u'[') || cell == u"/";
+        if (!names.isEmpty() && (unit || joinNext))
+            names.last() += u' ' + cell;
+        else
+            names.append(cell);
+        joinNext = cell == u"/";
+    }
+    return names;
+}
+
+// Where the rows start, and the header's names (empty when no line names a quantity).
+struct Preamble
+{
+    LineReader rows { QByteArrayView() };
+    int firstRowLine = 0; // the file line before the first row
+    QStringList header;
+};
+
+Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
+{
+    CellSplitter cells(separator);
+    const auto names = [&](QByteArrayView line) {
+        if (isComment(line))
+            line = trimmed(line).sliced(1);
+        cells.split(line);
+        QStringList decoded;
+        for (int i = 0; i < cells.size(); ++i)
+            decoded.append(decode(trimmed(cells.cell(i)), encoding));
+        return separator == kWhitespace ? joinedUnits(decoded) : decoded;
+    };
+
+    Preamble preamble;
+    QList<QByteArrayView> candidates;
+    LineReader lines(text);
+    LineReader before = lines;
+    QByteArrayView line;
+    int lineNumber = 0;
+    bool found = false;
+    for (;;) {
+        before = lines;
+        if (candidates.size() > kMaxPreambleLines || !lines.next(line))
+            break;
+        ++lineNumber;
+        if (isBlank(line))
+            continue;
+        if (!isComment(line)) {
+            cells.split(line);
+            if (hasNumber(cells)) {
+                found = true;
+                break;
+            }
+        }
+        candidates.append(line);
+    }
+    if (found) {
+        preamble.firstRowLine = lineNumber - 1;
+    } else {
+        // No number, or a preamble too long to be one: the first line that is not blank or a
+        // comment is the header, and the rows follow it.
+        candidates.clear();
+        lines = LineReader(text);
+        lineNumber = 0;
+        while (lines.next(line)) {
+            ++lineNumber;
+            if (!isBlank(line) && !isComment(line)) {
+                candidates.append(line);
+                break;
+            }
+        }
+        before = lines;
+        preamble.firstRowLine = lineNumber;
+    }
+    preamble.rows = before;
+
+    int bestNamed = 0;
+    for (const QByteArrayView candidate : std::as_const(candidates)) {
+        const QStringList header = names(candidate);
+        int named = 0;
+        for (const QString& name : header)
+            named += quantityOf(name) != Quantity::Unknown ? 1 : 0;
+        if (named > bestNamed) {
+            bestNamed = named;
+            preamble.header = header;
+        }
+    }
+    return preamble;
+}
+
+// Calls f(line number, cells) for each row: every line after the preamble that is not blank or
+// a comment.
+template <typename F> void forEachRow(const Preamble& preamble, CellSplitter& cells, int most, F f)
+{
+    LineReader lines = preamble.rows;
+    QByteArrayView line;
+    for (int lineNumber = preamble.firstRowLine + 1; lines.next(line); ++lineNumber) {
+        if (isBlank(line) || isComment(line))
+            continue;
+        cells.split(line, most);
+        f(lineNumber, cells);
+    }
+}
+
+// A run whose volume is typed at each addition while the pH is logged on its own rows: each typed
+// volume takes the pH last logged before the next typed volume (its own row's reading when none
+// follows), the reading that has settled by the next addition. Readings before the first volume
+// and those passed over are counted as rows without a volume.
+class SparseRows
+{
+public:
+    explicit SparseRows(RowCollector& collector)
+        : m_collector(collector)
+    {
+    }
+
+    void add(int row, QByteArrayView volume, QByteArrayView ph)
+    {
+        const std::optional<CellNumber> v = numberOf(volume);
+        const std::optional<CellNumber> p = numberOf(ph);
+        if (v) {
+            finish();
+            m_volume = v;
+            m_volumeRow = row;
+            m_reading = p;
+            m_readingOnOwnRow = false;
+            if (!p && !isBlank(ph))
+                m_collector.add(row, volume, ph); // a reading that is not a number: skipped
+            return;
+        }
+        if (!p || !isBlank(volume)) {
+            m_collector.add(row, volume, ph); // ignored when both are blank, else skipped
+            return;
+        }
+        if (!m_volume || (m_reading && m_readingOnOwnRow))
+            m_collector.countRowWithoutVolume();
+        if (m_volume) {
+            m_reading = p;
+            m_readingOnOwnRow = true;
+        }
+    }
+
+    void finish()
+    {
+        if (!m_volume)
+            return;
+        if (m_reading) {
+            m_collector.addPoint(m_volumeRow, *m_volume, *m_reading);
+        } else {
+            m_collector.skip(m_volumeRow,
+                QStringLiteral("pH is empty, and no reading follows before the next volume"));
+        }
+        m_volume.reset();
+        m_reading.reset();
+    }
+
+private:
+    RowCollector& m_collector;
+    std::optional<CellNumber> m_volume;
+    int m_volumeRow = 0;
+    std::optional<CellNumber> m_reading;
+    bool m_readingOnOwnRow = false; // a row without a volume
+};
+
+// How varied the steps between successive values are: distinct step sizes per step, from 0 to 1.
+// Volumes added from a burette repeat a few step sizes; pH readings seldom do.
+double stepVariety(const QList<double>& values, int decimals)
+{
+    const double scale = std::pow(10.0, qBound(0, decimals, 9));
+    QSet<qint64> sizes;
+    int steps = 0;
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        const qint64 step = std::llround(std::fabs(values[i] - values[i - 1]) * scale);
+        if (step != 0) {
+            sizes.insert(step);
+            ++steps;
+        }
+    }
+    return steps > 0 ? double(sizes.size()) / steps : 0;
+}
+
+const QString kPositionRule
+    = QStringLiteral("without a header line the volume must be the first column and the pH the "
+                     "second: put them in that order, or name them in a header line (e.g. volume "
+                     "and pH)");
+
+// Columns taken by position must hold volumes and pH readings: pH within -2 … 16, and not
+// a volume column that looks like pH readings beside a pH column that looks like volumes.
+void checkByPosition(const RowCollector& collector)
+{
+    constexpr double kLowestPh = -2;
+    constexpr double kHighestPh = 16;
+    constexpr int kFewestForSteps = 8;
+    const PointTable& table = collector.table();
+    QList<double> volumes;
+    QList<double> phs;
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        const Point& p = table.points[i];
+        if (p.ph < kLowestPh || p.ph > kHighestPh) {
+            fail(QStringLiteral("Column 2 cannot be the pH: row %1 holds %2, outside -2 to 16; %3")
+                     .arg(collector.pointRows()[i])
+                     .arg(p.ph)
+                     .arg(kPositionRule));
+        }
+        volumes.append(p.volume);
+        phs.append(p.ph);
+    }
+    const bool volumesInPhRange = std::all_of(
+        volumes.begin(), volumes.end(), [](double v) { return v >= kLowestPh && v <= kHighestPh; });
+    if (volumes.size() >= kFewestForSteps && volumesInPhRange
+        && stepVariety(volumes, table.volumeDecimals) >= 0.7
+        && stepVariety(phs, table.phDecimals) <= 0.25) {
+        fail(QStringLiteral("Column 1 looks like pH readings and column 2 like volumes added in "
+                            "regular steps; %1")
+                 .arg(kPositionRule));
+    }
+}
+
+} // namespace
+
+QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
+{
+    const char separator = separatorOf(text);
+    const Preamble preamble = preambleOf(text, separator, encoding);
+    CellSplitter cells(separator);
+
+    QList<bool> holdsNumbers;
+    forEachRow(preamble, cells, kMaxColumns, [&](int, const CellSplitter& row) {
+        if (holdsNumbers.size() < row.size())
+            holdsNumbers.resize(row.size());
+        for (int c = 0; c < row.size(); ++c) {
+            if (!holdsNumbers[c] && numberOf(row.cell(c)))
+                holdsNumbers[c] = true;
+        }
+    });
+    const QList<RunColumns> columns = chooseColumns(preamble.header, holdsNumbers);
+
+    QList<qsizetype> complete; // the runs with a volume and a pH column
+    int most = 0;
+    for (qsizetype r = 0; r < columns.size(); ++r) {
+        if (columns[r].volume >= 0 && columns[r].ph >= 0) {
+            complete.append(r);
+            most = qMax(most, qMax(columns[r].volume, columns[r].ph) + 1);
+        }
+    }
+
+    // A run is sparse when more rows hold a pH reading without a volume than hold a volume.
+    QList<int> readingsOnly(columns.size());
+    QList<int> volumes(columns.size());
+    forEachRow(preamble, cells, most, [&](int, const CellSplitter& row) {
+        for (const qsizetype r : std::as_const(complete)) {
+            const QByteArrayView volume = row.cell(columns[r].volume);
+            if (numberOf(volume))
+                ++volumes[r];
+            else if (isBlank(volume) && numberOf(row.cell(columns[r].ph)))
+                ++readingsOnly[r];
+        }
+    });
+
+    std::vector<RowCollector> collectors(size_t(columns.size()), RowCollector(encoding));
+    std::vector<std::optional<SparseRows>> sparse(size_t(columns.size()));
+    for (const qsizetype r : std::as_const(complete)) {
+        if (readingsOnly[r] > volumes[r])
+            sparse[size_t(r)].emplace(collectors[size_t(r)]);
+    }
+    forEachRow(preamble, cells, most, [&](int lineNumber, const CellSplitter& row) {
+        for (const qsizetype r : std::as_const(complete)) {
+            const QByteArrayView volume = row.cell(columns[r].volume);
+            const QByteArrayView ph = row.cell(columns[r].ph);
+            if (sparse[size_t(r)])
+                sparse[size_t(r)]->add(lineNumber, volume, ph);
+            else
+                collectors[size_t(r)].add(lineNumber, volume, ph);
+        }
+    });
+
+    QList<TableRun> runs;
+    for (qsizetype r = 0; r < columns.size(); ++r) {
+        if (sparse[size_t(r)])
+            sparse[size_t(r)]->finish();
+        if (columns[r].byPosition)
+            checkByPosition(collectors[size_t(r)]);
+        runs.append(
+            TableRun { Run { columns[r].name, collectors[size_t(r)].take() }, columns[r].problem });
+    }
+    return runs;
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "tabletext.h"
+
+#include "pointsfile.h"
+
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace tabletext {
+
+namespace {
+
+// A content with more rows that are not points is no titration; refusing it also bounds the
+// memory that the reasons take.
+constexpr qsizetype kMaxSkippedRows = 1000;
+
+} // namespace
+
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && isBlankChar(bytes[begin]))
+        ++begin;
+    while (end > begin && isBlankChar(bytes[end - 1]))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// Every character that a number may hold is ASCII, and ASCII bytes are the same characters in
+// Latin-1 and UTF-8, so widening byte by byte gives the result of the decoded cell.
+std::optional<CellNumber> numberOf(QByteArrayView cell)
+{
+    const QByteArrayView text = trimmed(cell);
+    if (text.isEmpty() || !std::strchr("0123456789+-.,", text.front()))
+        return std::nullopt; // most text that is not a number, without copying it
+    QVarLengthArray<char16_t, 64> wide(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        wide[i] = static_cast<unsigned char>(text[i]);
+    return parseCellNumber(QStringView(wide.constData(), wide.size()));
+}
+
+bool LineReader::next(QByteArrayView& line)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    const char* const begin = m_text.data() + m_pos;
+    const qsizetype left = m_text.size() - m_pos;
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', size_t(left)));
+    qsizetype length = lf ? lf - begin : left;
+    m_pos += lf ? length + 1 : length;
+    if (lf && length > 0 && begin[length - 1] == '\r')
+        --length;
+    line = QByteArrayView(begin, length);
+    return true;
+}
+
+void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
+{
+    const std::optional<CellNumber> v = numberOf(volume);
+    const std::optional<CellNumber> p = numberOf(ph);
+    if (v && p) {
+        addPoint(row, *v, *p);
+        return;
+    }
+    if (isBlank(volume) && isBlank(ph))
+        return;
+    const PointTable one
+        = pointsFromRows({ CellRow { row, decode(volume, m_encoding), decode(ph, m_encoding) } });
+    Q_ASSERT(one.points.isEmpty() && one.skipped.size() == 1);
+    skip(row, one.skipped.front().reason);
+}
+
+void RowCollector::addPoint(int row, const CellNumber& volume, const CellNumber& ph)
+{
+    m_table.points.append(Point { volume.value, ph.value });
+    m_table.volumeDecimals = qMax(m_table.volumeDecimals, volume.decimals);
+    m_table.phDecimals = qMax(m_table.phDecimals, ph.decimals);
+    m_pointRows.append(row);
+}
+
+void RowCollector::skip(int row, const QString& reason)
+{
+    m_table.skipped.append(SkippedRow { row, reason });
+    if (m_table.skipped.size() > kMaxSkippedRows) {
+        throw PointsFileError(
+            QStringLiteral("The file does not look like titration points: more than %1 rows "
+                           "are not points; ")
+                .arg(kMaxSkippedRows)
+            + m_table.skipped.front().describe());
+    }
+}
+
+} // namespace tabletext
