@@ -110,20 +110,20 @@ struct Window
     QStringList messages;
 };
 
-// The volumes a graph draws.
-QList<double> drawnVolumes(const QCPGraph* graph)
+// The volumes a graph draws, as the file has them.
+QStringList drawnVolumes(const QCPGraph* graph)
 {
-    QList<double> out;
+    QStringList out;
     for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-        out.append(it->key);
+        out.append(QString::number(it->key));
     return out;
 }
 
-QList<double> volumes(const QList<Point>& points)
+QStringList volumes(const QList<Point>& points)
 {
-    QList<double> out;
+    QStringList out;
     for (const Point& p : points)
-        out.append(p.volume);
+        out.append(QString::number(p.volume));
     return out;
 }
 
