@@ -2,26 +2,11 @@
 #include "curvefiles.h"
 
 #include <cmath>
-#include <random>
 
 namespace {
 
 constexpr int kLoggerColumns = 33;
 constexpr int kLoggerMinRows = 12;
-
-// The pH at each volume with up to ±0.01 pH of noise, rounded to 0.01, as recordTitration.
-QList<Point> readAt(const Titration& titration, const QList<double>& volumes, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> noise(-0.01, 0.01);
-    QList<Point> points;
-    points.reserve(volumes.size());
-    for (const double v : volumes) {
-        const double ph = phAfter(titration, v) + noise(random);
-        points.append({ v, std::round(ph * 100) / 100 });
-    }
-    return points;
-}
 
 // "0", "24.8", "12.345": as typed.
 QByteArray volumeText(double volume)
@@ -44,7 +29,7 @@ QList<Point> denseTitration(const Titration& titration, int count, unsigned seed
     volumes.reserve(count);
     for (int i = 0; i < count; ++i)
         volumes.append(std::round(end * i / (count - 1) * 1000) / 1000);
-    return readAt(titration, volumes, seed);
+    return recordAt(titration, volumes, 0.01, seed);
 }
 
 QList<Point> operatorTitration(const Titration& titration, int count, unsigned seed)
@@ -54,7 +39,7 @@ QList<Point> operatorTitration(const Titration& titration, int count, unsigned s
     for (double end = std::ceil(equivalences.constLast() + 0.6); end < 200; ++end) {
         const QList<double> volumes = operatorVolumes(equivalences, end);
         if (volumes.size() >= count)
-            return readAt(titration, volumes.first(count), seed);
+            return recordAt(titration, volumes.first(count), 0.01, seed);
     }
     return {};
 }

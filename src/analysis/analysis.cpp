@@ -5,21 +5,29 @@
 #include <optional>
 #include <vector>
 
-// How a jump is told from the meter's noise.
+// How a jump is told from the meter's noise and from a slow drift.
 //
 // The slope of each segment between neighbouring points, taken in the titration's direction
 // (so a jump is always a rise), is compared with its surroundings. A segment is the top of a
 // jump when it is steeper than both neighbours and:
 //  1. on each side, before any steeper segment, the slope falls below a quarter of the top's
 //     slope: the curve flattens on both sides, so a shoulder of a bigger jump, or a jump whose
-//     end was not recorded, is not claimed;
+//     end was not recorded, is not claimed. A single less steep segment with a steep one beyond
+//     it does not count as flattening: a reading taken before the electrode settled, or a
+//     mistyped volume, splits one jump into two steep parts that stay one jump;
 //  2. across the steep part around the top (the segments steeper than a quarter of the top's
 //     slope) the pH rises by at least kMinJumpRise. A meter that reads to 0.01 pH with about
 //     ±0.01 pH of noise puts about 0.02 pH on each reading; the noise of a buffer region
 //     recorded in 0.1 mL steps adds up to about 0.4 pH over such a stretch, while the weakest
 //     jump worth a titration (the second one of phosphoric acid) rises by nearly 2 pH;
 //  3. the pH stays up: from the point before the steep part to the point after it, it rises by
-//     kMinJumpRise as well, so a single wild reading (a spike or a dip) is no jump.
+//     kMinJumpRise as well, so a single wild reading (a spike or a dip) is no jump;
+//  4. the top is steep for the titration's scale: its slope times the volume added up to it
+//     (from the start of the curve) is at least kMinSteepness, i.e. the pH rises by at least
+//     0.1 for each 1 % of that volume. Near an equivalence point it rises by several pH units
+//     for 1 %; a strong acid drifting by 1 pH over its last 10 mL before an equivalence point
+//     at 20 mL rises by about 0.02 pH for 1 %, and a flat reading beside a noisy part of that
+//     drift makes it look at most a few times steeper.
 // Each jump is located where the second derivative changes sign beside its top, interpolated
 // linearly between the two second-derivative points around the top segment.
 namespace {
@@ -31,6 +39,16 @@ constexpr int kMinPoints = 4;
 constexpr qsizetype kMaxDerivativePoints = 1000;
 constexpr double kFlankFraction = 0.25;
 constexpr double kMinJumpRise = 0.8;
+constexpr double kMinSteepness = 10;
+// Gran's plot of the buffer before the jump is taken when it is this straight: a weak acid's or
+// base's lies straight (r² above 0.995 with a meter's noise), a strong one's bends (r² below 0.5).
+constexpr double kMinBufferR2 = 0.99;
+// Below this, Gran's plot gives no volume: its points do not follow its line.
+constexpr double kMinStraightR2 = 0.98;
+// The derivative and Gran's plot agree when they are at most this many of the recording's steps
+// apart near the jump, or this share of the volume added up to it.
+constexpr double kAgreeingSteps = 3;
+constexpr double kAgreeingShare = 0.01;
 
 // Sorted by volume; points of the same volume become one with their mean pH.
 QList<Point> sortedCurve(const QList<Point>& points)
@@ -94,31 +112,117 @@ struct Span
     std::size_t last;
 };
 
-std::optional<Span> steepPart(const std::vector<double>& slope, std::size_t top)
+// The last segment of the steep part on one side of top (step -1: before it, +1: after it), or
+// nothing. Of two equally steep tops the first one claims the steep part.
+std::optional<std::size_t> steepEnd(const std::vector<double>& slope, std::size_t top, int step)
 {
     const double flank = slope[top] * kFlankFraction;
-    std::size_t first = top;
+    const auto atEnd = [&](std::size_t i) { return step < 0 ? i == 0 : i + 1 == slope.size(); };
+    const auto steeper
+        = [&](std::size_t i) { return step < 0 ? slope[i] >= slope[top] : slope[i] > slope[top]; };
+    std::size_t end = top;
     for (;;) {
-        if (first == 0 || slope[first - 1] > slope[top])
+        if (atEnd(end))
             return std::nullopt;
-        if (slope[first - 1] < flank)
-            break;
-        --first;
-    }
-    std::size_t last = top;
-    for (;;) {
-        if (last + 1 == slope.size() || slope[last + 1] > slope[top])
+        const std::size_t next = end + std::size_t(step);
+        if (steeper(next))
             return std::nullopt;
-        if (slope[last + 1] < flank)
-            break;
-        ++last;
+        if (slope[next] >= flank) {
+            end = next;
+            continue;
+        }
+        // One less steep segment with a steep one beyond it lies inside the jump.
+        if (atEnd(next))
+            return end;
+        const std::size_t beyond = next + std::size_t(step);
+        if (slope[beyond] < flank)
+            return end;
+        if (steeper(beyond))
+            return std::nullopt;
+        end = beyond;
     }
-    return Span { first, last };
+}
+
+std::optional<Span> steepPart(const std::vector<double>& slope, std::size_t top)
+{
+    const std::optional<std::size_t> first = steepEnd(slope, top, -1);
+    const std::optional<std::size_t> last = steepEnd(slope, top, +1);
+    if (!first || !last)
+        return std::nullopt;
+    return Span { *first, *last };
+}
+
+// Where a jump found on the curve levels off, and the step width of the recording around it.
+struct Jump
+{
+    double end;
+    double stepWidth;
+};
+
+// The median width of the steps around segment top: three on each side and the top itself.
+double stepWidth(const QList<Point>& sampled, std::size_t top)
+{
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(top) - 3);
+    const qsizetype last = std::min<qsizetype>(sampled.size() - 2, qsizetype(top) + 3);
+    std::vector<double> widths;
+    for (qsizetype i = first; i <= last; ++i)
+        widths.push_back(sampled[i + 1].volume - sampled[i].volume);
+    std::nth_element(
+        widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+QString volumeText(double volume)
+{
+    return QString::number(volume, 'f', 2);
+}
+
+// Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
+// acid or base), else the titrant's excess after it (a strong acid or base).
+void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl)
+{
+    result.gran.resize(result.equivalencePoints.size());
+    if (result.equivalencePoints.size() != 1) {
+        if (!result.equivalencePoints.isEmpty())
+            result.granNote
+                = QStringLiteral("Gran's plot is only drawn for a curve with one jump.");
+        return;
+    }
+    const double start = result.curve.constFirst().volume;
+    const double equivalence = result.equivalencePoints.constFirst().volume;
+    std::optional<GranResult> gran = granBefore(result.curve, result.direction, start, equivalence);
+    if (!gran || gran->r2 < kMinBufferR2) {
+        gran = granAfter(result.curve, result.direction, start, jumps.constFirst().end,
+            initialVolumeMl.value_or(equivalence - start));
+    }
+    if (!gran) {
+        result.granNote
+            = QStringLiteral("Gran's plot needs at least %1 points in the buffer before "
+                             "the jump (a weak acid or base) or after it (a strong "
+                             "acid or base).")
+                  .arg(kMinGranPoints);
+        return;
+    }
+    if (gran->r2 < kMinStraightR2) {
+        result.granNote = QStringLiteral("Gran's plot is not straight (r² %1): it gives no volume.")
+                              .arg(gran->r2, 0, 'f', 3);
+        return;
+    }
+
+    const double tolerance = std::max(
+        kAgreeingSteps * jumps.constFirst().stepWidth, kAgreeingShare * (equivalence - start));
+    if (std::abs(gran->volume - equivalence) > tolerance) {
+        gran->warning = QStringLiteral("The derivative puts the equivalence point at %1 mL, Gran's "
+                                       "plot at %2 mL: the jump was recorded too coarsely; add "
+                                       "smaller volumes near it.")
+                            .arg(volumeText(equivalence), volumeText(gran->volume));
+    }
+    result.gran[0] = std::move(gran);
 }
 
 } // namespace
 
-Analysis analyse(const QList<Point>& points)
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl)
 {
     Analysis result;
     result.recorded = points;
@@ -157,6 +261,11 @@ Analysis analyse(const QList<Point>& points)
         return result;
     }
 
+    // The steepest rise that passed every test but the steepness, to say why it is no jump.
+    std::optional<Span> drift;
+    QList<Jump> jumps;
+    double driftRise = 0;
+    const double start = curve.constFirst().volume;
     for (std::size_t top = 1; top + 1 < segments; ++top) {
         if (!(slope[top] > slope[top - 1] && slope[top] >= slope[top + 1]))
             continue;
@@ -172,6 +281,15 @@ Analysis analyse(const QList<Point>& points)
             * (sampled[qsizetype(steep->last) + 2].ph - sampled[qsizetype(steep->first) - 1].ph);
         if (jump < kMinJumpRise || kept < kMinJumpRise)
             continue;
+        const double middle
+            = (sampled[qsizetype(top)].volume + sampled[qsizetype(top) + 1].volume) / 2;
+        if (slope[top] * (middle - start) < kMinSteepness) {
+            if (jump > driftRise) {
+                drift = steep;
+                driftRise = jump;
+            }
+            continue;
+        }
 
         // The second derivative (in the titration's direction) is positive just before the top
         // segment and not positive just after it.
@@ -181,32 +299,44 @@ Analysis analyse(const QList<Point>& points)
         const double down = sign * after.ph;
         const double volume = before.volume + up / (up - down) * (after.volume - before.volume);
         result.equivalencePoints.append({ volume, phAt(curve, volume) });
+        jumps.append({ sampled[qsizetype(steep->last) + 1].volume, stepWidth(sampled, top) });
     }
 
+    if (result.equivalencePoints.isEmpty() && drift) {
+        result.note = QStringLiteral("The pH %1 by %2 from %3 to %4 mL, too gradually for a jump: "
+                                     "no equivalence point.")
+                          .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
+                          .arg(driftRise, 0, 'f', 1)
+                          .arg(sampled[qsizetype(drift->first)].volume, 0, 'g', 4)
+                          .arg(sampled[qsizetype(drift->last) + 1].volume, 0, 'g', 4);
+        return result;
+    }
     if (result.equivalencePoints.isEmpty()) {
         result.note = QStringLiteral(
             "No jump in the curve stands clearly above the meter's noise: no equivalence point.");
         return result;
     }
 
-    double previous = points.constFirst().volume;
+    // Measured from the start of the curve, whatever order the rows were recorded in.
+    double previous = curve.constFirst().volume;
     for (const CurveMark& equivalence : std::as_const(result.equivalencePoints)) {
         const double volume = (previous + equivalence.volume) / 2;
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
+    addGran(result, jumps, initialVolumeMl);
     return result;
 }
 
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input)
 {
-    if (analysis.equivalencePoints.isEmpty() || analysis.recorded.isEmpty())
+    if (analysis.equivalencePoints.isEmpty() || analysis.curve.isEmpty())
         return std::nullopt;
     if (!(input.titrantMolPerL > 0 && input.sampleMl > 0 && input.ratio > 0))
         return std::nullopt;
     const double titrantMl
-        = analysis.equivalencePoints.constFirst().volume - analysis.recorded.constFirst().volume;
+        = analysis.equivalencePoints.constFirst().volume - analysis.curve.constFirst().volume;
     if (!(titrantMl > 0))
         return std::nullopt;
     return input.titrantMolPerL * titrantMl / (input.ratio * input.sampleMl);

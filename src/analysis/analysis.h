@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "gran.h"
 #include "points.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-enum class Direction {
-    Rising, // an acid titrated with a base
-    Falling, // a base titrated with an acid
-};
 
 // A point found on the curve: its volume (mL) and the pH interpolated there.
 struct CurveMark
@@ -34,15 +30,21 @@ struct Analysis
     QList<Point> secondDerivative;
     // One per jump of the curve, in order of volume.
     QList<CurveMark> equivalencePoints;
-    // One per equivalence point: halfway between the previous one (for the first: the first
-    // recorded volume) and it; for a weak acid or base its pH is the pKa.
+    // One per equivalence point: halfway between the previous one (for the first: the start of
+    // the curve, its smallest volume) and it; for a weak acid or base its pH is the pKa.
     QList<CurveMark> halfEquivalence;
     // Why no equivalence point was found, for the user; empty when one was found.
     QString note;
+    // One per equivalence point: its volume from Gran's plot, where the curve allows one.
+    QList<std::optional<GranResult>> gran;
+    // Why Gran's plot gives no volume, for the user; empty when it gives one.
+    QString granNote;
 };
 
-// Analyses the recorded points (any order).
-Analysis analyse(const QList<Point>& points);
+// Analyses the recorded points (any order). initialVolumeMl is the volume in the beaker before
+// the first addition, for Gran's plot of a strong acid or base; without it the titrant volume
+// at the equivalence point is taken (a sample about as large as the titrant it needs).
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl = std::nullopt);
 
 struct ConcentrationInput
 {
@@ -52,6 +54,7 @@ struct ConcentrationInput
 };
 
 // The analyte's concentration (mol/L) from the first equivalence volume, measured from the
-// first recorded volume; none without an equivalence point or with inputs that are not positive.
+// start of the curve (its smallest volume, whatever the row order); none without an equivalence
+// point or with inputs that are not positive.
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input);

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <cmath>
 #include <random>
 
@@ -44,6 +46,75 @@ QList<Point> between(const QList<Point>& points, double from, double to)
     return part;
 }
 
+// 25 mL of 0.43 mol/L hydrochloric acid with 0.5 mol/L sodium hydroxide, as students record it:
+// the pH drifts up by about 1 from 11 to 20 mL, then jumps at 21.5 mL from below 2 to above 11.
+Titration concentratedAcid()
+{
+    return { "concentrated hydrochloric acid", 0.43, 25, 0.5, { -8 }, false, 1 };
+}
+
+// Sodium hydroxide titrated with hydrochloric acid: a strong base is a base whose protonated form
+// never gives its proton up.
+Titration strongBase()
+{
+    return { "sodium hydroxide", 0.0987, 25, 0.1, { 30 }, true, 1 };
+}
+
+// The listed readings repeat the reading before them, as a meter that had not yet settled.
+QList<Point> withFlatReadings(QList<Point> points, const QList<double>& volumes)
+{
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        if (volumes.contains(points[i].volume))
+            points[i].ph = points[i - 1].ph;
+    }
+    return points;
+}
+
+// The reading at volume with the volume typed wrongly.
+QList<Point> mistyped(QList<Point> points, double volume, double typed)
+{
+    for (Point& p : points) {
+        if (p.volume == volume)
+            p.volume = typed;
+    }
+    return points;
+}
+
+// The titration as recordTitration() records it, with two more readings a third and two thirds
+// into its steepest step; the second shows the first one's pH moved by only 0.1.
+QList<Point> withUnsettledReading(const Titration& titration, unsigned seed)
+{
+    QList<Point> points = recordTitration(titration, seed);
+    const auto change = [&](qsizetype i) { return std::abs(points[i].ph - points[i - 1].ph); };
+    qsizetype steepest = 1;
+    for (qsizetype i = 2; i < points.size(); ++i) {
+        if (change(i) > change(steepest))
+            steepest = i;
+    }
+    const Point& a = points[steepest - 1];
+    const Point& b = points[steepest];
+    const double third = a.volume + (b.volume - a.volume) / 3;
+    const Point first = recordAt(titration, { third }, 0, 0).constFirst();
+    const double towards = b.ph > a.ph ? 0.1 : -0.1;
+    const Point unsettled { a.volume + 2 * (b.volume - a.volume) / 3, first.ph + towards };
+    points.insert(steepest, unsettled);
+    points.insert(steepest, first);
+    return points;
+}
+
+// A student's record of concentratedAcid(): every 2 mL up to 8 mL, then every 1 mL up to 20 mL,
+// then across the jump in four steps, from pH 1.8 to 12.2.
+const QList<double> kStudentVolumes
+    = steps(0, 8, 2) + steps(9, 20, 1) + QList<double> { 20.8, 21.4, 22.1, 23, 24, 25, 27 };
+// The meter showed the previous reading again at 9 and at 20 mL: between them the pH drifts by
+// 1, and steeper than on both sides.
+const QList<double> kStudentFlatReadings { 9, 20 };
+
+// The same titration recorded in uneven steps of about 1 mL: the pH climbs a little faster from
+// 17.7 to 18.2 mL and then stays at one reading twice before the jump.
+const QList<double> kUnevenVolumes { 0, 2, 4, 6, 8, 10, 11.3, 12.7, 14.1, 15.3, 16.5, 17.7, 18.2,
+    19.4, 20.6, 21.8, 22.6, 23.4, 24.2, 25.5, 27, 28.1, 29.3 };
+
 } // namespace
 
 class TestAnalysis : public QObject
@@ -56,12 +127,23 @@ private Q_SLOTS:
     void noJump_data();
     void noJump();
     void wildReadingBesideAJump();
+    void oneJumpFromFewSteps_data();
+    void oneJumpFromFewSteps();
+    void slowDriftIsNoJump();
     void denseRecording();
     void fewerThanFourPoints();
     void locatesTheJumpBetweenPoints();
     void sortsAndAveragesButKeepsTheRecordedOrder();
     void concentration_data();
     void concentration();
+    void measuredFromTheStartOfTheCurve_data();
+    void measuredFromTheStartOfTheCurve();
+    void granPlot_data();
+    void granPlot();
+    void granWithTheInitialVolume();
+    void granWarnsOfACoarseJump();
+    void granRefuses_data();
+    void granRefuses();
 };
 
 void TestAnalysis::chemistryCurves_data()
@@ -152,6 +234,95 @@ void TestAnalysis::wildReadingBesideAJump()
     QCOMPARE(result.equivalencePoints.size(), 1);
     QVERIFY(
         std::abs(result.equivalencePoints[0].volume - equivalenceVolumes(aceticAcid())[0]) <= 0.05);
+}
+
+void TestAnalysis::oneJumpFromFewSteps_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("equivalence");
+    QTest::addColumn<double>("tolerance"); // the step the jump was recorded across
+
+    // The drift without noise: exactly as the chemistry has it.
+    QTest::newRow("drift, flat readings, four steps across the jump, no noise")
+        << withFlatReadings(
+               recordAt(concentratedAcid(), kStudentVolumes, 0, 0), kStudentFlatReadings)
+        << equivalenceVolumes(concentratedAcid()).constFirst() << 0.7;
+
+    for (unsigned seed = 0; seed < 3; ++seed) {
+        const QByteArray s = ", seed " + QByteArray::number(seed);
+        // 1 mL steps: the whole jump falls between two readings, wherever the steps start.
+        for (const double from : { 0.0, 0.25, 0.5, 0.75 }) {
+            const QByteArray start = ", from " + QByteArray::number(from) + " mL";
+            QTest::newRow("hydrochloric acid, 1 mL steps" + start + s)
+                << recordAt(strongAcid(), steps(from, 35, 1), 0.01, seed)
+                << equivalenceVolumes(strongAcid()).constFirst() << 1.0;
+            QTest::newRow("sodium hydroxide, 1 mL steps" + start + s)
+                << recordAt(strongBase(), steps(from, 35, 1), 0.01, seed)
+                << equivalenceVolumes(strongBase()).constFirst() << 1.0;
+        }
+
+        // A slow drift between two flat readings, then the jump in four steps, on a meter with
+        // ±0.02 pH of noise.
+        const Titration acid = concentratedAcid();
+        const double equivalence = equivalenceVolumes(acid).constFirst();
+        const QList<Point> student
+            = withFlatReadings(recordAt(acid, kStudentVolumes, 0.02, seed), kStudentFlatReadings);
+        QTest::newRow("drift, flat readings, four steps across the jump" + s)
+            << student << equivalence << 0.7;
+        // A reading from inside the jump typed at 12.1 mL instead of 22.1 mL, or 16 mL as 1.6.
+        QTest::newRow("a volume mistyped into the drift" + s)
+            << mistyped(student, 22.1, 12.1) << equivalence << 1.6;
+        QTest::newRow("a volume typed without its decimal point" + s)
+            << mistyped(student, 16, 1.6) << equivalence << 0.7;
+        // The drift climbs faster for one step, then the meter shows one reading twice.
+        QTest::newRow("drift, a steeper step, two flat readings" + s)
+            << withFlatReadings(recordAt(acid, kUnevenVolumes, 0.02, seed), { 19.4, 20.6 })
+            << equivalence << 1.2;
+
+        // Two readings added inside the steepest step, the second taken before the electrode
+        // settled: a less steep step between two steep ones.
+        for (const Titration& titration : { aceticAcid(), ammonia() }) {
+            QTest::newRow(titration.name + QByteArray(", a reading inside the jump too soon") + s)
+                << withUnsettledReading(titration, seed)
+                << equivalenceVolumes(titration).constFirst() << 0.1;
+        }
+    }
+}
+
+void TestAnalysis::oneJumpFromFewSteps()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(double, equivalence);
+    QFETCH(double, tolerance);
+
+    const Analysis result = analyse(points);
+    QVERIFY2(result.note.isEmpty(), qPrintable(result.note));
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    const double found = result.equivalencePoints.constFirst().volume;
+    QVERIFY2(std::abs(found - equivalence) <= tolerance, QByteArray::number(found));
+    // The half-equivalence point is measured from the start to the one jump.
+    QCOMPARE(result.halfEquivalence.size(), 1);
+    QVERIFY(std::abs(result.halfEquivalence.constFirst().volume - found / 2) <= 1);
+}
+
+void TestAnalysis::slowDriftIsNoJump()
+{
+    // Stopped before the jump: between its flat readings the drift is steeper than its
+    // neighbours and rises by 1 pH, but over 10 mL.
+    const QList<Point> drift = withFlatReadings(
+        between(recordAt(concentratedAcid(), kStudentVolumes, 0, 0), 0, 20), kStudentFlatReadings);
+    const Analysis result = analyse(drift);
+    QVERIFY(result.equivalencePoints.isEmpty());
+    QVERIFY(result.halfEquivalence.isEmpty());
+    QVERIFY2(result.note.contains("too gradually"), qPrintable(result.note));
+
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const Analysis noisy = analyse(withFlatReadings(
+            between(recordAt(concentratedAcid(), kStudentVolumes, 0.02, seed), 0, 20),
+            kStudentFlatReadings));
+        QVERIFY(noisy.equivalencePoints.isEmpty());
+        QVERIFY(!noisy.note.isEmpty());
+    }
 }
 
 void TestAnalysis::denseRecording()
@@ -260,6 +431,186 @@ void TestAnalysis::concentration()
         QVERIFY(found);
         QVERIFY2(std::abs(*found - expected) < 1e-12, QByteArray::number(*found));
     }
+}
+
+void TestAnalysis::measuredFromTheStartOfTheCurve_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("burette"); // the burette's reading before the first addition
+
+    for (const Titration& titration : { aceticAcid(), ammonia() }) {
+        for (const double burette : { 0.0, 0.5 }) {
+            QList<Point> points = recordTitration(titration, 3);
+            for (Point& p : points)
+                p.volume += burette;
+            const QByteArray name
+                = QByteArray(titration.name) + ", burette from " + QByteArray::number(burette);
+            QTest::newRow(name + ", in order") << titration << points << burette;
+            QList<Point> reversed(points.crbegin(), points.crend());
+            QTest::newRow(name + ", reversed") << titration << reversed << burette;
+            QList<Point> shuffled = points;
+            std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+            QTest::newRow(name + ", shuffled") << titration << shuffled << burette;
+        }
+    }
+}
+
+void TestAnalysis::measuredFromTheStartOfTheCurve()
+{
+    QFETCH(Titration, titration);
+    QFETCH(QList<Point>, points);
+    QFETCH(double, burette);
+    const double equivalence = equivalenceVolumes(titration).constFirst();
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.halfEquivalence.size(), 1);
+    const CurveMark half = result.halfEquivalence.constFirst();
+    QVERIFY2(std::abs(half.volume - (burette + equivalence / 2)) <= 0.05,
+        QByteArray::number(half.volume));
+    QVERIFY2(std::abs(half.ph - titration.pKa.constFirst()) <= 0.05, QByteArray::number(half.ph));
+
+    const std::optional<double> concentration
+        = analyteConcentration(result, { titration.titrantMolPerL, titration.sampleMl, 1 });
+    QVERIFY(concentration);
+    QVERIFY2(std::abs(*concentration - titration.analyteMolPerL) <= 0.0005,
+        QByteArray::number(*concentration));
+}
+
+void TestAnalysis::granPlot_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("equivalence");
+    QTest::addColumn<GranRegion>("region");
+
+    struct Case
+    {
+        Titration titration;
+        GranRegion region;
+    };
+    // A weak acid or base: its buffer before the jump; a strong one: the titrant's excess after.
+    const QList<Case> cases { { strongAcid(), GranRegion::AfterEquivalence },
+        { strongBase(), GranRegion::AfterEquivalence },
+        { aceticAcid(), GranRegion::BeforeEquivalence },
+        { ammonia(), GranRegion::BeforeEquivalence } };
+    for (const Case& c : cases) {
+        const double equivalence = equivalenceVolumes(c.titration).constFirst();
+        for (unsigned seed = 0; seed < 5; ++seed) {
+            const QByteArray s = ", seed " + QByteArray::number(seed);
+            QTest::newRow(c.titration.name + QByteArray(", as an operator records") + s)
+                << recordTitration(c.titration, seed) << equivalence << c.region;
+            QTest::newRow(c.titration.name + QByteArray(", 1 mL steps from 0.5 mL") + s)
+                << recordAt(c.titration, steps(0.5, equivalence + 10, 1), 0.01, seed) << equivalence
+                << c.region;
+        }
+    }
+}
+
+void TestAnalysis::granPlot()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(double, equivalence);
+    QFETCH(GranRegion, region);
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.gran.size(), 1);
+    QVERIFY2(result.gran[0], qPrintable(result.granNote));
+    QVERIFY(result.granNote.isEmpty());
+    const GranResult& gran = *result.gran[0];
+    QCOMPARE(gran.region, region);
+    QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
+    QVERIFY2(gran.r2 >= 0.99 && gran.r2 <= 1, QByteArray::number(gran.r2));
+    QVERIFY2(gran.warning.isEmpty(), qPrintable(gran.warning));
+
+    // The points used lie on their side of the equivalence point, and the line meets zero at the
+    // volume given.
+    QVERIFY(gran.points.size() >= kMinGranPoints);
+    for (const Point& p : gran.points) {
+        QVERIFY(region == GranRegion::BeforeEquivalence ? p.volume < equivalence
+                                                        : p.volume > equivalence);
+        QVERIFY(p.ph > 0);
+    }
+    QVERIFY(std::abs(gran.slope * gran.volume + gran.intercept) <= 1e-9 * std::abs(gran.intercept));
+}
+
+void TestAnalysis::granWithTheInitialVolume()
+{
+    // 25 mL of hydrochloric acid diluted to 50 mL before titrating: told the volume in the beaker,
+    // the titrant's excess gives the equivalence volume more closely than without it.
+    const Titration diluted { "diluted hydrochloric acid", 0.0987 / 2, 50, 0.1, { -8 }, false, 1 };
+    const double equivalence = equivalenceVolumes(diluted).constFirst();
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const QList<Point> points = recordTitration(diluted, seed);
+        const Analysis told = analyse(points, 50.0);
+        QVERIFY(told.gran.size() == 1 && told.gran[0]);
+        QCOMPARE(told.gran[0]->region, GranRegion::AfterEquivalence);
+        QCOMPARE(told.gran[0]->initialVolume, 50.0);
+        QVERIFY2(std::abs(told.gran[0]->volume - equivalence) <= 0.1,
+            QByteArray::number(told.gran[0]->volume));
+
+        const Analysis assumed = analyse(points);
+        QVERIFY(assumed.gran.size() == 1 && assumed.gran[0]);
+        QVERIFY(std::abs(assumed.gran[0]->initialVolume - equivalence) <= 0.1);
+        QVERIFY2(std::abs(assumed.gran[0]->volume - equivalence) <= 0.3,
+            QByteArray::number(assumed.gran[0]->volume));
+    }
+}
+
+void TestAnalysis::granWarnsOfACoarseJump()
+{
+    // Every 0.1 mL, except one step of 2 mL across the jump: the derivative can only place the
+    // equivalence point somewhere in that step, Gran's plot does not need the jump's points.
+    for (const Titration& titration : { aceticAcid(), strongAcid() }) {
+        const double equivalence = equivalenceVolumes(titration).constFirst();
+        const double before = std::floor(equivalence * 10) / 10 - 0.1;
+        const QList<double> volumes = steps(0, before, 0.1) + steps(before + 2, before + 10, 0.1);
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            const Analysis result = analyse(recordAt(titration, volumes, 0.01, seed));
+            QCOMPARE(result.equivalencePoints.size(), 1);
+            QVERIFY(result.gran.size() == 1 && result.gran[0]);
+            const GranResult& gran = *result.gran[0];
+            QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
+            QVERIFY2(gran.warning.contains("recorded too coarsely"), qPrintable(gran.warning));
+        }
+    }
+}
+
+void TestAnalysis::granRefuses_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<qsizetype>("equivalencePoints");
+    QTest::addColumn<QString>("note");
+
+    // Three readings after a strong acid's jump and none in a buffer.
+    QTest::newRow("three points after a strong acid's jump") << recordAt(strongAcid(),
+        steps(0, 27.6, 1), 0.01, 1) << qsizetype(1) << "at least 4 points";
+    // A weak acid recorded only at its start and across its jump.
+    QTest::newRow("a weak acid with no points in its buffer")
+        << recordAt(aceticAcid(), QList<double> { 0, 1, 2 } + steps(24.5, 26.1, 0.2), 0.01, 1)
+        << qsizetype(1) << "at least 4 points";
+    QTest::newRow("two jumps") << recordTitration(phosphoricAcid(), 1) << qsizetype(2)
+                               << "one jump";
+    QTest::newRow("no jump") << between(recordTitration(aceticAcid(), 1), 0, 22) << qsizetype(0)
+                             << "";
+}
+
+void TestAnalysis::granRefuses()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(qsizetype, equivalencePoints);
+    QFETCH(QString, note);
+
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), equivalencePoints);
+    QCOMPARE(result.gran.size(), equivalencePoints);
+    for (const std::optional<GranResult>& gran : result.gran)
+        QVERIFY(!gran);
+    if (note.isEmpty())
+        QVERIFY2(result.granNote.isEmpty(), qPrintable(result.granNote));
+    else
+        QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)

@@ -72,17 +72,24 @@ QList<double> operatorVolumes(const QList<double>& equivalences, double endMl)
     return volumes;
 }
 
-QList<Point> recordTitration(const Titration& titration, unsigned seed)
+QList<Point> recordAt(
+    const Titration& titration, const QList<double>& volumes, double noise, unsigned seed)
 {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> noise(-0.01, 0.01);
+    std::uniform_real_distribution<double> error(-noise, noise);
     QList<Point> points;
-    for (const double v : operatorVolumes(
-             equivalenceVolumes(titration), equivalenceVolumes(titration).constLast() + 10)) {
-        const double ph = phAfter(titration, v) + noise(random);
-        points.append({ v, std::round(ph * 100) / 100 });
-    }
+    points.reserve(volumes.size());
+    for (const double v : volumes)
+        points.append({ v, std::round((phAfter(titration, v) + error(random)) * 100) / 100 });
     return points;
+}
+
+QList<Point> recordTitration(const Titration& titration, unsigned seed)
+{
+    return recordAt(titration,
+        operatorVolumes(
+            equivalenceVolumes(titration), equivalenceVolumes(titration).constLast() + 10),
+        0.01, seed);
 }
 
 // Concentrations chosen so that no equivalence volume falls on the operator's 0.1 mL grid.

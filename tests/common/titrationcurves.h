@@ -37,6 +37,11 @@ QList<double> operatorVolumes(const QList<double>& equivalences, double endMl);
 // meter reads it: up to ±0.01 pH of noise (uniform, from seed), rounded to 0.01.
 QList<Point> recordTitration(const Titration& titration, unsigned seed);
 
+// The titration recorded at the given volumes, in that order: up to ±noise pH (uniform, from
+// seed) on each reading, rounded to 0.01.
+QList<Point> recordAt(
+    const Titration& titration, const QList<double>& volumes, double noise, unsigned seed);
+
 // The four titrations of the accuracy tests.
 Titration strongAcid();
 Titration aceticAcid();

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "gran.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kBeforeFrom = 0.30;
+constexpr double kBeforeTo = 0.95;
+
+// [H⁺] and [OH⁻] (mol/L) at a pH, with Kw = 1e-14.
+double hydrogen(double ph)
+{
+    return std::pow(10.0, -ph);
+}
+
+double hydroxide(double ph)
+{
+    return std::pow(10.0, ph - 14);
+}
+
+// The straight line through the points, each weighted by 1/G²: the meter's noise is a share of
+// pH, so each value of Gran's function is uncertain by the same fraction of itself.
+std::optional<GranResult> fitted(QList<Point> points, GranRegion region)
+{
+    if (points.size() < kMinGranPoints)
+        return std::nullopt;
+    double w = 0;
+    double wx = 0;
+    double wy = 0;
+    double wxx = 0;
+    double wxy = 0;
+    for (const Point& p : std::as_const(points)) {
+        if (!(p.ph > 0) || !std::isfinite(p.ph))
+            return std::nullopt;
+        const double weight = 1 / (p.ph * p.ph);
+        w += weight;
+        wx += weight * p.volume;
+        wy += weight * p.ph;
+        wxx += weight * p.volume * p.volume;
+        wxy += weight * p.volume * p.ph;
+    }
+    const double determinant = w * wxx - wx * wx;
+    if (!(determinant > 0))
+        return std::nullopt;
+    GranResult result;
+    result.region = region;
+    result.slope = (w * wxy - wx * wy) / determinant;
+    result.intercept = (wy - result.slope * wx) / w;
+    result.volume = -result.intercept / result.slope;
+    // Before the equivalence point the function falls to zero, after it rises from zero.
+    const bool falls = region == GranRegion::BeforeEquivalence;
+    if (!std::isfinite(result.volume) || (falls ? result.slope >= 0 : result.slope <= 0))
+        return std::nullopt;
+
+    double mean = 0;
+    for (const Point& p : std::as_const(points))
+        mean += p.ph;
+    mean /= double(points.size());
+    double residual = 0;
+    double spread = 0;
+    for (const Point& p : std::as_const(points)) {
+        const double off = p.ph - (result.slope * p.volume + result.intercept);
+        residual += off * off;
+        spread += (p.ph - mean) * (p.ph - mean);
+    }
+    result.r2 = spread > 0 ? 1 - residual / spread : 0;
+    result.points = std::move(points);
+    return result;
+}
+
+} // namespace
+
+std::optional<GranResult> granBefore(
+    const QList<Point>& curve, Direction direction, double start, double equivalence)
+{
+    const double from = start + kBeforeFrom * (equivalence - start);
+    const double to = start + kBeforeTo * (equivalence - start);
+    QList<Point> points;
+    for (const Point& p : curve) {
+        if (p.volume < from || p.volume > to)
+            continue;
+        // An acid's buffer: [H⁺] = Ka·(Ve − v)/v; a base's: [OH⁻] = Kb·(Ve − v)/v.
+        const double ion = direction == Direction::Rising ? hydrogen(p.ph) : hydroxide(p.ph);
+        points.append({ p.volume, (p.volume - start) * ion });
+    }
+    return fitted(points, GranRegion::BeforeEquivalence);
+}
+
+std::optional<GranResult> granAfter(const QList<Point>& curve, Direction direction, double start,
+    double afterJump, double initialVolume)
+{
+    QList<Point> points;
+    for (const Point& p : curve) {
+        if (p.volume <= afterJump)
+            continue;
+        // A base titrant in excess: [OH⁻]·(V₀ + v) = c·(v − Ve); an acid titrant: [H⁺].
+        const double ion = direction == Direction::Rising ? hydroxide(p.ph) : hydrogen(p.ph);
+        points.append({ p.volume, (initialVolume + p.volume - start) * ion });
+    }
+    std::optional<GranResult> result = fitted(points, GranRegion::AfterEquivalence);
+    if (result)
+        result->initialVolume = initialVolume;
+    return result;
+}
