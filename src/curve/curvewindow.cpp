@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
+#include "granplotview.h"
 #include "plotpoints.h"
 #include "pointsfile.h"
+#include "precision.h"
 #include "report.h"
 #include "runsdisplay.h"
 #include "runselector.h"
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -141,7 +144,7 @@ CurveWindow::CurveWindow(QWidget* parent)
     auto* curve = new QWidget;
     auto* curveLayout = new QVBoxLayout(curve);
     curveLayout->setContentsMargins(0, 0, 0, 0);
-    curveLayout->addWidget(m_plot, 1);
+    curveLayout->addWidget(buildViews(), 1);
     curveLayout->addWidget(buildLivePanel());
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
@@ -165,6 +168,14 @@ CurveWindow::CurveWindow(QWidget* parent)
             saveInputs();
         });
     }
+    // Gran's plot of a strong acid or base counts the sample in the volume of the beaker.
+    connect(m_sample, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (m_runs.isEmpty())
+            return;
+        analyseRuns();
+        updatePlot(true);
+        updateResults();
+    });
     for (QDoubleSpinBox* box : { m_stabilityWindow, m_stabilitySpan }) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
             updateStability();
@@ -250,6 +261,18 @@ void CurveWindow::buildPlot()
     });
 }
 
+// The curve with its derivative, and Gran's plot, one at a time.
+QWidget* CurveWindow::buildViews()
+{
+    m_granView = new GranPlotView;
+    auto* views = new QTabWidget;
+    views->setObjectName(QStringLiteral("views"));
+    views->setDocumentMode(true);
+    views->addTab(m_plot, QStringLiteral("&Curve"));
+    views->addTab(m_granView, QStringLiteral("&Gran plot"));
+    return views;
+}
+
 QWidget* CurveWindow::buildLivePanel()
 {
     m_livePanel = new QWidget;
@@ -307,6 +330,11 @@ QWidget* CurveWindow::buildResultsPanel()
     m_equivalenceList = new QVBoxLayout(equivalence);
     equivalence->setObjectName(QStringLiteral("equivalencePoints"));
     layout->addWidget(equivalence);
+
+    auto* gran = new QGroupBox(QStringLiteral("Gran's method"));
+    gran->setObjectName(QStringLiteral("gran"));
+    m_granList = new QVBoxLayout(gran);
+    layout->addWidget(gran);
 
     auto* half = new QGroupBox(QStringLiteral("Half-equivalence points"));
     m_halfEquivalenceList = new QVBoxLayout(half);
@@ -409,15 +437,12 @@ void CurveWindow::showRuns(const QList<Run>& runs, const QString& sourceName)
 {
     const bool sameSource = sourceName == m_sourceName && !m_table.points.isEmpty();
     m_runs = runs;
-    m_analyses.clear();
     QStringList names;
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        m_analyses.append(analyse(runs.at(i).table.points));
+    for (qsizetype i = 0; i < runs.size(); ++i)
         names.append(runName(runs, i));
-    }
     const int chosen = m_runSelector->setRuns(names);
     m_table = m_runs.at(chosen).table;
-    m_analysis = m_analyses.at(chosen);
+    analyseRuns();
     m_sourceName = sourceName;
     setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
     for (QAction* action : std::as_const(m_exportActions))
@@ -432,6 +457,14 @@ void CurveWindow::chooseRun(int index)
     m_analysis = m_analyses.at(index);
     updatePlot(true);
     updateResults();
+}
+
+void CurveWindow::analyseRuns()
+{
+    m_analyses.clear();
+    for (const Run& run : std::as_const(m_runs))
+        m_analyses.append(analyse(run.table.points, m_sample->value()));
+    m_analysis = m_analyses.at(m_runSelector->current());
 }
 
 void CurveWindow::updatePlot(bool keepZoom)
@@ -496,6 +529,7 @@ void CurveWindow::updatePlot(bool keepZoom)
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+    m_granView->setAnalysis(m_analysis, volumeFormat(m_table));
 }
 
 void CurveWindow::updateResults()
@@ -505,6 +539,8 @@ void CurveWindow::updateResults()
     if (equivalence.isEmpty() && shown)
         equivalence.append(m_analysis.note);
     setLines(m_equivalenceList, equivalence);
+
+    setLines(m_granList, shown ? granLines(m_analysis, volumeFormat(m_table)) : QStringList());
 
     QStringList half = markLines(m_analysis.halfEquivalence);
     if (half.isEmpty() && shown)

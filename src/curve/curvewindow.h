@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class GranPlotView;
 class QAction;
 class QCustomPlot;
 class QDoubleSpinBox;
@@ -93,10 +94,13 @@ private:
     QWidget* buildResultsPanel();
     void buildPlot();
     QWidget* buildLivePanel();
+    QWidget* buildViews();
 
     // Shows the runs of one source, overlaid, with the results of the chosen one.
     void showRuns(const QList<Run>& runs, const QString& sourceName);
     void chooseRun(int index);
+    // Analyses every run anew, with the sample volume as the volume in the beaker at the start.
+    void analyseRuns();
     void updatePlot(bool keepZoom);
     void updateResults();
     void updateConcentration();
@@ -140,6 +144,8 @@ private:
     QCustomPlot* m_plot = nullptr;
     std::unique_ptr<RunsOverlay> m_runsOverlay;
     RunSelector* m_runSelector = nullptr;
+    GranPlotView* m_granView = nullptr;
+    QVBoxLayout* m_granList = nullptr;
     QVBoxLayout* m_equivalenceList = nullptr;
     QVBoxLayout* m_halfEquivalenceList = nullptr;
     QVBoxLayout* m_skippedList = nullptr;
