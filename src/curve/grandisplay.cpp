@@ -3,6 +3,8 @@
 
 #include "report.h"
 
+#include <cmath>
+
 QStringList granLines(const Analysis& analysis, const VolumeFormat& volume)
 {
     QStringList lines;
@@ -22,7 +24,7 @@ QStringList granLines(const Analysis& analysis, const VolumeFormat& volume)
     return lines;
 }
 
-QString granAxisLabel(GranRegion region, Direction direction)
+QString granFunctionText(GranRegion region, Direction direction)
 {
     // Before the jump the buffer's [H⁺] (a weak acid's) or [OH⁻] (a weak base's) times the
     // volume added; after it the excess titrant's [OH⁻] or [H⁺] times the volume in the beaker.
@@ -32,5 +34,20 @@ QString granAxisLabel(GranRegion region, Direction direction)
         = hydrogen ? QStringLiteral("10^(−pH)") : QStringLiteral("10^(pH − 14)");
     const QString volume = region == GranRegion::BeforeEquivalence ? QStringLiteral("V")
                                                                    : QStringLiteral("(V₀ + V)");
-    return QStringLiteral("%1 × %2 (mmol)").arg(volume, concentration);
+    return QStringLiteral("%1 × %2").arg(volume, concentration);
+}
+
+GranScale granScale(double largest)
+{
+    if (!(largest > 0) || !std::isfinite(largest))
+        return {};
+    const int exponent = static_cast<int>(std::floor(std::log10(largest)));
+    if (exponent >= -2 && exponent <= 1)
+        return {};
+    static const QString superscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    QString power;
+    for (const QChar digit : QString::number(std::abs(exponent)))
+        power += superscripts.at(digit.digitValue());
+    return { std::pow(10.0, -exponent),
+        QStringLiteral("10%1%2 mmol").arg(exponent < 0 ? QStringLiteral("⁻") : QString(), power) };
 }

@@ -19,5 +19,14 @@ using VolumeFormat = std::function<QString(double volume)>;
 // volume: the analysis's reason, or "None" when there are no points to analyse.
 QStringList granLines(const Analysis& analysis, const VolumeFormat& volume);
 
-// The Gran plot's value axis: the function that the region straightens, for the direction.
-QString granAxisLabel(GranRegion region, Direction direction);
+// The function that the region straightens, for the direction: "V × 10^(−pH)".
+QString granFunctionText(GranRegion region, Direction direction);
+
+// The Gran plot's values (mmol) multiplied by factor, so the axis's numbers are plain: the
+// largest below 100 and at least 0.01, with the unit to name ("10⁻⁴ mmol").
+struct GranScale
+{
+    double factor = 1;
+    QString unit = QStringLiteral("mmol");
+};
+GranScale granScale(double largest);

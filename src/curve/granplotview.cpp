@@ -3,12 +3,12 @@
 
 #include "plotpoints.h"
 #include "qcustomplotinclude.h"
+#include "report.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -17,25 +17,20 @@ const QColor kLineColour(255, 127, 14);
 const QColor kGranColour(148, 103, 189);
 const QColor kDerivativeColour(214, 39, 40); // the equivalence points' colour on the curve
 
-// A dashed line across the plot at volume, labelled at the top (or further down, for a second
-// label beside it).
-void volumeLine(QCustomPlot* plot, double volume, const QColor& colour, const QString& text,
-    double labelHeight, Qt::Alignment side)
+QCPGraph* addGraph(QCustomPlot* plot, const QString& name, const QPen& pen)
 {
-    auto* line = new QCPItemStraightLine(plot);
-    line->point1->setCoords(volume, 0);
-    line->point2->setCoords(volume, 1);
-    line->setPen(QPen(colour, 1.5, Qt::DashLine));
+    QCPGraph* graph = plot->addGraph();
+    graph->setName(name);
+    graph->setPen(pen);
+    return graph;
+}
 
-    auto* label = new QCPItemText(plot);
-    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setCoords(volume, labelHeight);
-    label->setPositionAlignment(side | Qt::AlignTop);
-    label->setPadding(QMargins(4, 3, 4, 3));
-    label->setText(text);
-    label->setColor(colour.darker(120));
-    label->setBrush(QColor(255, 255, 255, 200));
+// A dashed line across the values from low to high at volume, named in the legend.
+void volumeLine(QCustomPlot* plot, double volume, double low, double high, const QColor& colour,
+    const QString& name)
+{
+    QCPGraph* line = addGraph(plot, name, QPen(colour, 1.5, Qt::DashLine));
+    line->setData({ volume, volume }, { low, high }, true);
 }
 
 } // namespace
@@ -66,72 +61,68 @@ GranPlotView::GranPlotView(QWidget* parent)
 void GranPlotView::setAnalysis(const Analysis& analysis, const VolumeFormat& volume)
 {
     m_plot->clearGraphs();
-    m_plot->clearItems();
-
-    double left = std::numeric_limits<double>::infinity();
-    double right = -left;
-    double low = 0;
-    double high = 0;
-    bool shown = false;
-    for (qsizetype k = 0; k < analysis.gran.size(); ++k) {
-        const std::optional<GranResult>& gran = analysis.gran.at(k);
-        if (!gran || gran->points.isEmpty())
-            continue;
-        const double equivalence = analysis.equivalencePoints.at(k).volume;
-        if (!shown)
-            m_plot->yAxis->setLabel(granAxisLabel(gran->region, analysis.direction));
-
-        QCPGraph* points = m_plot->addGraph();
-        points->setName(QStringLiteral("Points used"));
-        points->setLineStyle(QCPGraph::lsNone);
-        points->setScatterStyle(
-            QCPScatterStyle(QCPScatterStyle::ssDisc, kPointColour, kPointColour, 6));
-        setGraphPoints(points, gran->points);
-
-        // The fitted line from zero at Gran's volume across the points used.
-        double from = std::min(gran->volume, gran->points.constFirst().volume);
-        double to = std::max(gran->volume, gran->points.constLast().volume);
-        const auto fitted = [&gran](double v) { return gran->slope * v + gran->intercept; };
-        QCPGraph* line = m_plot->addGraph();
-        line->setName(QStringLiteral("Fitted line, r² %1").arg(gran->r2, 0, 'f', 4));
-        line->setPen(QPen(kLineColour, 1.5));
-        setGraphPoints(line, { { from, fitted(from) }, { to, fitted(to) } });
-        if (shown) {
-            points->removeFromLegend();
-            line->removeFromLegend();
-        }
-
-        // The two volumes side by side: the lower one labelled to its left.
-        const bool granFirst = gran->volume <= equivalence;
-        volumeLine(m_plot, gran->volume, kGranColour,
-            QStringLiteral("Gran: %1 mL").arg(volume(gran->volume)), 0,
-            granFirst ? Qt::AlignRight : Qt::AlignLeft);
-        volumeLine(m_plot, equivalence, kDerivativeColour,
-            QStringLiteral("dpH/dV: %1 mL").arg(volume(equivalence)), 0.08,
-            granFirst ? Qt::AlignLeft : Qt::AlignRight);
-
-        from = std::min(from, equivalence);
-        to = std::max(to, equivalence);
-        left = std::min(left, from);
-        right = std::max(right, to);
-        for (const Point& p : gran->points) {
-            low = std::min(low, p.ph);
-            high = std::max(high, p.ph);
-        }
-        shown = true;
-    }
-
-    m_plot->setVisible(shown);
-    m_note->setVisible(!shown);
-    if (!shown) {
+    // The first Gran volume's plot: a curve has one where it has a single jump.
+    qsizetype shown = 0;
+    while (shown < analysis.gran.size()
+        && (!analysis.gran.at(shown) || analysis.gran.at(shown)->points.isEmpty()))
+        ++shown;
+    const bool plotted = shown < analysis.gran.size();
+    m_plot->setVisible(plotted);
+    m_note->setVisible(!plotted);
+    if (!plotted) {
         // Without a jump there is nothing to straighten: the derivative's reason says why.
         const QString reason = analysis.granNote.isEmpty() ? analysis.note : analysis.granNote;
         m_note->setText(reason.isEmpty() ? QStringLiteral("No points to plot.") : reason);
         return;
     }
-    const double span = std::max(right - left, 1e-9);
-    m_plot->xAxis->setRange(left - 0.08 * span, right + 0.08 * span);
+    const GranResult& gran = *analysis.gran.at(shown);
+    const double equivalence = analysis.equivalencePoints.at(shown).volume;
+
+    double largest = 0;
+    for (const Point& p : gran.points)
+        largest = std::max(largest, std::abs(p.ph));
+    const GranScale scale = granScale(largest);
+    m_plot->yAxis->setLabel(QStringLiteral("%1 (%2)").arg(
+        granFunctionText(gran.region, analysis.direction), scale.unit));
+
+    QCPGraph* used = addGraph(m_plot, QStringLiteral("Points used"), Qt::NoPen);
+    used->setLineStyle(QCPGraph::lsNone);
+    used->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kPointColour, kPointColour, 6));
+    QList<Point> scaled;
+    for (const Point& p : gran.points)
+        scaled.append({ p.volume, p.ph * scale.factor });
+    setGraphPoints(used, scaled);
+
+    // The fitted line from zero at Gran's volume across the points used.
+    const double from = std::min(gran.volume, gran.points.constFirst().volume);
+    const double to = std::max(gran.volume, gran.points.constLast().volume);
+    const auto fitted = [&](double v) { return (gran.slope * v + gran.intercept) * scale.factor; };
+    QCPGraph* line = addGraph(m_plot,
+        QStringLiteral("Fitted line, r² %1").arg(formatNumber(gran.r2, 4)), QPen(kLineColour, 1.5));
+    setGraphPoints(line, { { from, fitted(from) }, { to, fitted(to) } });
+
+    double low = 0;
+    double high = 0;
+    for (const Point& p : std::as_const(scaled)) {
+        low = std::min(low, p.ph);
+        high = std::max(high, p.ph);
+    }
     const double height = high > low ? high - low : 1;
-    m_plot->yAxis->setRange(low - 0.05 * height, high + 0.12 * height);
+    low -= 0.05 * height;
+    high += 0.05 * height;
+    volumeLine(m_plot, gran.volume, low, high, kGranColour,
+        QStringLiteral("Gran: %1 mL").arg(volume(gran.volume)));
+    volumeLine(m_plot, equivalence, low, high, kDerivativeColour,
+        QStringLiteral("dpH/dV: %1 mL").arg(volume(equivalence)));
+
+    const double left = std::min(from, equivalence);
+    const double right = std::max(to, equivalence);
+    const double span = std::max(right - left, 1e-9);
+    m_plot->xAxis->setRange(left - 0.05 * span, right + 0.05 * span);
+    m_plot->yAxis->setRange(low, high);
+    // The corner the points leave empty: they fall towards the volume before it, rise after it.
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
+        Qt::AlignTop
+            | (gran.region == GranRegion::BeforeEquivalence ? Qt::AlignRight : Qt::AlignLeft));
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }

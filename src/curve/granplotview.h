@@ -9,9 +9,9 @@
 class QCustomPlot;
 class QLabel;
 
-// Gran's plot of an analysis: the function at the points used, its fitted line down to zero at
-// Gran's equivalence volume, and the derivative's equivalence volume beside it, so a difference
-// between the two shows at a glance. Without a Gran volume it says why.
+// Gran's plot of an analysis: the function at the points used, its fitted line down to (or up
+// from) zero at Gran's equivalence volume, and the derivative's equivalence volume beside it, so
+// a difference between the two shows at a glance. Without a Gran volume it says why.
 class GranPlotView : public QWidget
 {
     Q_OBJECT

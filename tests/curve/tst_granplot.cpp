@@ -31,14 +31,12 @@ QList<Point> recorded(const Titration& titration, double stepMl)
     return recordAt(titration, volumes, 0.01, 7);
 }
 
-// The texts of the plot's labels.
-QStringList labels(const QCustomPlot* plot)
+// The names of the plot's graphs, in the order drawn.
+QStringList graphNames(const QCustomPlot* plot)
 {
     QStringList out;
-    for (int i = 0; i < plot->itemCount(); ++i) {
-        if (const auto* text = qobject_cast<const QCPItemText*>(plot->item(i)))
-            out << text->text();
-    }
+    for (int i = 0; i < plot->graphCount(); ++i)
+        out << plot->graph(i)->name();
     return out;
 }
 
@@ -51,8 +49,10 @@ class TestGranPlot : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void axisLabels_data();
-    void axisLabels();
+    void functionText_data();
+    void functionText();
+    void scale_data();
+    void scale();
     void lines_data();
     void lines();
     void besideTheDerivative_data();
@@ -79,28 +79,54 @@ void TestGranPlot::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestGranPlot::axisLabels_data()
+void TestGranPlot::functionText_data()
 {
     QTest::addColumn<GranRegion>("region");
     QTest::addColumn<Direction>("direction");
     QTest::addColumn<QString>("label");
 
     QTest::newRow("weak acid") << GranRegion::BeforeEquivalence << Direction::Rising
-                               << QStringLiteral("V × 10^(−pH) (mmol)");
+                               << QStringLiteral("V × 10^(−pH)");
     QTest::newRow("weak base") << GranRegion::BeforeEquivalence << Direction::Falling
-                               << QStringLiteral("V × 10^(pH − 14) (mmol)");
+                               << QStringLiteral("V × 10^(pH − 14)");
     QTest::newRow("strong acid") << GranRegion::AfterEquivalence << Direction::Rising
-                                 << QStringLiteral("(V₀ + V) × 10^(pH − 14) (mmol)");
+                                 << QStringLiteral("(V₀ + V) × 10^(pH − 14)");
     QTest::newRow("strong base") << GranRegion::AfterEquivalence << Direction::Falling
-                                 << QStringLiteral("(V₀ + V) × 10^(−pH) (mmol)");
+                                 << QStringLiteral("(V₀ + V) × 10^(−pH)");
 }
 
-void TestGranPlot::axisLabels()
+void TestGranPlot::functionText()
 {
     QFETCH(GranRegion, region);
     QFETCH(Direction, direction);
     QFETCH(QString, label);
-    QCOMPARE(granAxisLabel(region, direction), label);
+    QCOMPARE(granFunctionText(region, direction), label);
+}
+
+void TestGranPlot::scale_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("weak acid's buffer") << 3e-4 << 1e4 << QStringLiteral("10⁻⁴ mmol");
+    QTest::newRow("just below a hundredth") << 0.0099 << 1e3 << QStringLiteral("10⁻³ mmol");
+    QTest::newRow("a hundredth") << 0.01 << 1.0 << QStringLiteral("mmol");
+    QTest::newRow("strong acid's excess") << 0.5 << 1.0 << QStringLiteral("mmol");
+    QTest::newRow("below a hundred") << 99.0 << 1.0 << QStringLiteral("mmol");
+    QTest::newRow("a hundred") << 100.0 << 0.01 << QStringLiteral("10² mmol");
+    QTest::newRow("tiny") << 2.5e-12 << 1e12 << QStringLiteral("10⁻¹² mmol");
+    QTest::newRow("nothing") << 0.0 << 1.0 << QStringLiteral("mmol");
+}
+
+void TestGranPlot::scale()
+{
+    QFETCH(double, largest);
+    QFETCH(double, factor);
+    QFETCH(QString, unit);
+    const GranScale scale = granScale(largest);
+    QCOMPARE(scale.factor, factor);
+    QCOMPARE(scale.unit, unit);
 }
 
 void TestGranPlot::lines_data()
@@ -200,9 +226,10 @@ void TestGranPlot::besideTheDerivative()
     QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
     QCOMPARE(views->currentIndex(), 1);
     QVERIFY(gran->isVisible());
-    QCOMPARE(gran->yAxis->label(), granAxisLabel(region, direction));
+    QVERIFY2(gran->yAxis->label().startsWith(granFunctionText(region, direction) + " ("),
+        qPrintable(gran->yAxis->label()));
 
-    QCOMPARE(gran->graphCount(), 2);
+    QCOMPARE(gran->graphCount(), 4);
     const QCPGraph* used = gran->graph(0);
     const QCPGraph* line = gran->graph(1);
     QVERIFY(used->data()->size() >= 4);
@@ -214,8 +241,10 @@ void TestGranPlot::besideTheDerivative()
     const QString equivalence = resultLines(window, "equivalencePoints")
                                     .constFirst()
                                     .section(QStringLiteral(" mL"), 0, 0);
-    QCOMPARE(labels(gran),
-        (QStringList { QStringLiteral("Gran: %1 mL").arg(match.captured(1)),
+    QCOMPARE(graphNames(gran),
+        (QStringList { QStringLiteral("Points used"),
+            QStringLiteral("Fitted line, r² %1").arg(match.captured(2)),
+            QStringLiteral("Gran: %1 mL").arg(match.captured(1)),
             QStringLiteral("dpH/dV: %1 mL").arg(equivalence) }));
 }
 
@@ -269,20 +298,22 @@ void TestGranPlot::sampleVolumeCountsForStrongTitrations()
     QVERIFY(window.openFile(path));
     auto* sample = window.findChild<QDoubleSpinBox*>(QStringLiteral("sampleVolume"));
     const auto* plot = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
-    const auto shown = [&](double sampleMl) {
+    // r² as the panel gives it, -1 when the plot's fitted line does not say the same.
+    const auto r2With = [&](double sampleMl) {
         sample->setValue(sampleMl);
         const QRegularExpressionMatch match
             = kGranLine.match(resultLines(window, "gran").constFirst());
-        return std::pair { match.captured(2).toDouble(),
-            plot->graph(0)->data()->constBegin()->value };
+        if (plot->graph(1)->name() != QStringLiteral("Fitted line, r² %1").arg(match.captured(2)))
+            return -1.0;
+        return match.captured(2).toDouble();
     };
-    const auto [r2, first] = shown(strongAcid().sampleMl);
-    const auto [r2Small, firstSmall] = shown(1);
-    const auto [r2Large, firstLarge] = shown(1000);
-    QVERIFY2(r2 > r2Small && r2 > r2Large,
-        qPrintable(QStringLiteral("%1 %2 %3").arg(r2).arg(r2Small).arg(r2Large)));
-    QVERIFY(firstSmall < first && first < firstLarge);
-    QCOMPARE(shown(strongAcid().sampleMl), std::pair(r2, first));
+    const double right = r2With(strongAcid().sampleMl);
+    const double small = r2With(1);
+    const double large = r2With(1000);
+    QVERIFY2(right > 0.99 && right > small && right > large,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(right).arg(small).arg(large)));
+    QVERIFY(small > 0 && large > 0);
+    QCOMPARE(r2With(strongAcid().sampleMl), right);
 }
 
 QTEST_MAIN(TestGranPlot)
