@@ -197,9 +197,8 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
     }
     if (!gran) {
         result.granNote
-            = QStringLiteral("Gran's plot needs at least %1 points in the buffer before "
-                             "the jump (a weak acid or base) or after it (a strong "
-                             "acid or base).")
+            = QStringLiteral("Gran's plot needs at least %1 points before the jump (a weak "
+                             "acid or base) or after it (a strong one).")
                   .arg(kMinGranPoints);
         return;
     }

@@ -2,9 +2,9 @@
 #include "pointsfile.h"
 
 #include "delimitedtable.h"
+#include "filename.h"
 #include "tabletext.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -281,7 +281,7 @@ PointsFile parsePointsFile(const QByteArray& content)
 
 PointsFile readPointsFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     struct stat st;
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
         failToOpen(name.isEmpty() ? ENOENT : errno);

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "report.h"
 
+#include "filename.h"
+
 #include <QLocale>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Volumes and pH in JSON: rounded to two decimals like the window shows them, with at least one
-// decimal ("25.0", "8.72").
-QByteArray jsonNumber(double value)
-{
-    QByteArray text = formatNumber(value).toLatin1();
-    while (text.endsWith('0') && text.at(text.size() - 2) != '.')
-        text.chop(1);
-    return text;
-}
+constexpr int kMaxDecimals = 12;
+constexpr int kVolumeFigures = 4;
+constexpr int kPhDecimals = 2;
+constexpr int kR2Decimals = 4;
 
 QByteArray jsonString(const QString& text)
 {
@@ -46,20 +46,54 @@ QByteArray jsonString(const QString& text)
     return out + '"';
 }
 
-QByteArray jsonMarks(const QList<CurveMark>& marks)
+QByteArray jsonFile(const QString& file)
 {
-    QByteArray out = "[";
-    for (const CurveMark& mark : marks) {
-        if (out.size() > 1)
-            out += ", ";
-        out += "{\"volume\": " + jsonNumber(mark.volume) + ", \"ph\": " + jsonNumber(mark.ph) + '}';
-    }
-    return out + ']';
+    return "{\"file\": " + jsonString(unicodeFileName(file));
+}
+
+// "25.33 mL, pH 8.72" in text, {"volume": 25.33, "ph": 8.72} in JSON, as the table's cells carry.
+struct MarkText
+{
+    QString volume;
+    QString ph;
+};
+
+MarkText markText(const CurveMark& mark, const PointTable& table)
+{
+    return { formatVolume(mark.volume, table.volumeDecimals), formatPh(mark.ph, table.phDecimals) };
+}
+
+QString regionText(GranRegion region)
+{
+    return region == GranRegion::BeforeEquivalence ? QStringLiteral("before")
+                                                   : QStringLiteral("after");
 }
 
 QString directionText(Direction direction)
 {
     return direction == Direction::Rising ? QStringLiteral("rising") : QStringLiteral("falling");
+}
+
+bool finite(const CurveMark& mark)
+{
+    return std::isfinite(mark.volume) && std::isfinite(mark.ph);
+}
+
+// Whether every number the report shows is finite.
+bool finite(const RunReport& run)
+{
+    const Analysis& a = run.analysis;
+    const auto allFinite = [](const QList<CurveMark>& marks) {
+        return std::all_of(
+            marks.cbegin(), marks.cend(), [](const CurveMark& m) { return finite(m); });
+    };
+    if (!allFinite(a.equivalencePoints) || !allFinite(a.halfEquivalence))
+        return false;
+    for (const std::optional<GranResult>& gran : a.gran) {
+        if (gran && !(std::isfinite(gran->volume) && std::isfinite(gran->r2)))
+            return false;
+    }
+    return !run.concentration || std::isfinite(*run.concentration);
 }
 
 } // namespace
@@ -73,62 +107,162 @@ QString formatNumber(double value, int decimals)
     return text;
 }
 
-QString reportText(const QString& file, const PointsFile& data, const Analysis& analysis)
+int decimalsFor(double value, int figures, int minDecimals)
 {
-    QString out = file + u'\n';
+    int decimals = std::max(minDecimals, 0);
+    if (value != 0 && std::isfinite(value)) {
+        const int magnitude = int(std::floor(std::log10(std::abs(value))));
+        decimals = std::max(decimals, figures - 1 - magnitude);
+    }
+    return std::min(decimals, kMaxDecimals);
+}
+
+QString formatVolume(double volume, int dataDecimals)
+{
+    return formatNumber(volume, decimalsFor(volume, kVolumeFigures, dataDecimals));
+}
+
+QString formatPh(double ph, int dataDecimals)
+{
+    return formatNumber(ph, dataDecimals < 0 ? kPhDecimals : std::min(dataDecimals, kPhDecimals));
+}
+
+QString formatConcentration(double molPerL)
+{
+    return formatNumber(molPerL, decimalsFor(molPerL, kVolumeFigures));
+}
+
+QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options)
+{
+    QList<RunReport> reports;
+    for (const Run& run : data.runs) {
+        RunReport report { run.name, run.table, analyse(run.table.points, options.sampleMl), {} };
+        if (options.concentration)
+            report.concentration = analyteConcentration(report.analysis, *options.concentration);
+        if (!finite(report)) {
+            throw ReportError("The results are too large to compute with: check the file's "
+                              "volumes and pH values.");
+        }
+        reports.append(std::move(report));
+    }
+    return reports;
+}
+
+QString reportText(const QString& file, const RunReport& run)
+{
+    const Analysis& analysis = run.analysis;
+    const PointTable& table = run.table;
+    QString out = printableFileName(file);
+    if (!run.name.isEmpty())
+        out += QStringLiteral(": ") + printableFileName(run.name);
+    out += u'\n';
     out += QStringLiteral("  points: %1, %2\n")
                .arg(analysis.recorded.size())
                .arg(analysis.direction == Direction::Rising
                        ? QStringLiteral("rising (acid titrated with base)")
                        : QStringLiteral("falling (base titrated with acid)"));
-    for (const SkippedRow& row : data.runs.front().table.skipped)
+    if (table.rowsWithoutVolume > 0) {
+        out += table.rowsWithoutVolume == 1
+            ? QStringLiteral("  1 row without a volume\n")
+            : QStringLiteral("  %1 rows without a volume\n").arg(table.rowsWithoutVolume);
+    }
+    for (const SkippedRow& row : table.skipped)
         out += QStringLiteral("  skipped %1\n").arg(row.describe());
     if (!analysis.note.isEmpty())
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
-        const CurveMark& mark = analysis.equivalencePoints[k];
+        const MarkText mark = markText(analysis.equivalencePoints[k], table);
         out += QStringLiteral("  equivalence point %1: %2 mL, pH %3\n")
                    .arg(k + 1)
-                   .arg(formatNumber(mark.volume), formatNumber(mark.ph));
+                   .arg(mark.volume, mark.ph);
+        if (k < analysis.gran.size() && analysis.gran[k]) {
+            const GranResult& gran = *analysis.gran[k];
+            out += QStringLiteral(
+                "  Gran's plot %1: %2 mL, r² %3, %4 points %5 the equivalence point\n")
+                       .arg(k + 1)
+                       .arg(formatVolume(gran.volume, table.volumeDecimals),
+                           formatNumber(gran.r2, kR2Decimals))
+                       .arg(gran.points.size())
+                       .arg(regionText(gran.region));
+            if (!gran.warning.isEmpty())
+                out += QStringLiteral("  warning: %1\n").arg(gran.warning);
+        }
     }
+    if (!analysis.granNote.isEmpty())
+        out += QStringLiteral("  %1\n").arg(analysis.granNote);
     for (qsizetype k = 0; k < analysis.halfEquivalence.size(); ++k) {
-        const CurveMark& mark = analysis.halfEquivalence[k];
+        const MarkText mark = markText(analysis.halfEquivalence[k], table);
         out += QStringLiteral("  half-equivalence %1: %2 mL, pH %3\n")
                    .arg(k + 1)
-                   .arg(formatNumber(mark.volume), formatNumber(mark.ph));
+                   .arg(mark.volume, mark.ph);
     }
+    if (run.concentration)
+        out += QStringLiteral("  concentration: %1 mol/L\n")
+                   .arg(formatConcentration(*run.concentration));
     return out;
 }
 
 QString reportTextError(const QString& file, const QString& error)
 {
-    return file + QStringLiteral("\n  error: ") + error + u'\n';
+    return printableFileName(file) + QStringLiteral("\n  error: ") + error + u'\n';
 }
 
-QByteArray reportJson(const QString& file, const PointsFile& data, const Analysis& analysis)
+QByteArray reportJson(const QString& file, const RunReport& run)
 {
+    const Analysis& analysis = run.analysis;
+    const PointTable& table = run.table;
     QByteArray skipped = "[";
-    for (const SkippedRow& row : data.runs.front().table.skipped) {
+    for (const SkippedRow& row : table.skipped) {
         if (skipped.size() > 1)
             skipped += ", ";
         skipped += QByteArray::number(row.row);
     }
     skipped += ']';
 
-    QByteArray out = "{\"file\": " + jsonString(file);
+    const auto marks = [&](const QList<CurveMark>& list, bool withGran) {
+        QByteArray out = "[";
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            if (k > 0)
+                out += ", ";
+            const MarkText mark = markText(list[k], table);
+            out += "{\"volume\": " + mark.volume.toLatin1() + ", \"ph\": " + mark.ph.toLatin1();
+            if (withGran && k < analysis.gran.size() && analysis.gran[k]) {
+                const GranResult& gran = *analysis.gran[k];
+                out += ", \"gran\": {\"volume\": "
+                    + formatVolume(gran.volume, table.volumeDecimals).toLatin1()
+                    + ", \"r2\": " + formatNumber(gran.r2, kR2Decimals).toLatin1()
+                    + ", \"points\": " + QByteArray::number(gran.points.size())
+                    + ", \"region\": " + jsonString(regionText(gran.region));
+                if (!gran.warning.isEmpty())
+                    out += ", \"warning\": " + jsonString(gran.warning);
+                out += '}';
+            }
+            out += '}';
+        }
+        return out + ']';
+    };
+
+    QByteArray out = jsonFile(file);
+    if (!run.name.isEmpty())
+        out += ", \"run\": " + jsonString(run.name);
     out += ", \"points\": " + QByteArray::number(analysis.recorded.size());
     out += ", \"skipped_rows\": " + skipped;
+    out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
-    out += ", \"equivalence_points\": " + jsonMarks(analysis.equivalencePoints);
-    out += ", \"half_equivalence\": " + jsonMarks(analysis.halfEquivalence);
+    out += ", \"equivalence_points\": " + marks(analysis.equivalencePoints, true);
+    out += ", \"half_equivalence\": " + marks(analysis.halfEquivalence, false);
+    if (run.concentration)
+        out += ", \"concentration\": " + formatConcentration(*run.concentration).toLatin1();
     if (!analysis.note.isEmpty())
         out += ", \"note\": " + jsonString(analysis.note);
+    if (!analysis.granNote.isEmpty())
+        out += ", \"gran_note\": " + jsonString(analysis.granNote);
     return out + '}';
 }
 
 QByteArray reportJsonError(const QString& file, const QString& error)
 {
-    return "{\"file\": " + jsonString(file) + ", \"error\": " + jsonString(error) + '}';
+    return jsonFile(file) + ", \"error\": " + jsonString(error) + '}';
 }
 
 QByteArray pointsCsv(const QList<Point>& points)

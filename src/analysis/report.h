@@ -7,16 +7,67 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <stdexcept>
+
 // A number as written to files and reports: "." as decimal separator whatever the locale,
 // rounded to the given decimals.
 QString formatNumber(double value, int decimals = 2);
 
-// The results of one file as a block of text for a terminal.
-QString reportText(const QString& file, const PointsFile& data, const Analysis& analysis);
+// The decimals that show value with at least `figures` significant figures and at least
+// minDecimals decimals (at most 12).
+int decimalsFor(double value, int figures, int minDecimals = 0);
+
+// A volume with the precision the data carries: at least four significant figures and at least
+// the decimals of the data's volumes (dataDecimals, -1 when unknown). A table in litres gives
+// "0.02219", one in millilitres typed to 0.1 mL "25.33".
+QString formatVolume(double volume, int dataDecimals = -1);
+
+// A pH with two decimals, or with the data's decimals where the data has fewer (dataDecimals,
+// -1 when unknown).
+QString formatPh(double ph, int dataDecimals = -1);
+
+// A concentration (mol/L) with four significant figures.
+QString formatConcentration(double molPerL);
+
+// What report mode is told besides the files.
+struct ReportOptions
+{
+    // The volume in the beaker before the first addition (mL), for Gran's plot.
+    std::optional<double> sampleMl;
+    // Titrant, sample and ratio for the analyte's concentration.
+    std::optional<ConcentrationInput> concentration;
+};
+
+// The results of one run of a file.
+struct RunReport
+{
+    QString name; // empty for a file with one titration
+    PointTable table;
+    Analysis analysis;
+    std::optional<double> concentration;
+};
+
+// The results that are not all finite numbers (values too large to compute with); the message
+// says so for the user.
+class ReportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Each run of the file analysed, in file order. Throws ReportError when a result is not a
+// finite number.
+QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options);
+
+// The results of one run as a block of text for a terminal, headed by the file's name (and the
+// run's), control characters in them escaped.
+QString reportText(const QString& file, const RunReport& run);
 QString reportTextError(const QString& file, const QString& error);
 
-// The results of one file as one line of JSON (no line end).
-QByteArray reportJson(const QString& file, const PointsFile& data, const Analysis& analysis);
+// The results of one run as one line of JSON (no line end).
+QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
 
 // The points as CSV: header "volume_mL,pH", then one "volume,pH" line per point in the given

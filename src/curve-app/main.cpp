@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
+#include "filename.h"
 #include "reportmode.h"
 
 #include <QApplication>
@@ -27,6 +28,16 @@ bool parsedWithoutDisplay(int argc, char* argv[])
     return !qtOptions;
 }
 
+// The arguments after the program's name, file names kept as the system has them (a name that is
+// not UTF-8 still opens).
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fileNameFromBytes(QByteArray(argv[i]));
+    return arguments;
+}
+
 // Carries out everything but the window; false when the window is to be shown.
 bool runWithoutWindow(const CommandLine& command, int& status)
 {
@@ -45,7 +56,7 @@ bool runWithoutWindow(const CommandLine& command, int& status)
         status = kExitOk;
         return true;
     case CommandLine::Mode::Report:
-        status = runReport(command.files, command.json, stdout);
+        status = runReport(command.files, command.json, command.options, stdout);
         return true;
     case CommandLine::Mode::Window:
         break;
@@ -63,10 +74,7 @@ int main(int argc, char* argv[])
 
     CommandLine command;
     if (parsedWithoutDisplay(argc, argv)) {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
-        command = parseCommandLine(arguments);
+        command = parseCommandLine(argumentsOf(argc, argv));
         if (command.mode != CommandLine::Mode::Window) {
             QCoreApplication app(argc, argv);
             runWithoutWindow(command, status);
@@ -74,8 +82,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of the arguments
-    command = parseCommandLine(app.arguments().mid(1));
+    QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of argv
+    command = parseCommandLine(argumentsOf(argc, argv));
     if (runWithoutWindow(command, status))
         return status;
 

@@ -2,43 +2,112 @@
 #include "reportmode.h"
 
 #include "analysis.h"
+#include "number.h"
 #include "pointsfile.h"
 #include "report.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+CommandLine usageError(const QString& error)
+{
+    CommandLine command;
+    command.mode = CommandLine::Mode::Error;
+    command.error = error;
+    return command;
+}
+
+// The options that take a positive number: --titrant 0.1 or --titrant=0.1.
+struct NumberOption
+{
+    const char16_t* name;
+    const char16_t* what;
+};
+constexpr NumberOption kTitrant { u"--titrant", u"the titrant's concentration in mol/L" };
+constexpr NumberOption kSample { u"--sample", u"the sample's volume in mL" };
+constexpr NumberOption kRatio { u"--ratio", u"mol of titrant per mol of analyte" };
+
+} // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine command;
     bool report = false;
     bool optionsEnded = false;
-    for (const QString& argument : arguments) {
+    std::optional<double> titrant;
+    std::optional<double> sample;
+    std::optional<double> ratio;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
             command.files << argument;
-        } else if (argument == u"--") {
+            continue;
+        }
+        bool number = false;
+        for (const auto& [option, value] : { std::pair { kTitrant, &titrant },
+                 std::pair { kSample, &sample }, std::pair { kRatio, &ratio } }) {
+            const QString name = QString::fromUtf16(option.name);
+            QString text;
+            if (argument == name) {
+                if (i + 1 == arguments.size())
+                    return usageError(QStringLiteral("%1 needs %2").arg(name, option.what));
+                text = arguments[++i];
+            } else if (argument.startsWith(name + u'=')) {
+                text = argument.mid(name.size() + 1);
+            } else {
+                continue;
+            }
+            const std::optional<double> parsed = parseNumber(text);
+            if (!parsed || !(*parsed > 0) || !std::isfinite(*parsed)) {
+                return usageError(QStringLiteral("%1 needs %2, a number above 0, not '%3'")
+                                      .arg(name, option.what, text));
+            }
+            *value = parsed;
+            number = true;
+        }
+        if (number)
+            continue;
+        if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == u"--report") {
             report = true;
         } else if (argument == u"--json") {
             command.json = true;
         } else if (argument == u"--help" || argument == u"-h") {
-            return { CommandLine::Mode::Help, false, {}, {} };
+            command.mode = CommandLine::Mode::Help;
+            return command;
         } else if (argument == u"--version" || argument == u"-v") {
-            return { CommandLine::Mode::Version, false, {}, {} };
+            command.mode = CommandLine::Mode::Version;
+            return command;
         } else {
-            return { CommandLine::Mode::Error, false, {},
-                QStringLiteral("unknown option '%1'").arg(argument) };
+            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
         }
     }
 
-    if (report) {
-        command.mode = CommandLine::Mode::Report;
-        if (command.files.isEmpty())
-            return { CommandLine::Mode::Error, false, {}, QStringLiteral("--report needs a file") };
-    } else if (command.json) {
-        return { CommandLine::Mode::Error, false, {}, QStringLiteral("--json needs --report") };
-    } else if (command.files.size() > 1) {
-        return { CommandLine::Mode::Error, false, {},
-            QStringLiteral("the window shows one file; use --report for several") };
+    if (!report) {
+        if (command.json)
+            return usageError(QStringLiteral("--json needs --report"));
+        if (titrant || sample || ratio)
+            return usageError(QStringLiteral("--titrant, --sample and --ratio need --report"));
+        if (command.files.size() > 1)
+            return usageError(
+                QStringLiteral("the window shows one file; use --report for several"));
+        return command;
     }
+    if (command.files.isEmpty())
+        return usageError(QStringLiteral("--report needs a file"));
+    if ((titrant || ratio) && !sample)
+        return usageError(QStringLiteral("the concentration needs --sample as well as --titrant"));
+    if (ratio && !titrant)
+        return usageError(QStringLiteral("--ratio needs --titrant and --sample"));
+    command.mode = CommandLine::Mode::Report;
+    command.options.sampleMl = sample;
+    if (titrant)
+        command.options.concentration = ConcentrationInput { *titrant, *sample, ratio.value_or(1) };
     return command;
 }
 
@@ -46,44 +115,62 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: titration-curve [FILE]\n"
-        "       titration-curve --report [--json] FILE...\n"
+        "       titration-curve --report [--json] [--titrant MOL_PER_L --sample ML [--ratio R]]\n"
+        "                       FILE...\n"
         "\n"
-        "Shows the titration curve of FILE, a data.txt saved by titration-logger or a table of\n"
-        "volume and pH (comma, semicolon or tab separated), with its equivalence points,\n"
-        "half-equivalence points and the analyte's concentration.\n"
+        "Shows the titration curve of FILE, a data.txt saved by titration-logger or a table\n"
+        "with volume and pH columns, with its equivalence points (by the derivative and by\n"
+        "Gran's plot), half-equivalence points and the analyte's concentration.\n"
         "\n"
         "Options:\n"
-        "  --report       print the results of each FILE instead of opening a window\n"
-        "  --json         with --report: one JSON object per file, one per line\n"
+        "  --report       print the results of each FILE instead of opening a window, one\n"
+        "                 result for each titration (run) a file holds\n"
+        "  --json         with --report: one JSON object per run, one per line\n"
+        "  --titrant MOL_PER_L  with --report: the titrant's concentration, for the\n"
+        "                 analyte's concentration (needs --sample)\n"
+        "  --sample ML    with --report: the sample's volume; also the volume in the beaker\n"
+        "                 at the start for Gran's plot\n"
+        "  --ratio R      with --report: mol of titrant per mol of analyte (default 1)\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
-        "Exit status: 0 when every file was analysed, 1 when any file could not be read,\n"
-        "2 for a usage error.\n");
+        "Exit status: 0 when every file was analysed, 1 when any file could not be read or\n"
+        "analysed or the report could not be written, 2 for a usage error.\n");
 }
 
-int runReport(const QStringList& files, bool json, std::FILE* out)
+int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
 {
     int status = kExitOk;
     bool first = true;
     for (const QString& file : files) {
         QByteArray text;
         try {
-            const PointsFile data = readPointsFile(file);
-            const Analysis analysis = analyse(data.runs.front().table.points);
-            text = json ? reportJson(file, data, analysis) + '\n'
-                        : reportText(file, data, analysis).toUtf8();
+            const QList<RunReport> runs = analyseRuns(readPointsFile(file), options);
+            for (const RunReport& run : runs) {
+                // Text blocks are set apart by an empty line.
+                if (!json && !text.isEmpty())
+                    text += '\n';
+                text += json ? reportJson(file, run) + '\n' : reportText(file, run).toUtf8();
+            }
         } catch (const PointsFileError& error) {
             text = json ? reportJsonError(file, error.message()) + '\n'
                         : reportTextError(file, error.message()).toUtf8();
             status = kExitFileFailed;
+        } catch (const ReportError& error) {
+            text = json ? reportJsonError(file, error.message()) + '\n'
+                        : reportTextError(file, error.message()).toUtf8();
+            status = kExitFileFailed;
         }
-        // Text blocks are set apart by an empty line.
         if (!json && !first)
-            std::fputc('\n', out);
+            text.prepend('\n');
         first = false;
-        std::fwrite(text.constData(), 1, std::size_t(text.size()), out);
-        std::fflush(out);
+        if (std::fwrite(text.constData(), 1, std::size_t(text.size()), out)
+                != std::size_t(text.size())
+            || std::fflush(out) != 0) {
+            std::fprintf(
+                stderr, "titration-curve: cannot write the report: %s\n", std::strerror(errno));
+            return kExitFileFailed;
+        }
     }
     return status;
 }

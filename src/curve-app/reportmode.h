@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "report.h"
+
 #include <QStringList>
 
 #include <cstdio>
 
 // Exit statuses of titration-curve.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFileFailed = 1;
+inline constexpr int kExitFileFailed = 1; // a file could not be analysed, or the report written
 inline constexpr int kExitUsage = 2;
 
 // What the command line asks for.
@@ -18,6 +20,7 @@ struct CommandLine
     bool json = false;
     QStringList files;
     QString error; // for Mode::Error
+    ReportOptions options;
 };
 
 // Parses the arguments after the program's name.
@@ -25,6 +28,7 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 QString usageText();
 
-// Prints the report of each file to out (one block, or one JSON line, per file) and returns the
-// exit status: kExitOk when every file was analysed, kExitFileFailed when any failed.
-int runReport(const QStringList& files, bool json, std::FILE* out);
+// Prints the report of each file to out (per run: one block, or one JSON line) and returns the
+// exit status: kExitOk when every file was analysed, kExitFileFailed when any failed or the
+// report could not be written (the reason on standard error).
+int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out);

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: parsePointsFile either refuses a content with a PointsFileError or gives
-// points that hold their invariants, for any bytes; parseNumber agrees with a model of its rule.
+// points that hold their invariants, for any bytes; parseNumber agrees with a model of its rule;
+// the analysis and the report of every run it gives hold theirs.
+#include "analysis.h"
 #include "number.h"
 #include "pointsfile.h"
+#include "report.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -90,6 +95,70 @@ void checkRoundTrip(const QList<Point>& points, const QByteArray& input)
         input);
 }
 
+// One run's analysis: marks on the curve in volume order, one half-equivalence and one Gran entry
+// per equivalence point, a reason whenever nothing was found.
+void checkAnalysis(const Analysis& analysis, const QByteArray& input)
+{
+    const QList<Point>& curve = analysis.curve;
+    check(!curve.isEmpty() && curve.size() <= analysis.recorded.size(), "a curve of other points",
+        input);
+    for (qsizetype i = 1; i < curve.size(); ++i)
+        check(curve[i - 1].volume < curve[i].volume, "a curve not in volume order", input);
+    const qsizetype found = analysis.equivalencePoints.size();
+    check(found == 0 ? isMessage(analysis.note) : analysis.note.isEmpty(),
+        "a note that does not match the equivalence points", input);
+    check(analysis.halfEquivalence.size() == found && analysis.gran.size() == found,
+        "half-equivalence or Gran entries not one per equivalence point", input);
+    double previous = curve.constFirst().volume;
+    for (const CurveMark& mark : analysis.equivalencePoints) {
+        // Within the curve, or not finite (which the report refuses).
+        check(!(mark.volume < previous) && !(mark.volume > curve.constLast().volume),
+            "an equivalence point outside the curve or out of order", input);
+        previous = mark.volume;
+    }
+    for (const std::optional<GranResult>& gran : analysis.gran) {
+        if (!gran)
+            continue;
+        check(gran->points.size() >= kMinGranPoints, "a Gran volume from too few points", input);
+        check(gran->r2 >= 0.98 && gran->r2 <= 1 + 1e-9, "a Gran volume from a crooked plot", input);
+    }
+    check(analysis.granNote.isEmpty() || isMessage(analysis.granNote), "a Gran note unfit to show",
+        input);
+}
+
+// The report of each run: text with no control character but line ends, one JSON object that
+// any parser reads; or, for results that are not finite, an error for the whole file.
+void checkReports(const PointsFile& file, const QByteArray& input)
+{
+    ReportOptions options;
+    options.sampleMl = 25;
+    options.concentration = ConcentrationInput { 0.1, 25, 1 };
+    QList<RunReport> runs;
+    try {
+        runs = analyseRuns(file, options);
+    } catch (const ReportError& e) {
+        check(isMessage(e.message()), "a report error unfit to show", input);
+        return;
+    }
+    check(runs.size() == file.runs.size(), "not one report per run", input);
+    for (const RunReport& run : std::as_const(runs)) {
+        checkAnalysis(run.analysis, input);
+        const QString text = reportText(QStringLiteral("f\x1b.csv"), run);
+        for (const QChar c : text) {
+            check(
+                c == u'\n' || !(c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)),
+                "a control character in the text report", input);
+        }
+        const QByteArray json = reportJson(QStringLiteral("f.csv"), run);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        check(error.error == QJsonParseError::NoError && document.isObject(),
+            "a JSON report that is not one JSON object", input);
+        check(document.object().value(QStringLiteral("file")).toString() == QStringLiteral("f.csv"),
+            "a JSON report without its file", input);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -139,5 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     checkRoundTrip(table.points, input);
+    checkReports(file, input);
     return 0;
 }

@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +73,61 @@ QByteArray asCsv(const QList<Point>& points)
     return csv;
 }
 
+// Titrations as a data-logging suite exports them: each run's time, pH, temperature and volume
+// side by side under headers such as "Run 1: Volume of NaOH Added (cm³)".
+QByteArray suiteExport(const QList<QList<Point>>& runs)
+{
+    QByteArrayList header;
+    qsizetype longest = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QByteArray run = "Run " + QByteArray::number(r + 1) + ": ";
+        header << run + "Time (min)" << run + "pH"
+               << run
+                + "Temperature (\xc2\xb0"
+                  "C)"
+               << run + "Volume of NaOH Added (cm\xc2\xb3)";
+        longest = std::max(longest, runs[r].size());
+    }
+    QByteArray out = header.join(',') + "\r\n";
+    for (qsizetype i = 0; i < longest; ++i) {
+        QByteArrayList cells;
+        for (const QList<Point>& run : runs) {
+            if (i < run.size()) {
+                cells << QByteArray::number(0.5 * double(i), 'f', 1)
+                      << QByteArray::number(run[i].ph, 'f', 2) << "22.4"
+                      << QByteArray::number(run[i].volume, 'f', 1);
+            } else {
+                cells << ""
+                      << ""
+                      << ""
+                      << "";
+            }
+        }
+        out += cells.join(',') + "\r\n";
+    }
+    return out;
+}
+
+// The pH logged every second while the operator types the volume at each addition: the reading
+// settles towards the new pH over readingsPerAddition rows without a volume.
+QByteArray loggedBetweenAdditions(const QList<Point>& points, int readingsPerAddition)
+{
+    QByteArray out = "Time (s),pH,Volume (mL)\n";
+    int time = 0;
+    double ph = points.constFirst().ph;
+    for (const Point& p : points) {
+        out += QByteArray::number(time++) + ',' + QByteArray::number(ph, 'f', 2) + ','
+            + QByteArray::number(p.volume, 'f', 1) + '\n';
+        for (int j = 0; j < readingsPerAddition; ++j) {
+            ph = p.ph + (ph - p.ph) / 4;
+            const double shown = j + 1 == readingsPerAddition ? p.ph : ph;
+            out += QByteArray::number(time++) + ',' + QByteArray::number(shown, 'f', 2) + ",\n";
+        }
+        ph = p.ph;
+    }
+    return out;
+}
+
 // A jump from pH 3 to 11 centred on 3 mL, with a row the meter's unit crept into.
 const QByteArray kJumpCsv = "volume_mL;pH\n0;3\n1;3,1\n1,5;7.0 °C\n2;3,2\n3;7\n4;10,8\n5;10,9\n"
                             "6;11\n";
@@ -84,6 +145,13 @@ private Q_SLOTS:
     void jsonLine();
     void exitStatus_data();
     void exitStatus();
+    void runsOfADataLoggingSuite();
+    void readingsLoggedBetweenAdditions();
+    void concentration_data();
+    void concentration();
+    void outputThatCannotBeWritten();
+    void nameThatIsNotUtf8();
+    void controlCharactersInNames();
 
 private:
     QTemporaryDir m_dir;
@@ -143,8 +211,10 @@ void TestReportMode::textReport()
             + "\n"
               "  points: 7, rising (acid titrated with base)\n"
               "  skipped row 4: pH '7.0 °C' is not a number\n"
-              "  equivalence point 1: 3.00 mL, pH 7.00\n"
-              "  half-equivalence 1: 1.50 mL, pH 3.15\n"
+              "  equivalence point 1: 3.000 mL, pH 7.0\n"
+              "  Gran's plot needs at least 4 points before the jump (a weak acid or base) or "
+              "after it (a strong one).\n"
+              "  half-equivalence 1: 1.500 mL, pH 3.2\n"
               "\n"
             + path("empty.txt") + "\n  error: The file is empty\n");
 }
@@ -158,9 +228,12 @@ void TestReportMode::jsonLine()
     escaped.replace('"', "\\\"").replace('\t', "\\t");
     QCOMPARE(run.out,
         "{\"file\": \"" + escaped
-            + "\", \"points\": 7, \"skipped_rows\": [4], \"direction\": \"rising\", "
-              "\"equivalence_points\": [{\"volume\": 3.0, \"ph\": 7.0}], "
-              "\"half_equivalence\": [{\"volume\": 1.5, \"ph\": 3.15}]}\n");
+            + "\", \"points\": 7, \"skipped_rows\": [4], \"rows_without_volume\": 0, "
+              "\"direction\": \"rising\", "
+              "\"equivalence_points\": [{\"volume\": 3.000, \"ph\": 7.0}], "
+              "\"half_equivalence\": [{\"volume\": 1.500, \"ph\": 3.2}], "
+              "\"gran_note\": \"Gran's plot needs at least 4 points before the jump (a weak acid "
+              "or base) or after it (a strong one).\"}\n");
 }
 
 void TestReportMode::exitStatus_data()
@@ -178,6 +251,19 @@ void TestReportMode::exitStatus_data()
         << QStringList { "--report", "--jsn", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("two files for the window")
         << QStringList { "jump.csv", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--titrant without --sample")
+        << QStringList { "--report", "--titrant", "0.1", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--titrant that is not a number") << QStringList { "--report", "--titrant",
+        "0.1 M", "--sample", "25", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--sample of zero")
+        << QStringList { "--report", "--sample", "0", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--sample without its value")
+        << QStringList { "--report", "jump.csv", "--sample" } << 2 << QByteArray();
+    QTest::newRow("--sample for the window")
+        << QStringList { "--sample", "25", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("options written with =")
+        << QStringList { "--report", "--titrant=0,1", "--sample=10", "--ratio=1", "jump.csv" } << 0
+        << QByteArray("jump.csv\n");
     QTest::newRow("help") << QStringList { "--help" } << 0 << QByteArray("Usage: titration-curve");
     QTest::newRow("version") << QStringList { "--version" } << 0
                              << QByteArray("titration-curve " TITRATION_VERSION "\n");
@@ -196,6 +282,159 @@ void TestReportMode::exitStatus()
         QVERIFY2(run.err.contains("Usage:"), run.err);
     if (status == 1) // every file is reported, the failed one with its error
         QCOMPARE(run.out.count('\n'), arguments.size() - 2);
+}
+
+void TestReportMode::runsOfADataLoggingSuite()
+{
+    const Titration diluted { "diluted acetic acid", 0.0802, 25, 0.1, { 4.76 }, false, 1 };
+    const QList<Titration> titrations { aceticAcid(), strongAcid(), diluted };
+    QList<QList<Point>> runs;
+    for (qsizetype r = 0; r < titrations.size(); ++r)
+        runs << recordTitration(titrations[r], unsigned(r));
+    const QString file = path("suite.csv");
+    writeFile(file, suiteExport(runs));
+
+    const Run json = runCurve({ "--report", "--json", file });
+    QVERIFY2(json.status == 0, json.out + json.err);
+    const QList<QByteArray> lines = json.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), titrations.size());
+    for (qsizetype r = 0; r < lines.size(); ++r) {
+        const QJsonObject result = QJsonDocument::fromJson(lines[r]).object();
+        QCOMPARE(result["file"].toString(), file);
+        QCOMPARE(result["run"].toString(), QStringLiteral("Run %1").arg(r + 1));
+        const double volume = result["equivalence_points"][0]["volume"].toDouble();
+        QVERIFY2(std::abs(volume - equivalenceVolumes(titrations[r])[0]) <= 0.05, lines[r]);
+        QVERIFY2(result["equivalence_points"][0]["gran"]["r2"].toDouble() >= 0.99, lines[r]);
+    }
+
+    const Run text = runCurve({ "--report", file });
+    QCOMPARE(text.status, 0);
+    const QString out = QString::fromUtf8(text.out);
+    for (int r = 1; r <= 3; ++r)
+        QVERIFY2(out.contains(QStringLiteral("%1: Run %2\n  points: ").arg(file).arg(r)), text.out);
+    QVERIFY(
+        out.indexOf("Run 1") < out.indexOf("Run 2") && out.indexOf("Run 2") < out.indexOf("Run 3"));
+}
+
+void TestReportMode::readingsLoggedBetweenAdditions()
+{
+    const QList<Point> points = recordTitration(aceticAcid(), 5);
+    const int perAddition = 17;
+    const QString file = path("logged.csv");
+    writeFile(file, loggedBetweenAdditions(points, perAddition));
+    // Each addition's last reading is its point; the others are counted, not listed.
+    const int withoutVolume = int(points.size()) * (perAddition - 1);
+
+    const Run text = runCurve({ "--report", file });
+    QVERIFY2(text.status == 0, text.out + text.err);
+    QVERIFY2(
+        text.out.contains("\n  " + QByteArray::number(withoutVolume) + " rows without a volume\n"),
+        text.out);
+    QVERIFY2(!text.out.contains("skipped"), text.out);
+
+    const Run json = runCurve({ "--report", "--json", file });
+    const QJsonObject result = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(result["rows_without_volume"].toInt(), withoutVolume);
+    QCOMPARE(result["points"].toInt(), points.size());
+    const double volume = result["equivalence_points"][0]["volume"].toDouble();
+    QVERIFY2(std::abs(volume - equivalenceVolumes(aceticAcid())[0]) <= 0.05, json.out);
+}
+
+void TestReportMode::concentration_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("expected"); // mol/L
+
+    const Titration acetic = aceticAcid();
+    QTest::newRow("titrant and sample")
+        << QStringList { "--titrant", "0.1", "--sample", "25" } << acetic.analyteMolPerL;
+    QTest::newRow("two titrant per analyte") << QStringList { "--titrant", "0.1", "--sample", "25",
+        "--ratio", "2" } << acetic.analyteMolPerL / 2;
+    QTest::newRow("half the sample, decimal comma")
+        << QStringList { "--sample", "12,5", "--titrant", "0,1" } << 2 * acetic.analyteMolPerL;
+}
+
+void TestReportMode::concentration()
+{
+    QFETCH(QStringList, options);
+    QFETCH(double, expected);
+    const QString file = path("acetic.csv");
+    writeFile(file, asCsv(recordTitration(aceticAcid(), 6)));
+
+    const Run json
+        = runCurve(QStringList { "--report", "--json" } + options + QStringList { file });
+    QVERIFY2(json.status == 0, json.err);
+    const double found = QJsonDocument::fromJson(json.out).object()["concentration"].toDouble();
+    QVERIFY2(std::abs(found - expected) <= expected * 0.005, json.out);
+
+    const Run text = runCurve(QStringList { "--report" } + options + QStringList { file });
+    // Four significant figures: "0.1013", "0.05065".
+    const QRegularExpression line("\n  concentration: (0\\.0*[1-9]\\d{3}) mol/L\n");
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.out));
+    QVERIFY2(match.hasMatch(), text.out);
+    QVERIFY2(std::abs(match.captured(1).toDouble() - expected) <= expected * 0.005, text.out);
+}
+
+void TestReportMode::outputThatCannotBeWritten()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full");
+    for (const char* format : { "--report", "--json" }) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        QStringList arguments { "--report" };
+        if (std::string_view(format) == "--json")
+            arguments << "--json";
+        process.start(QStringLiteral(TITRATION_CURVE), arguments << path("jump.csv"));
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(process.readAllStandardError().contains("cannot write the report"), format);
+    }
+}
+
+void TestReportMode::nameThatIsNotUtf8()
+{
+    // "été.csv" saved in Latin-1: not valid UTF-8 in the C.UTF-8 locale the tests run in.
+    const QByteArray name = QFile::encodeName(m_dir.path()) + "/\xe9t\xe9.csv";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, kJumpCsv.constData(), size_t(kJumpCsv.size())), kJumpCsv.size());
+    ::close(fd);
+
+    // The name goes to the program as the bytes the system has, through a shell.
+    for (const QString& format : { QStringLiteral("--report"), QStringLiteral("--json") }) {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral("/bin/sh"),
+            { "-c", "exec \"$0\" --report $1 \"$(printf '\\351t\\351.csv')\"",
+                QStringLiteral(TITRATION_CURVE), format == "--json" ? format : QString() });
+        QVERIFY(process.waitForFinished(30000));
+        const QByteArray out = process.readAllStandardOutput();
+        QVERIFY2(process.exitCode() == 0, out + process.readAllStandardError());
+        if (format == "--json") {
+            const QJsonObject result = QJsonDocument::fromJson(out).object();
+            QCOMPARE(result["file"].toString(), "\uFFFDt\uFFFD.csv");
+            QCOMPARE(result["points"].toInt(), 7);
+        } else {
+            QVERIFY2(out.startsWith("\\xE9t\\xE9.csv\n  points: 7"), out);
+        }
+    }
+}
+
+void TestReportMode::controlCharactersInNames()
+{
+    const QString file = path("red\x1b[31m\x07.csv");
+    writeFile(file, kJumpCsv);
+    const Run text = runCurve({ "--report", file, path("gone\x1b[2J.csv") });
+    QCOMPARE(text.status, 1);
+    QVERIFY2(!text.out.contains('\x1b') && !text.out.contains('\x07'), text.out);
+    QVERIFY2(text.out.contains("red\\x1B[31m\\x07.csv\n  points: 7"), text.out);
+    QVERIFY2(text.out.contains("gone\\x1B[2J.csv\n  error: "), text.out);
+
+    const Run json = runCurve({ "--report", "--json", file });
+    QVERIFY2(!json.out.contains('\x1b'), json.out);
+    QCOMPARE(QJsonDocument::fromJson(json.out).object()["file"].toString(), file);
 }
 
 QTEST_GUILESS_MAIN(TestReportMode)
