@@ -4,7 +4,6 @@
 #include "granplotview.h"
 #include "plotpoints.h"
 #include "pointsfile.h"
-#include "precision.h"
 #include "report.h"
 #include "runsdisplay.h"
 #include "runselector.h"
@@ -105,12 +104,19 @@ void setLines(QVBoxLayout* list, const QStringList& lines)
     }
 }
 
-QStringList markLines(const QList<CurveMark>& marks)
+QStringList markLines(const QList<CurveMark>& marks, const PointTable& table)
 {
     QStringList lines;
     for (const CurveMark& mark : marks)
-        lines.append(markText(mark));
+        lines.append(markText(mark, table.volumeDecimals, table.phDecimals));
     return lines;
+}
+
+// Volumes with the precision of the table's.
+VolumeFormat volumeFormat(const PointTable& table)
+{
+    return
+        [decimals = table.volumeDecimals](double volume) { return formatVolume(volume, decimals); };
 }
 
 // A restored input: the stored value when it is a positive number, else the default.
@@ -499,7 +505,7 @@ void CurveWindow::updatePlot(bool keepZoom)
         label->position->setCoords(mark.volume, 0);
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setPadding(QMargins(4, 3, 4, 3));
-        label->setText(volumeText(mark.volume));
+        label->setText(volumeText(mark.volume, m_table.volumeDecimals));
         label->setColor(kEquivalenceColour.darker(120));
         label->setBrush(QColor(255, 255, 255, 200));
     }
@@ -535,14 +541,14 @@ void CurveWindow::updatePlot(bool keepZoom)
 void CurveWindow::updateResults()
 {
     const bool shown = !m_table.points.isEmpty();
-    QStringList equivalence = markLines(m_analysis.equivalencePoints);
+    QStringList equivalence = markLines(m_analysis.equivalencePoints, m_table);
     if (equivalence.isEmpty() && shown)
         equivalence.append(m_analysis.note);
     setLines(m_equivalenceList, equivalence);
 
     setLines(m_granList, shown ? granLines(m_analysis, volumeFormat(m_table)) : QStringList());
 
-    QStringList half = markLines(m_analysis.halfEquivalence);
+    QStringList half = markLines(m_analysis.halfEquivalence, m_table);
     if (half.isEmpty() && shown)
         half.append(QStringLiteral("None"));
     setLines(m_halfEquivalenceList, half);

@@ -45,11 +45,12 @@ inline void clearSettings()
     settings.sync();
 }
 
+// The points as a spreadsheet saves them, the pH to 0.01 as a meter reads it.
 inline QByteArray csv(const QList<Point>& points, const QByteArray& extraLine = {})
 {
     QByteArray out = "volume_mL,pH\n";
     for (const Point& p : points)
-        out += QByteArray::number(p.volume) + ',' + QByteArray::number(p.ph) + '\n';
+        out += QByteArray::number(p.volume) + ',' + QByteArray::number(p.ph, 'f', 2) + '\n';
     return out + extraLine;
 }
 

@@ -30,7 +30,8 @@
 namespace {
 
 // The logger's data.txt: 33 columns of R rows written column by column, one cell a line with
-// CR LF; the volumes in column 1 and the pH in column 2 from row 1 on.
+// CR LF; the volumes in column 1 and the pH (to 0.01, as a meter reads it) in column 2 from row 1
+// on.
 QByteArray loggerTable(const QList<Point>& points)
 {
     const qsizetype rows = std::max<qsizetype>(12, points.size() + 1);
@@ -39,7 +40,8 @@ QByteArray loggerTable(const QList<Point>& points)
         for (qsizetype row = 0; row < rows; ++row) {
             if (row > 0 && row <= points.size() && (column == 1 || column == 2)) {
                 const Point& p = points.at(row - 1);
-                out += QByteArray::number(column == 1 ? p.volume : p.ph);
+                out += column == 1 ? QByteArray::number(p.volume)
+                                   : QByteArray::number(p.ph, 'f', 2);
             }
             out += "\r\n";
         }

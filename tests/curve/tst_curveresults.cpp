@@ -3,11 +3,13 @@
 #include "curvewindowtesting.h"
 #include "pointsfile.h"
 #include "runsdisplay.h"
+#include "titrationcurves.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,7 +131,7 @@ QStringList volumes(const QList<Point>& points)
 
 } // namespace
 
-class TestCurveRuns : public QObject
+class TestCurveResults : public QObject
 {
     Q_OBJECT
 
@@ -140,26 +142,28 @@ private Q_SLOTS:
     void texts();
     void runsOverlaidAndChosen();
     void rowsWithoutVolumeSummarised();
+    void precisionOfTheData_data();
+    void precisionOfTheData();
 
 private:
     QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestCurveRuns::initTestCase()
+void TestCurveResults::initTestCase()
 {
     QVERIFY(m_config.isValid());
     useOwnSettings(m_config);
 }
 
-void TestCurveRuns::init()
+void TestCurveResults::init()
 {
     clearSettings();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestCurveRuns::texts_data()
+void TestCurveResults::texts_data()
 {
     QTest::addColumn<QStringList>("names"); // of the runs, as their headers give them
     QTest::addColumn<QList<int>>("points"); // per run
@@ -184,7 +188,7 @@ void TestCurveRuns::texts_data()
         << QStringLiteral("3 runs, 3 points from a.csv");
 }
 
-void TestCurveRuns::texts()
+void TestCurveResults::texts()
 {
     QFETCH(QStringList, names);
     QFETCH(QList<int>, points);
@@ -213,7 +217,7 @@ void TestCurveRuns::texts()
 
 // Three runs of one file: overlaid in their colours, named in the legend, on axes that hold
 // them all; the selector chooses the run whose results the panel shows, and a reload keeps it.
-void TestCurveRuns::runsOverlaidAndChosen()
+void TestCurveResults::runsOverlaidAndChosen()
 {
     const QList<Point> first = shifted(kStrongAcid, 0.8);
     const QList<Point> second = shifted(kStrongAcid, 1.0);
@@ -287,7 +291,7 @@ void TestCurveRuns::runsOverlaidAndChosen()
 
 // Readings logged between additions: the panel sums them up in one line, above the rows that
 // were skipped for a reason, for the chosen run.
-void TestCurveRuns::rowsWithoutVolumeSummarised()
+void TestCurveResults::rowsWithoutVolumeSummarised()
 {
     const QString path = m_dir->filePath(QStringLiteral("logged.csv"));
     QVERIFY(writeFile(
@@ -306,5 +310,75 @@ void TestCurveRuns::rowsWithoutVolumeSummarised()
     QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("20.00 mL, pH 7.00") });
 }
 
-QTEST_MAIN(TestCurveRuns)
-#include "tst_curveruns.moc"
+void TestCurveResults::precisionOfTheData_data()
+{
+    QTest::addColumn<double>("scale"); // of the volumes, from millilitres
+    QTest::addColumn<int>("volumeDecimals"); // as typed
+    QTest::addColumn<int>("phDecimals");
+    QTest::addColumn<QString>("volume"); // the equivalence volume as shown, a pattern
+    QTest::addColumn<QString>("ph"); // a pH as shown, a pattern
+
+    QTest::newRow("millilitres to 0.1 mL") << 1.0 << 1 << 2 << R"(25\.\d\d)"
+                                           << R"(\d+\.\d\d)";
+    QTest::newRow("litres to 0.1 mL") << 0.001 << 4 << 2 << R"(0\.025\d\d)"
+                                      << R"(\d+\.\d\d)";
+    QTest::newRow("millilitres to 0.001 mL") << 1.0013 << 3 << 2 << R"(25\.\d\d\d)"
+                                             << R"(\d+\.\d\d)";
+    QTest::newRow("pH to 0.1") << 1.0 << 1 << 1 << R"(25\.\d\d)"
+                               << R"(\d+\.\d)";
+}
+
+// Volumes and pH as precise as the data: in the results panel, on the plot's labels and in
+// the Gran plot's legend.
+void TestCurveResults::precisionOfTheData()
+{
+    QFETCH(double, scale);
+    QFETCH(int, volumeDecimals);
+    QFETCH(int, phDecimals);
+    QFETCH(QString, volume);
+    QFETCH(QString, ph);
+
+    QByteArray content = "volume,pH\n";
+    for (const Point& p : recordTitration(aceticAcid(), 3)) {
+        content += QByteArray::number(p.volume * scale, 'f', volumeDecimals) + ','
+            + QByteArray::number(p.ph, 'f', phDecimals) + '\n';
+    }
+    const QString path = m_dir->filePath(QStringLiteral("acetic.csv"));
+    QVERIFY(writeFile(path, content));
+    Window w;
+    QVERIFY(w.window.openFile(path));
+
+    const auto matches = [](const QString& pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
+            .match(text)
+            .hasMatch();
+    };
+    const QString anyVolume = QStringLiteral(R"(\d+\.\d+)");
+    const QStringList equivalence = w.lines("equivalencePoints");
+    QCOMPARE(equivalence.size(), 1);
+    QVERIFY2(matches(volume + " mL, pH " + ph, equivalence.constFirst()),
+        qPrintable(equivalence.constFirst()));
+    const QStringList half = w.lines("halfEquivalencePoints");
+    QVERIFY2(
+        matches(anyVolume + " mL, pH " + ph, half.constFirst()), qPrintable(half.constFirst()));
+    const QStringList gran = w.lines("gran");
+    QVERIFY2(
+        matches(volume + R"( mL, r² \d\.\d{4})", gran.constFirst()), qPrintable(gran.constFirst()));
+
+    // The label of the equivalence point's line on the curve.
+    QStringList labels;
+    for (int i = 0; i < w.plot()->itemCount(); ++i) {
+        if (const auto* text = qobject_cast<const QCPItemText*>(w.plot()->item(i)))
+            labels << text->text();
+    }
+    QVERIFY2(labels.size() == 2 && matches(volume + " mL", labels.constFirst()),
+        qPrintable(labels.join(u'|')));
+    const auto* granPlot = w.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
+    QVERIFY2(matches("Gran: " + volume + " mL", granPlot->graph(2)->name()),
+        qPrintable(granPlot->graph(2)->name()));
+    QVERIFY2(matches("dpH/dV: " + volume + " mL", granPlot->graph(3)->name()),
+        qPrintable(granPlot->graph(3)->name()));
+}
+
+QTEST_MAIN(TestCurveResults)
+#include "tst_curveresults.moc"
