@@ -60,6 +60,25 @@ GranPlotView::GranPlotView(QWidget* parent)
 
 void GranPlotView::setAnalysis(const Analysis& analysis, const VolumeFormat& volume)
 {
+    m_analysis = analysis;
+    m_volume = volume;
+    m_drawn = false;
+    if (isVisible())
+        draw();
+}
+
+void GranPlotView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_drawn)
+        draw();
+}
+
+void GranPlotView::draw()
+{
+    m_drawn = true;
+    const Analysis& analysis = m_analysis;
+    const VolumeFormat& volume = m_volume;
     m_plot->clearGraphs();
     // The first Gran volume's plot: a curve has one where it has a single jump.
     qsizetype shown = 0;

@@ -19,12 +19,21 @@ class GranPlotView : public QWidget
 public:
     explicit GranPlotView(QWidget* parent = nullptr);
 
-    // Shows the analysis's Gran results, the volumes in labels written by volume.
+    // Shows the analysis's Gran results, the volumes in labels written by volume. Drawn when
+    // shown: a hidden view costs nothing while the live curve changes at every reading.
     void setAnalysis(const Analysis& analysis, const VolumeFormat& volume);
 
     QCustomPlot* plot() const { return m_plot; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void draw();
+
+    Analysis m_analysis;
+    VolumeFormat m_volume;
+    bool m_drawn = true; // whether the plot shows m_analysis
     QCustomPlot* m_plot = nullptr;
     QLabel* m_note = nullptr; // why there is no plot, in its place
 };

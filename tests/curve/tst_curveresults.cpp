@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -373,7 +374,10 @@ void TestCurveResults::precisionOfTheData()
     }
     QVERIFY2(labels.size() == 2 && matches(volume + " mL", labels.constFirst()),
         qPrintable(labels.join(u'|')));
+    w.window.show();
+    w.window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
     const auto* granPlot = w.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
+    QVERIFY(granPlot->isVisible());
     QVERIFY2(matches("Gran: " + volume + " mL", granPlot->graph(2)->name()),
         qPrintable(granPlot->graph(2)->name()));
     QVERIFY2(matches("dpH/dV: " + volume + " mL", granPlot->graph(3)->name()),

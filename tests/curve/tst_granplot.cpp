@@ -296,6 +296,8 @@ void TestGranPlot::sampleVolumeCountsForStrongTitrations()
     QVERIFY(writeFile(path, csv(recorded(strongAcid(), 0))));
     CurveWindow window;
     QVERIFY(window.openFile(path));
+    window.show();
+    window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
     auto* sample = window.findChild<QDoubleSpinBox*>(QStringLiteral("sampleVolume"));
     const auto* plot = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
     // r² as the panel gives it, -1 when the plot's fitted line does not say the same.

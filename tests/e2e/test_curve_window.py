@@ -46,7 +46,7 @@ def main(executable):
         data = os.path.join(work, "strong.csv")
         with open(data, "w", encoding="ascii") as f:
             f.write("volume_mL,pH\n")
-            f.writelines(f"{v},{ph}\n" for v, ph in POINTS)
+            f.writelines(f"{v},{ph:.2f}\n" for v, ph in POINTS)  # pH to 0.01, as a meter reads
             f.write(SKIPPED_LINE + "\n")
         config = os.path.join(work, "config")
         app = harness.App(server, executable, cwd=work, args=[data],
