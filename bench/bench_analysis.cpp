@@ -16,18 +16,23 @@ Titration titrationOf(int64_t index)
     return index == 0 ? aceticAcid() : phosphoricAcid();
 }
 
-// range(0): points; range(1): 0 acetic acid, 1 phosphoric acid.
+// range(0): points; range(1): 0 acetic acid, 1 phosphoric acid. The analysis includes Gran's
+// plot where the curve has one jump.
 void BM_Analyse(benchmark::State& state)
 {
     const QList<Point> points = denseTitration(titrationOf(state.range(1)), int(state.range(0)), 1);
     qsizetype found = 0;
+    bool gran = false;
     for (auto _ : state) {
         const Analysis analysis = analyse(points);
         found = analysis.equivalencePoints.size();
+        gran = !analysis.gran.isEmpty() && analysis.gran.constFirst();
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["equivalences"] = double(found);
+    // Gran's plot is drawn for the one jump of acetic acid, not for phosphoric acid's two.
+    state.counters["gran"] = gran ? 1 : 0;
 }
 BENCHMARK(BM_Analyse)
     ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })

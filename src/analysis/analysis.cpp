@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "analysis.h"
 
+#include "precision.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -172,11 +174,6 @@ double stepWidth(const QList<Point>& sampled, std::size_t top)
     return widths[widths.size() / 2];
 }
 
-QString volumeText(double volume)
-{
-    return QString::number(volume, 'f', 2);
-}
-
 // Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
 // acid or base), else the titrant's excess after it (a strong acid or base).
 void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl)
@@ -214,7 +211,7 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
         gran->warning = QStringLiteral("The derivative puts the equivalence point at %1 mL, Gran's "
                                        "plot at %2 mL: the jump was recorded too coarsely; add "
                                        "smaller volumes near it.")
-                            .arg(volumeText(equivalence), volumeText(gran->volume));
+                            .arg(formatVolume(equivalence), formatVolume(gran->volume));
     }
     result.gran[0] = std::move(gran);
 }
@@ -306,8 +303,8 @@ Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume
                                      "no equivalence point.")
                           .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
                           .arg(driftRise, 0, 'f', 1)
-                          .arg(sampled[qsizetype(drift->first)].volume, 0, 'g', 4)
-                          .arg(sampled[qsizetype(drift->last) + 1].volume, 0, 'g', 4);
+                          .arg(formatVolume(sampled[qsizetype(drift->first)].volume),
+                              formatVolume(sampled[qsizetype(drift->last) + 1].volume));
         return result;
     }
     if (result.equivalencePoints.isEmpty()) {

@@ -60,10 +60,10 @@ const QSet<QString>& volumeWords()
     return words;
 }
 
-// "dpH", "d2pH", "dV", "d²V", "dE": the parts of a derivative's name.
+// "dpH", "d2pH", "dV", "d²V", "dmV": the parts of a derivative's name.
 bool isDerivativeWord(const QString& word)
 {
-    static const QRegularExpression pattern(QStringLiteral("^d[2²]?(ph|v|e|mv)[2²]?$"));
+    static const QRegularExpression pattern(QStringLiteral("^d[2²]?(ph|v|mv)[2²]?$"));
     return pattern.match(word).hasMatch();
 }
 
@@ -106,31 +106,33 @@ HeaderCell headerCell(const QString& name)
 // How a message names a column: its header name, or its position.
 QString columnLabel(const QStringList& header, int column)
 {
+    constexpr qsizetype kLongest = 24;
     const QString name = column < header.size() ? header[column].trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("column %1").arg(column + 1) : quotedCell(name);
+    return name.isEmpty() ? QStringLiteral("column %1").arg(column + 1)
+                          : quotedCell(name, kLongest);
 }
 
+// The columns' labels, at most six of them, so that a message stays short.
 QString columnLabels(const QStringList& header, const QList<int>& columns)
 {
+    constexpr qsizetype kListed = 6;
     QStringList labels;
-    for (const int c : columns)
-        labels.append(columnLabel(header, c));
+    for (qsizetype i = 0; i < columns.size() && i < kListed; ++i)
+        labels.append(columnLabel(header, columns[i]));
+    if (columns.size() > kListed)
+        labels.append(QStringLiteral("…"));
     return labels.join(QStringLiteral(", "));
 }
 
-// "the columns are 'Time (s)', 'pH'", with at most a dozen of them.
+// "the columns are 'Time (s)', 'pH'": those with names.
 QString allColumns(const QStringList& header)
 {
-    constexpr int kListed = 12;
     QList<int> named;
-    for (int c = 0; c < header.size() && named.size() < kListed; ++c) {
+    for (int c = 0; c < header.size(); ++c) {
         if (!header[c].trimmed().isEmpty())
             named.append(c);
     }
-    QString text = QStringLiteral("the columns are ") + columnLabels(header, named);
-    if (header.size() > kListed && named.size() == kListed)
-        text += QStringLiteral(", …");
-    return text;
+    return QStringLiteral("the columns are ") + columnLabels(header, named);
 }
 
 [[noreturn]] void fail(const QString& message)
@@ -291,7 +293,7 @@ QString runPrefix(QStringView name)
     if (prefix.isEmpty() || prefix.size() > kLongest || quantityOf(prefix) != Quantity::Unknown
         || quantityOf(name.sliced(colon + 1)) == Quantity::Unknown)
         return {};
-    return prefix.toString();
+    return withoutControls(prefix);
 }
 
 QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& holdsNumbers)
@@ -306,13 +308,16 @@ QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& ho
     const bool namesNothing = std::all_of(cells.begin(), cells.end(),
         [](const HeaderCell& cell) { return cell.quantity == Quantity::Unknown; });
     if (namesNothing) {
-        const qsizetype numbers = holdsNumbers.count(true);
-        if (numbers > 2) {
-            fail(QStringLiteral("Nothing names the volume and the pH column, and %1 columns hold "
-                                "numbers: %2 (volume first), or name them in a header line "
+        QList<int> numbers;
+        for (int c = 0; c < holdsNumbers.size(); ++c) {
+            if (holdsNumbers[c])
+                numbers.append(c);
+        }
+        if (numbers.size() > 2) {
+            fail(QStringLiteral("Nothing names the volume and the pH column, and several hold "
+                                "numbers: %1; %2 (volume first), or name them in a header line "
                                 "(e.g. volume and pH)")
-                     .arg(numbers)
-                     .arg(kKeepOnly));
+                     .arg(columnLabels(header, numbers), kKeepOnly));
         }
         return { RunColumns { QString(), 0, 1, true, {} } };
     }

@@ -21,7 +21,8 @@ enum class Quantity {
 Quantity quantityOf(QStringView name);
 
 // The text before ": " in a header name such as "Run 1: pH" when it names a run (it names no
-// quantity itself, and what follows does), else an empty string.
+// quantity itself, and what follows does), its control characters replaced by U+FFFD; else an
+// empty string.
 QString runPrefix(QStringView name);
 
 // The columns of one titration in a table.

@@ -216,7 +216,7 @@ QStringList joinedUnits(const QStringList& cells)
     return names;
 }
 
-// Where the rows start, and the header's names (empty when no line names a quantity).
+// Where the rows start, and the header's names (empty without a preamble).
 struct Preamble
 {
     LineReader rows { QByteArrayView() };
@@ -291,6 +291,8 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
             preamble.header = header;
         }
     }
+    if (bestNamed == 0 && !candidates.isEmpty())
+        preamble.header = names(candidates.last()); // names that say nothing, for messages
     return preamble;
 }
 
@@ -330,8 +332,7 @@ public:
             m_volumeRow = row;
             m_reading = p;
             m_readingOnOwnRow = false;
-            if (!p && !isBlank(ph))
-                m_collector.add(row, volume, ph); // a reading that is not a number: skipped
+            m_volumeRowProblem = p || isBlank(ph) ? QString() : m_collector.problemOf(volume, ph);
             return;
         }
         if (!p || !isBlank(volume)) {
@@ -352,6 +353,8 @@ public:
             return;
         if (m_reading) {
             m_collector.addPoint(m_volumeRow, *m_volume, *m_reading);
+        } else if (!m_volumeRowProblem.isEmpty()) {
+            m_collector.skip(m_volumeRow, m_volumeRowProblem);
         } else {
             m_collector.skip(m_volumeRow,
                 QStringLiteral("pH is empty, and no reading follows before the next volume"));
@@ -364,6 +367,7 @@ private:
     RowCollector& m_collector;
     std::optional<CellNumber> m_volume;
     int m_volumeRow = 0;
+    QString m_volumeRowProblem; // its pH cell is not a number: the reason when no reading follows
     std::optional<CellNumber> m_reading;
     bool m_readingOnOwnRow = false; // a row without a volume
 };

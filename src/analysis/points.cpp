@@ -5,24 +5,29 @@
 
 #include <optional>
 
-// A long cell is cut without splitting a surrogate pair.
-QString quotedCell(QStringView cell)
+QString withoutControls(QStringView text)
 {
-    constexpr qsizetype kQuotedLength = 40;
-    const QStringView trimmed = trimCell(cell);
-    qsizetype length = trimmed.size();
-    const bool cut = length > kQuotedLength;
-    if (cut) {
-        length = kQuotedLength;
-        if (trimmed[length - 1].isHighSurrogate())
-            --length;
-    }
-    QString text = trimmed.first(length).toString();
-    for (QChar& c : text) {
+    QString out = text.toString();
+    for (QChar& c : out) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
             c = QChar(QChar::ReplacementCharacter);
     }
+    return out;
+}
+
+// A long cell is cut without splitting a surrogate pair.
+QString quotedCell(QStringView cell, qsizetype longest)
+{
+    const QStringView trimmed = trimCell(cell);
+    qsizetype length = trimmed.size();
+    const bool cut = length > longest;
+    if (cut) {
+        length = longest;
+        if (length > 0 && trimmed[length - 1].isHighSurrogate())
+            --length;
+    }
+    QString text = withoutControls(trimmed.first(length));
     if (cut)
         text += u'…';
     return u'\'' + text + u'\'';

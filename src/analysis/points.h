@@ -39,8 +39,12 @@ struct PointTable
 };
 
 // A cell's trimmed text as a message shows it, in single quotes: control characters (which could
-// steer a terminal) become U+FFFD, and a text longer than 40 characters is cut and ends in "…".
-QString quotedCell(QStringView cell);
+// steer a terminal) become U+FFFD, and a text longer than `longest` characters is cut and ends
+// in "…".
+QString quotedCell(QStringView cell, qsizetype longest = 40);
+
+// The text with its control characters replaced by U+FFFD.
+QString withoutControls(QStringView text);
 
 // The two cells of one row as typed, with the row number to report.
 struct CellRow

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kMaxDecimals = 12;
-constexpr int kVolumeFigures = 4;
-constexpr int kPhDecimals = 2;
 constexpr int kR2Decimals = 4;
 
 QByteArray jsonString(const QString& text)
@@ -97,40 +94,6 @@ bool finite(const RunReport& run)
 }
 
 } // namespace
-
-QString formatNumber(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    // A value that rounds to zero is shown as zero, never as "-0.00".
-    if (text.startsWith(u'-') && text.count(u'0') == text.size() - 2)
-        text.remove(0, 1);
-    return text;
-}
-
-int decimalsFor(double value, int figures, int minDecimals)
-{
-    int decimals = std::max(minDecimals, 0);
-    if (value != 0 && std::isfinite(value)) {
-        const int magnitude = int(std::floor(std::log10(std::abs(value))));
-        decimals = std::max(decimals, figures - 1 - magnitude);
-    }
-    return std::min(decimals, kMaxDecimals);
-}
-
-QString formatVolume(double volume, int dataDecimals)
-{
-    return formatNumber(volume, decimalsFor(volume, kVolumeFigures, dataDecimals));
-}
-
-QString formatPh(double ph, int dataDecimals)
-{
-    return formatNumber(ph, dataDecimals < 0 ? kPhDecimals : std::min(dataDecimals, kPhDecimals));
-}
-
-QString formatConcentration(double molPerL)
-{
-    return formatNumber(molPerL, decimalsFor(molPerL, kVolumeFigures));
-}
 
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options)
 {

@@ -3,6 +3,7 @@
 
 #include "pointsfile.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -17,9 +18,14 @@ constexpr qsizetype kMaxSkippedRows = 1000;
 
 } // namespace
 
+// A byte-order mark at the start of a cell stays a character: blank and number bytes decode to
+// blank and number text, and anything else to neither.
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    if (encoding == Encoding::Latin1)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 QByteArrayView trimmed(QByteArrayView bytes)
@@ -71,10 +77,17 @@ void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
     }
     if (isBlank(volume) && isBlank(ph))
         return;
+    const QString reason = problemOf(volume, ph);
+    if (!reason.isEmpty())
+        skip(row, reason);
+}
+
+QString RowCollector::problemOf(QByteArrayView volume, QByteArrayView ph) const
+{
     const PointTable one
-        = pointsFromRows({ CellRow { row, decode(volume, m_encoding), decode(ph, m_encoding) } });
+        = pointsFromRows({ CellRow { 0, decode(volume, m_encoding), decode(ph, m_encoding) } });
     Q_ASSERT(one.points.isEmpty() && one.skipped.size() == 1);
-    skip(row, one.skipped.front().reason);
+    return one.skipped.isEmpty() ? QString() : one.skipped.front().reason;
 }
 
 void RowCollector::addPoint(int row, const CellNumber& volume, const CellNumber& ph)
@@ -85,15 +98,20 @@ void RowCollector::addPoint(int row, const CellNumber& volume, const CellNumber&
     m_pointRows.append(row);
 }
 
+// In row order: a row may be found wanting only after later rows were read.
 void RowCollector::skip(int row, const QString& reason)
 {
-    m_table.skipped.append(SkippedRow { row, reason });
-    if (m_table.skipped.size() > kMaxSkippedRows) {
+    QList<SkippedRow>& skipped = m_table.skipped;
+    qsizetype at = skipped.size();
+    while (at > 0 && skipped[at - 1].row > row)
+        --at;
+    skipped.insert(at, SkippedRow { row, reason });
+    if (skipped.size() > kMaxSkippedRows) {
         throw PointsFileError(
             QStringLiteral("The file does not look like titration points: more than %1 rows "
                            "are not points; ")
                 .arg(kMaxSkippedRows)
-            + m_table.skipped.front().describe());
+            + skipped.front().describe());
     }
 }
 

@@ -72,6 +72,8 @@ public:
     void add(int row, QByteArrayView volume, QByteArrayView ph);
     void addPoint(int row, const CellNumber& volume, const CellNumber& ph);
     void skip(int row, const QString& reason);
+    // Why a row that is neither a point nor blank is skipped ("pH 'x' is not a number").
+    QString problemOf(QByteArrayView volume, QByteArrayView ph) const;
     void countRowWithoutVolume() { ++m_table.rowsWithoutVolume; }
 
     const PointTable& table() const { return m_table; }

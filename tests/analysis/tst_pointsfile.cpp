@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
 #include "pointsfile.h"
+#include "pointstesting.h"
 #include "savegridtofile.h"
 
 #include <QDir>
@@ -16,25 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(Point)
-Q_DECLARE_METATYPE(SkippedRow)
 Q_DECLARE_METATYPE(PointsFileFormat)
-
-char* toString(const Point& p)
-{
-    return qstrdup(
-        qPrintable(QStringLiteral("(%1, %2)").arg(p.volume, 0, 'g', 17).arg(p.ph, 0, 'g', 17)));
-}
-
-char* toString(const SkippedRow& s)
-{
-    return qstrdup(s.describe().toUtf8().constData());
-}
 
 namespace {
 
-using Points = QList<Point>;
-using Skipped = QList<SkippedRow>;
 using Cells = QList<std::pair<QByteArray, QByteArray>>; // volume and pH of rows 1, 2, …
 
 // The logger's data.txt for a table of 33 columns and `rows` rows, cells written column by column.
@@ -300,6 +286,12 @@ void TestPointsFile::content_data()
         << QByteArray("1,2\n5,7.0\xb0"
                       "C\n")
         << table << Points { { 1, 2 } } << Skipped { { 2, "pH '7.0°C' is not a number" } };
+    QTest::newRow("a byte-order mark inside is no blank")
+        << QByteArray("\xef\xbb\xbfvolume;pH\n1;2\n\xef\xbb\xbf\n\xef\xbb\xbf"
+                      "3;4\n")
+        << table << Points { { 1, 2 } }
+        << Skipped { { 3, "volume '\ufeff' is not a number and pH is empty" },
+               { 4, "volume '\ufeff3' is not a number" } };
     QTest::newRow("UTF-8 byte-order mark")
         << QByteArray("\xef\xbb\xbfvolume;pH\n1;2\n") << table << Points { { 1, 2 } } << Skipped {};
     QTest::newRow("UTF-16LE spreadsheet text")
@@ -311,6 +303,8 @@ void TestPointsFile::content_data()
         << loggerFile(12, numberedCells(11)) << logger << numberedPoints(11) << Skipped {};
     QTest::newRow("logger, 12 rows, LF, 3 points")
         << loggerFile(12, numberedCells(3), "\n") << logger << numberedPoints(3) << Skipped {};
+    QTest::newRow("logger, 12 rows, CR alone")
+        << loggerFile(12, numberedCells(11), "\r") << logger << numberedPoints(11) << Skipped {};
     QTest::newRow("logger, 13 rows")
         << loggerFile(13, numberedCells(12)) << logger << numberedPoints(12) << Skipped {};
     QTest::newRow("logger with commas and semicolons")
@@ -345,6 +339,8 @@ void TestPointsFile::content()
         QFAIL(qPrintable(e.message()));
     }
     QCOMPARE(file.format, format);
+    QCOMPARE(file.runs.size(), 1);
+    QCOMPARE(file.runs.front().name, QString());
     QCOMPARE(file.runs.front().table.points, points);
     QCOMPARE(file.runs.front().table.skipped, skipped);
 }
@@ -426,6 +422,8 @@ void TestPointsFile::loggerFileFromTheLogger()
     QCOMPARE(file.format, PointsFileFormat::LoggerTable);
     QCOMPARE(file.runs.front().table.points, expected);
     QCOMPARE(file.runs.front().table.skipped, Skipped {});
+    QCOMPARE(file.runs.front().table.volumeDecimals, 1); // "5,5"
+    QCOMPARE(file.runs.front().table.phDecimals, 1); // "3.5 "
 }
 
 void TestPointsFile::refusedFile_data()
@@ -531,6 +529,10 @@ void TestPointsFile::largeContentInLinearTime_data()
     QTest::newRow("one unclosed quote") << '"' + fill("x,") << 0;
     QTest::newRow("quotes") << fill("\"") << 0;
     QTest::newRow("rows that are not points") << fill("abc,def\n") << 0;
+    QTest::newRow("carriage returns") << fill("\r") << 0;
+    QTest::newRow("points, CR alone") << fill("1.5,7.25\r") << int(size / 9);
+    QTest::newRow("one line of numbers between spaces") << fill("1 ") << 0;
+    QTest::newRow("preamble lines") << fill("Volume,pH,x\n") + "1,2\n" << 0;
     QTest::newRow("logger table") << loggerFile(size / 33 / 2, { { "1", "2" } }, "\n") << 1;
     QTest::newRow("damaged logger table") << loggerFile(size / 33 / 2, { { "1", "2" } }, "\n")
             + "\n" << 0;

@@ -44,9 +44,14 @@ bool isMessage(const QString& text)
     return true;
 }
 
+// Lines as the reader counts them: lone CRs end lines where they outnumber the LFs.
 qsizetype lineCount(const QByteArray& content)
 {
-    return content.count('\n') + (content.endsWith('\n') ? 0 : 1);
+    const qsizetype lf = content.count('\n');
+    const qsizetype loneCr = content.count('\r') - content.count("\r\n");
+    if (loneCr > lf)
+        return lf + loneCr + (content.endsWith('\n') || content.endsWith('\r') ? 0 : 1);
+    return lf + (content.endsWith('\n') ? 0 : 1);
 }
 
 // The number rule written as a pattern, with strtod (C locale, correctly rounded) as reader.

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// Numbers as the program shows and writes them, with the precision the data carries.
+
+// A number as written to files and reports: "." as decimal separator whatever the locale,
+// rounded to the given decimals, never "-0.00".
+QString formatNumber(double value, int decimals = 2);
+
+// The decimals that show value with at least `figures` significant figures and at least
+// minDecimals decimals (at most 12).
+int decimalsFor(double value, int figures, int minDecimals = 0);
+
+// A volume with the precision the data carries: at least four significant figures and at least
+// the decimals of the data's volumes (dataDecimals, -1 when unknown). A table in litres gives
+// "0.02219", one in millilitres typed to 0.1 mL "25.33".
+QString formatVolume(double volume, int dataDecimals = -1);
+
+// A pH with two decimals, or with the data's decimals where the data has fewer (dataDecimals,
+// -1 when unknown).
+QString formatPh(double ph, int dataDecimals = -1);
+
+// A concentration (mol/L) with four significant figures.
+QString formatConcentration(double molPerL);
