@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curvedisplay.h"
 
-#include "report.h"
+#include "precision.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "granplotview.h"
 #include "plotpoints.h"
 #include "pointsfile.h"
+#include "precision.h"
 #include "report.h"
 #include "runsdisplay.h"
 #include "runselector.h"

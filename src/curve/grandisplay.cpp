@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "grandisplay.h"
 
-#include "report.h"
+#include "precision.h"
 
 #include <cmath>
 

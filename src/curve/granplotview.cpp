@@ -2,8 +2,8 @@
 #include "granplotview.h"
 
 #include "plotpoints.h"
+#include "precision.h"
 #include "qcustomplotinclude.h"
-#include "report.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
