@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 RunSelector::RunSelector(QWidget* parent)
     : QWidget(parent)
 {
