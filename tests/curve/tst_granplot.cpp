@@ -40,6 +40,14 @@ QStringList graphNames(const QCustomPlot* plot)
     return out;
 }
 
+// The points written to the file at path and opened in the window, shown.
+bool openShown(CurveWindow& window, const QString& path, const QList<Point>& points)
+{
+    window.show();
+    return writeFile(path, csv(points)) && QTest::qWaitForWindowExposed(&window)
+        && window.openFile(path);
+}
+
 } // namespace
 
 class TestGranPlot : public QObject
@@ -205,11 +213,8 @@ void TestGranPlot::besideTheDerivative()
     QFETCH(Direction, direction);
 
     const QString path = m_dir->filePath(QStringLiteral("titration.csv"));
-    QVERIFY(writeFile(path, csv(points)));
     CurveWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.openFile(path));
+    QVERIFY(openShown(window, path, points));
 
     const QStringList lines = resultLines(window, "gran");
     QCOMPARE(lines.size(), 1); // the two methods agree: no warning
@@ -266,11 +271,8 @@ void TestGranPlot::noGranVolume()
     QFETCH(QString, reason);
 
     const QString path = m_dir->filePath(QStringLiteral("titration.csv"));
-    QVERIFY(writeFile(path, csv(points)));
     CurveWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.openFile(path));
+    QVERIFY(openShown(window, path, points));
     QCOMPARE(resultLines(window, "gran"),
         QStringList { reason.isEmpty() ? QStringLiteral("None") : reason });
 
@@ -292,11 +294,9 @@ void TestGranPlot::noGranVolume()
 // volume typed in the window. The right one gives the straightest line.
 void TestGranPlot::sampleVolumeCountsForStrongTitrations()
 {
-    const QString path = m_dir->filePath(QStringLiteral("titration.csv"));
-    QVERIFY(writeFile(path, csv(recorded(strongAcid(), 0))));
     CurveWindow window;
-    QVERIFY(window.openFile(path));
-    window.show();
+    QVERIFY(openShown(
+        window, m_dir->filePath(QStringLiteral("titration.csv")), recorded(strongAcid(), 0)));
     window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
     auto* sample = window.findChild<QDoubleSpinBox*>(QStringLiteral("sampleVolume"));
     const auto* plot = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
