@@ -19,8 +19,8 @@
 //   names most quantities is the header (a data-logging suite may write a title, the names,
 //   their symbols and their units on lines of their own); '#' comment lines count as well, so
 //   that "# volume pH" names the columns of a whitespace-separated table;
-// - which columns hold numbers, for the choice of columns where the names leave it open;
-// - for each run, whether its volume column is sparse (see SparseRows);
+// - how many rows hold a number in each column: for the choice of columns where the names leave
+//   it open, and to tell a sparse volume column (see SparseRows);
 // - the rows themselves.
 // After the preamble, blank lines and '#' comment lines are ignored.
 
@@ -434,15 +434,16 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
     const Preamble preamble = preambleOf(text, separator, encoding);
     CellSplitter cells(separator);
 
-    QList<bool> holdsNumbers;
+    QList<int> numbers; // of each column: the rows with a number in it
     forEachRow(preamble, cells, kMaxColumns, [&](int, const CellSplitter& row) {
-        if (holdsNumbers.size() < row.size())
-            holdsNumbers.resize(row.size());
-        for (int c = 0; c < row.size(); ++c) {
-            if (!holdsNumbers[c] && numberOf(row.cell(c)))
-                holdsNumbers[c] = true;
-        }
+        if (numbers.size() < row.size())
+            numbers.resize(row.size());
+        for (int c = 0; c < row.size(); ++c)
+            numbers[c] += numberOf(row.cell(c)) ? 1 : 0;
     });
+    QList<bool> holdsNumbers;
+    for (const int n : std::as_const(numbers))
+        holdsNumbers.append(n > 0);
     const QList<RunColumns> columns = chooseColumns(preamble.header, holdsNumbers);
 
     QList<qsizetype> complete; // the runs with a volume and a pH column
@@ -454,23 +455,13 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         }
     }
 
-    // A run is sparse when more rows hold a pH reading without a volume than hold a volume.
-    QList<int> readingsOnly(columns.size());
-    QList<int> volumes(columns.size());
-    forEachRow(preamble, cells, most, [&](int, const CellSplitter& row) {
-        for (const qsizetype r : std::as_const(complete)) {
-            const QByteArrayView volume = row.cell(columns[r].volume);
-            if (numberOf(volume))
-                ++volumes[r];
-            else if (isBlank(volume) && numberOf(row.cell(columns[r].ph)))
-                ++readingsOnly[r];
-        }
-    });
-
     std::vector<RowCollector> collectors(size_t(columns.size()), RowCollector(encoding));
     std::vector<std::optional<SparseRows>> sparse(size_t(columns.size()));
+    // A run is sparse when its volume column holds a number on fewer than half as many rows as
+    // its pH column.
+    const auto count = [&](int column) { return column < numbers.size() ? numbers[column] : 0; };
     for (const qsizetype r : std::as_const(complete)) {
-        if (readingsOnly[r] > volumes[r])
+        if (2 * count(columns[r].volume) < count(columns[r].ph))
             sparse[size_t(r)].emplace(collectors[size_t(r)]);
     }
     forEachRow(preamble, cells, most, [&](int lineNumber, const CellSplitter& row) {

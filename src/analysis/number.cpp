@@ -5,30 +5,40 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+
+namespace {
+
+template <typename Char> bool isTrimmed(Char c)
+{
+    return static_cast<std::make_unsigned_t<Char>>(c) < 33;
+}
 
 // Accepted: [+|-] digits [sep digits], [+|-] sep digits and [+|-] digits sep, where sep is "."
 // or ","; so ".5" and "5." are numbers, as people type them. Only ASCII digits count. The text
 // is checked here and handed to std::from_chars, which rounds correctly and ignores the locale.
-std::optional<CellNumber> parseCellNumber(QStringView cell)
+template <typename Char> std::optional<CellNumber> parseTrimmed(const Char* begin, const Char* end)
 {
-    const QStringView text = trimCell(cell);
+    while (begin < end && isTrimmed(*begin))
+        ++begin;
+    while (end > begin && isTrimmed(end[-1]))
+        --end;
     QVarLengthArray<char, 64> ascii;
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        if (text.front() == u'-')
+    if (begin < end && (*begin == '+' || *begin == '-')) {
+        if (*begin == '-')
             ascii.append('-'); // from_chars takes no "+"
-        ++i;
+        ++begin;
     }
     qsizetype digits = 0;
     int decimals = 0;
     bool separator = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
+    for (; begin < end; ++begin) {
+        const Char c = *begin;
+        if (c >= '0' && c <= '9') {
             ascii.append(char(c));
             ++digits;
             decimals += separator ? 1 : 0;
-        } else if ((c == u'.' || c == u',') && !separator) {
+        } else if ((c == '.' || c == ',') && !separator) {
             ascii.append('.');
             separator = true;
         } else {
@@ -39,12 +49,24 @@ std::optional<CellNumber> parseCellNumber(QStringView cell)
         return std::nullopt;
 
     double value = 0;
-    const char* const end = ascii.constData() + ascii.size();
-    const auto [stop, error] = std::from_chars(ascii.constData(), end, value);
+    const char* const last = ascii.constData() + ascii.size();
+    const auto [stop, error] = std::from_chars(ascii.constData(), last, value);
     // Out of range: too many digits for a double; such a cell is no usable number either.
-    if (error != std::errc() || stop != end || !std::isfinite(value))
+    if (error != std::errc() || stop != last || !std::isfinite(value))
         return std::nullopt;
     return CellNumber { value, decimals };
+}
+
+} // namespace
+
+std::optional<CellNumber> parseCellNumber(QStringView cell)
+{
+    return parseTrimmed(cell.utf16(), cell.utf16() + cell.size());
+}
+
+std::optional<CellNumber> parseCellNumber(QByteArrayView cell)
+{
+    return parseTrimmed(cell.data(), cell.data() + cell.size());
 }
 
 std::optional<double> parseNumber(QStringView cell)

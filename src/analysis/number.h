@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <optional>
@@ -19,6 +20,9 @@ struct CellNumber
     int decimals = 0;
 };
 std::optional<CellNumber> parseCellNumber(QStringView cell);
+// The same from a cell's bytes in an ASCII-compatible encoding (Latin-1, UTF-8): every character
+// of a number is ASCII, and no byte of another character is.
+std::optional<CellNumber> parseCellNumber(QByteArrayView cell);
 
 // The cell without leading and trailing spaces and control characters (below 33).
 QStringView trimCell(QStringView cell);

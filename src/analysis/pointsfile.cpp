@@ -85,25 +85,13 @@ Shape shapeOf(QByteArrayView text)
 }
 
 // Lines that end in CR alone, as old spreadsheets save "CSV (Macintosh)", as lines that end in
-// LF. A content is taken to use them when it has more lone CRs than LFs, so that a stray CR in a
-// content of LF lines changes nothing.
+// LF: in a content without any LF, every CR ends a line.
 QByteArrayView withLineFeeds(QByteArrayView text, QByteArray& storage)
 {
-    qsizetype loneCr = 0;
-    qsizetype lf = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
-            ++lf;
-        else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
-            ++loneCr;
-    }
-    if (loneCr <= lf)
+    if (text.contains('\n') || !text.contains('\r'))
         return text;
     storage = text.toByteArray();
-    for (qsizetype i = 0; i < storage.size(); ++i) {
-        if (storage[i] == '\r' && (i + 1 == storage.size() || storage[i + 1] != '\n'))
-            storage[i] = '\n';
-    }
+    storage.replace('\r', '\n');
     return storage;
 }
 

@@ -4,7 +4,6 @@
 #include "pointsfile.h"
 
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -37,19 +36,6 @@ QByteArrayView trimmed(QByteArrayView bytes)
     while (end > begin && isBlankChar(bytes[end - 1]))
         --end;
     return bytes.sliced(begin, end - begin);
-}
-
-// Every character that a number may hold is ASCII, and ASCII bytes are the same characters in
-// Latin-1 and UTF-8, so widening byte by byte gives the result of the decoded cell.
-std::optional<CellNumber> numberOf(QByteArrayView cell)
-{
-    const QByteArrayView text = trimmed(cell);
-    if (text.isEmpty() || !std::strchr("0123456789+-.,", text.front()))
-        return std::nullopt; // most text that is not a number, without copying it
-    QVarLengthArray<char16_t, 64> wide(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        wide[i] = static_cast<unsigned char>(text[i]);
-    return parseCellNumber(QStringView(wide.constData(), wide.size()));
 }
 
 bool LineReader::next(QByteArrayView& line)

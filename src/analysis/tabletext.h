@@ -32,8 +32,11 @@ inline bool isBlank(QByteArrayView bytes)
     return trimmed(bytes).isEmpty();
 }
 
-// The cell's number, read from its bytes without decoding them (see tabletext.cpp).
-std::optional<CellNumber> numberOf(QByteArrayView cell);
+// The cell's number, read from its bytes without decoding them.
+inline std::optional<CellNumber> numberOf(QByteArrayView cell)
+{
+    return parseCellNumber(cell);
+}
 
 // The lines of a content: each ends in LF or CR LF; a last line without a line end counts too.
 class LineReader

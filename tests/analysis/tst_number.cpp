@@ -83,6 +83,13 @@ void TestNumber::number()
     QCOMPARE(number.has_value(), isNumber);
     if (isNumber) // exact: QCOMPARE would accept a neighbouring double
         QVERIFY2(*number == value, qPrintable(QString::number(*number, 'g', 17)));
+
+    // The same from the cell's UTF-8 bytes, as a file holds them.
+    const QByteArray bytes = cell.toUtf8();
+    const std::optional<CellNumber> fromBytes = parseCellNumber(QByteArrayView(bytes));
+    QCOMPARE(fromBytes.has_value(), isNumber);
+    if (isNumber)
+        QVERIFY(fromBytes->value == value);
 }
 
 void TestNumber::decimals_data()

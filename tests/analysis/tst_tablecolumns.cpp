@@ -357,6 +357,7 @@ void TestTableColumns::sparseVolumes_data()
         << Points { { 0, 2.89 }, { 1, 3.52 }, { 2, 4.1 }, { 3, 4.625 } } << 5 << Skipped {};
     QTest::newRow("volumes without any reading, readings that are not numbers")
         << QByteArray("Volume (mL)\tpH\n"
+                      "\t2.9\n\t2.9\n\t2.9\n\t2.9\n\t2.9\n" // before the first volume
                       "0\t\n"
                       "\t3.1\n"
                       "\t3.2\n"
@@ -370,11 +371,11 @@ void TestTableColumns::sparseVolumes_data()
                       "\ty\n"
                       "4\tz\n" // a reading follows: (4, 5.0), and the 'z' is passed over
                       "\t5.0\n")
-        << Points { { 0, 3.2 }, { 2, 4.2 }, { 4, 5 } } << 3
-        << Skipped { { 5, "pH is empty, and no reading follows before the next volume" },
-               { 9, "volume is empty and pH 'x' is not a number" },
-               { 11, "pH 'x' is not a number" },
-               { 12, "volume is empty and pH 'y' is not a number" } };
+        << Points { { 0, 3.2 }, { 2, 4.2 }, { 4, 5 } } << 8
+        << Skipped { { 10, "pH is empty, and no reading follows before the next volume" },
+               { 14, "volume is empty and pH 'x' is not a number" },
+               { 16, "pH 'x' is not a number" },
+               { 17, "volume is empty and pH 'y' is not a number" } };
     QTest::newRow("a few empty volumes are skipped rows, not sparse")
         << QByteArray("Volume (mL),pH\n0,3.1\n,3.2\n1,3.3\n2,3.5\n")
         << Points { { 0, 3.1 }, { 1, 3.3 }, { 2, 3.5 } } << 0

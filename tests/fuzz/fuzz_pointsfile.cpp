@@ -44,14 +44,11 @@ bool isMessage(const QString& text)
     return true;
 }
 
-// Lines as the reader counts them: lone CRs end lines where they outnumber the LFs.
+// Lines as the reader counts them: in a content without any LF, CRs end lines.
 qsizetype lineCount(const QByteArray& content)
 {
-    const qsizetype lf = content.count('\n');
-    const qsizetype loneCr = content.count('\r') - content.count("\r\n");
-    if (loneCr > lf)
-        return lf + loneCr + (content.endsWith('\n') || content.endsWith('\r') ? 0 : 1);
-    return lf + (content.endsWith('\n') ? 0 : 1);
+    const char end = content.contains('\n') ? '\n' : '\r';
+    return content.count(end) + (content.endsWith(end) ? 0 : 1);
 }
 
 // The number rule written as a pattern, with strtod (C locale, correctly rounded) as reader.
