@@ -39,6 +39,7 @@ GranPlotView::GranPlotView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("granView"));
+    setAccessibleName(QStringLiteral("Gran plot"));
     m_plot = new QCustomPlot;
     m_plot->setObjectName(QStringLiteral("granPlot"));
     m_plot->setMinimumSize(400, 300);
