@@ -40,6 +40,23 @@ def export(app, letter, title, name):
     return app.wait_for_file(name)
 
 
+def start(server, executable, work, config, data):
+    """titration-curve showing the file, with settings of the test's own."""
+    return harness.App(server, executable, cwd=work, args=[data],
+                       title="Titration curve — " + os.path.basename(data),
+                       env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+
+
+def window_of():
+    """The program and its curve window over AT-SPI."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    program = wait_for("application", lambda: next(
+        (a for a in desktop if a is not None and a.name == "titration-curve"), None), desktop)
+    frame = wait_for("curve window", lambda: next(
+        (a for a in program if a.getRoleName() == "frame"), None), program)
+    return program, frame
+
+
 def write_runs(path):
     """Three runs of the strong acid side by side, as a data-logging suite exports them, their
     jumps at 20, 25 and 30 mL."""
@@ -56,16 +73,9 @@ def write_runs(path):
 def runs_and_gran_plot(server, executable, work, config):
     data = os.path.join(work, "runs.csv")
     write_runs(data)
-    app = harness.App(server, executable, cwd=work, args=[data],
-                      title="Titration curve — runs.csv",
-                      env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+    app = start(server, executable, work, config, data)
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        program = wait_for("application", lambda: next(
-            (a for a in desktop if a is not None and a.name == "titration-curve"), None),
-            desktop)
-        frame = wait_for("curve window", lambda: next(
-            (a for a in program if a.getRoleName() == "frame"), None), program)
+        program, frame = window_of()
         wait_for("the first run's results",
                  lambda: labels_once_shown(frame, "20.00 mL, pH 7.00"), program)
         # The run list reads as the run it shows.
@@ -102,16 +112,9 @@ def main(executable):
             f.writelines(f"{v},{ph:.2f}\n" for v, ph in POINTS)  # pH to 0.01, as a meter reads
             f.write(SKIPPED_LINE + "\n")
         config = os.path.join(work, "config")
-        app = harness.App(server, executable, cwd=work, args=[data],
-                          title="Titration curve — strong.csv",
-                          env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+        app = start(server, executable, work, config, data)
         try:
-            desktop = pyatspi.Registry.getDesktop(0)
-            program = wait_for("application", lambda: next(
-                (a for a in desktop if a is not None and a.name == "titration-curve"), None),
-                desktop)
-            frame = wait_for("curve window", lambda: next(
-                (a for a in program if a.getRoleName() == "frame"), None), program)
+            program, frame = window_of()
 
             # The results as a screen reader reads them.
             labels = wait_for("results", lambda: labels_once_shown(frame, "25.00 mL, pH 7.00"),
