@@ -86,6 +86,10 @@ screenshot: programs screenshot-curve
 screenshot-curve: programs
 	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png
+	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve \
+		docs/curve-runs.png docs/example-runs.csv
+	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve \
+		docs/curve-gran.png docs/example-acetic.csv alt+g
 
 # The C++ sources laid out by .clang-format: `make format` rewrites them, `make format-check`
 # lists what differs and fails.

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Makes docs/curve.png: the built titration-curve on a private X server showing an acetic acid
-titration (docs/example-acetic.csv). Needs no root.
+titration (docs/example-acetic.csv). Needs no root. Keys given after the points file (xdotool's
+names, e.g. alt+g for the Gran plot) are pressed before the picture is taken.
 
-Usage: scripts/screenshot_curve.py [program] [output.png] [points file]"""
+Usage: scripts/screenshot_curve.py [program] [output.png] [points file] [key...]"""
 
 import os
 import shutil
@@ -31,7 +32,7 @@ def wait_until_drawn(app, timeout=20):
     raise TimeoutError("the window kept changing")
 
 
-def main(program, output, points):
+def main(program, output, points, keys=()):
     title = "Titration curve — " + os.path.basename(points)
     with harness.XServer() as server, tempfile.TemporaryDirectory(prefix="curve-shot-") as home:
         # A home and settings of its own: the default inputs whatever the user chose, and the
@@ -44,6 +45,11 @@ def main(program, output, points):
                                             "XDG_CONFIG_HOME": os.path.join(home, ".config")})
         try:
             wait_until_drawn(app)
+            if keys:
+                app.focus()
+                for key in keys:
+                    app.key(key)
+                wait_until_drawn(app)
             app.screenshot(output)
             app.close_expecting_success()
         finally:
@@ -55,4 +61,5 @@ if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1
          else os.path.join(ROOT, "build/src/curve-app/titration-curve"),
          sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "docs/curve.png"),
-         sys.argv[3] if len(sys.argv) > 3 else os.path.join(ROOT, "docs/example-acetic.csv"))
+         sys.argv[3] if len(sys.argv) > 3 else os.path.join(ROOT, "docs/example-acetic.csv"),
+         sys.argv[4:])

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curvedisplay.h"
 
-#include "report.h"
+#include "precision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,14 +59,15 @@ AxisRange derivativeRange(const QList<Point>& derivative)
     return { lower < 0 ? lower - margin : 0.0, upper > 0 ? upper + margin : 0.0 };
 }
 
-QString markText(const CurveMark& mark)
+QString markText(const CurveMark& mark, int volumeDecimals, int phDecimals)
 {
-    return QStringLiteral("%1 mL, pH %2").arg(formatNumber(mark.volume), formatNumber(mark.ph));
+    return QStringLiteral("%1 mL, pH %2")
+        .arg(formatVolume(mark.volume, volumeDecimals), formatPh(mark.ph, phDecimals));
 }
 
-QString volumeText(double volume)
+QString volumeText(double volume, int volumeDecimals)
 {
-    return QStringLiteral("%1 mL").arg(formatNumber(volume));
+    return QStringLiteral("%1 mL").arg(formatVolume(volume, volumeDecimals));
 }
 
 QString concentrationText(std::optional<double> molPerL)

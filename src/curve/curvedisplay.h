@@ -39,11 +39,12 @@ AxisRange derivativeRange(const QList<Point>& derivative);
 // that hides the line and costs a drawing each.
 bool marksEachPoint(qsizetype points);
 
-// "25.00 mL, pH 7.00"
-QString markText(const CurveMark& mark);
+// "25.00 mL, pH 7.00", with the precision the data carries: the decimals of the data's volumes
+// and pH (-1 when unknown) as the reports write them ("0.02219 mL" for a table in litres).
+QString markText(const CurveMark& mark, int volumeDecimals = -1, int phDecimals = -1);
 
 // "25.00 mL", the label of an equivalence point's line.
-QString volumeText(double volume);
+QString volumeText(double volume, int volumeDecimals = -1);
 
 // "Analyte concentration: 0.1000 mol/L" with four significant digits, or why there is none.
 QString concentrationText(std::optional<double> molPerL);

@@ -2,9 +2,14 @@
 #include "curvewindow.h"
 
 #include "doubtfulpoints.h"
+#include "granplotview.h"
 #include "livereadout.h"
+#include "plotpoints.h"
 #include "pointsfile.h"
+#include "precision.h"
 #include "report.h"
+#include "runsdisplay.h"
+#include "runselector.h"
 #include "savefile.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -28,15 +33,11 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
 
-// qcustomplot.h is written with Qt's keywords, which this project turns off (QT_NO_KEYWORDS).
-#define signals Q_SIGNALS
-#define foreach Q_FOREACH
-#include <qcustomplot.h>
-#undef foreach
-#undef signals
+#include "qcustomplotinclude.h"
 
 #include <algorithm>
 #include <exception>
@@ -57,7 +58,6 @@ constexpr int kLeftOutGraph = 3;
 constexpr int kDriftingGraph = 4;
 
 // The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
-const QColor kPhColour(31, 119, 180);
 const QColor kDerivativeColour(255, 127, 14);
 const QColor kEquivalenceColour(214, 39, 40);
 const QColor kHalfEquivalenceColour(44, 160, 44);
@@ -115,12 +115,19 @@ void setLines(QVBoxLayout* list, const QStringList& lines)
     }
 }
 
-QStringList markLines(const QList<CurveMark>& marks)
+QStringList markLines(const QList<CurveMark>& marks, const PointTable& table)
 {
     QStringList lines;
     for (const CurveMark& mark : marks)
-        lines.append(markText(mark));
+        lines.append(markText(mark, table.volumeDecimals, table.phDecimals));
     return lines;
+}
+
+// Volumes with the precision of the table's.
+VolumeFormat volumeFormat(const PointTable& table)
+{
+    return
+        [decimals = table.volumeDecimals](double volume) { return formatVolume(volume, decimals); };
 }
 
 // A restored input: the stored value when it is a positive number, else the default.
@@ -131,29 +138,9 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-void setGraphData(QCPGraph* graph, const QList<Point>& points)
-{
-    QList<double> keys;
-    QList<double> values;
-    keys.reserve(points.size());
-    values.reserve(points.size());
-    for (const Point& point : points) {
-        keys.append(point.volume);
-        values.append(point.ph);
-    }
-    graph->setData(keys, values, true);
-}
-
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
-}
-
-// "1 point from …", "24 points from …"
-QString pointsFrom(qsizetype count, const QString& source)
-{
-    return count == 1 ? QStringLiteral("1 point from %1").arg(source)
-                      : QStringLiteral("%1 points from %2").arg(count).arg(source);
 }
 
 void setRange(QCPAxis* axis, const AxisRange& range)
@@ -176,7 +163,7 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->setContentsMargins(0, 0, 0, 0);
     m_readout = new LiveReadout;
     curveLayout->addWidget(m_readout);
-    curveLayout->addWidget(m_plot, 1);
+    curveLayout->addWidget(buildViews(), 1);
     curveLayout->addWidget(buildLivePanel());
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
@@ -200,6 +187,14 @@ CurveWindow::CurveWindow(QWidget* parent)
             saveInputs();
         });
     }
+    // Gran's plot of a strong acid or base counts the sample in the volume of the beaker.
+    connect(m_sample, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (m_runs.isEmpty())
+            return;
+        analyseRuns();
+        updatePlot(true);
+        updateResults();
+    });
     for (QDoubleSpinBox* box : { m_stabilityWindow, m_stabilitySpan }) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
             updateStability();
@@ -231,7 +226,8 @@ void CurveWindow::buildPlot()
 {
     m_plot = new QCustomPlot;
     m_plot->setObjectName(QStringLiteral("plot"));
-    m_plot->setMinimumSize(400, 300);
+    // Small enough that the live window fits above the logger's controls on a 1024 x 768 screen.
+    m_plot->setMinimumSize(400, 260);
     m_plot->setLocale(QLocale::c()); // "." decimals, as in the results
     // Lines as polylines rather than one path: several times faster for a curve of many points.
     m_plot->setPlottingHint(QCP::phFastPolylines, true);
@@ -252,7 +248,7 @@ void CurveWindow::buildPlot()
 
     QCPGraph* ph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
     ph->setName(QStringLiteral("pH"));
-    ph->setPen(QPen(kPhColour, 2));
+    ph->setPen(QPen(runColour(0), 2)); // the colour of the chosen run when there are several
 
     QCPGraph* derivative = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
     derivative->setName(QStringLiteral("dpH/dV"));
@@ -282,6 +278,8 @@ void CurveWindow::buildPlot()
     drifting->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kDriftingColour, 2), Qt::NoBrush, 13));
 
+    m_runsOverlay = std::make_unique<RunsOverlay>(m_plot, ph);
+
     m_plot->legend->setVisible(true);
     m_plot->legend->setBrush(QColor(255, 255, 255, 220));
     // Zoom and drag along the volume only, e.g. into the jump.
@@ -293,6 +291,18 @@ void CurveWindow::buildPlot()
         setRange(m_plot->xAxis, m_fittedVolumes);
         m_plot->replot(QCustomPlot::rpQueuedReplot);
     });
+}
+
+// The curve with its derivative, and Gran's plot, one at a time.
+QWidget* CurveWindow::buildViews()
+{
+    m_granView = new GranPlotView;
+    auto* views = new QTabWidget;
+    views->setObjectName(QStringLiteral("views"));
+    views->setDocumentMode(true);
+    views->addTab(m_plot, QStringLiteral("&Curve"));
+    views->addTab(m_granView, QStringLiteral("&Gran plot"));
+    return views;
 }
 
 QWidget* CurveWindow::buildLivePanel()
@@ -334,10 +344,19 @@ QWidget* CurveWindow::buildResultsPanel()
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
 
+    m_runSelector = new RunSelector;
+    connect(m_runSelector, &RunSelector::runChosen, this, &CurveWindow::chooseRun);
+    layout->addWidget(m_runSelector);
+
     auto* equivalence = new QGroupBox(QStringLiteral("Equivalence points"));
     m_equivalenceList = new QVBoxLayout(equivalence);
     equivalence->setObjectName(QStringLiteral("equivalencePoints"));
     layout->addWidget(equivalence);
+
+    auto* gran = new QGroupBox(QStringLiteral("Gran's method"));
+    gran->setObjectName(QStringLiteral("gran"));
+    m_granList = new QVBoxLayout(gran);
+    layout->addWidget(gran);
 
     auto* half = new QGroupBox(QStringLiteral("Half-equivalence points"));
     m_halfEquivalenceList = new QVBoxLayout(half);
@@ -434,10 +453,10 @@ bool CurveWindow::openFile(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
-    showTable(file.runs.front().table, name);
+    showRuns(file.runs, name);
     watch(absolute);
     rememberFolder(absolute);
-    showStatus(pointsFrom(m_table.points.size(), displayPath(absolute, QDir::homePath())));
+    showStatus(pointsSummary(m_runs, displayPath(absolute, QDir::homePath())));
     return true;
 }
 
@@ -447,26 +466,31 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     stopWatching();
     m_rows = rows;
     m_notes = notes;
-    showTable(table, sourceName);
-    showStatus(pointsFrom(m_table.points.size(), sourceName));
+    showRuns({ Run { QString(), table } }, sourceName);
+    showStatus(pointsSummary(m_runs, sourceName));
 }
 
-void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
+void CurveWindow::showRuns(const QList<Run>& runs, const QString& sourceName)
 {
     const bool sameSource = sourceName == m_sourceName && !m_table.points.isEmpty();
     if (sourceName != m_sourceName) {
         m_exclusion.clear();
         m_undoAction->setEnabled(false);
     }
-    m_table = table;
-    m_sourceName = sourceName;
     QSet<int> leftOut;
     for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
         if (note->leftOutByDefault())
             leftOut.insert(note.key());
     }
     m_exclusion.setLeftOutByDefault(leftOut);
-    m_analysis = analyse(usedPoints(m_table.points, m_rows, m_exclusion));
+    m_runs = runs;
+    QStringList names;
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        names.append(runName(runs, i));
+    const int chosen = m_runSelector->setRuns(names);
+    m_table = m_runs.at(chosen).table;
+    analyseRuns();
+    m_sourceName = sourceName;
     setWindowTitle(sourceName.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + sourceName);
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(!m_table.points.isEmpty());
@@ -476,8 +500,16 @@ void CurveWindow::showTable(const PointTable& table, const QString& sourceName)
 
 void CurveWindow::reanalyse()
 {
-    m_analysis = analyse(usedPoints(m_table.points, m_rows, m_exclusion));
+    analyseRuns();
     m_undoAction->setEnabled(m_exclusion.canUndo());
+    updatePlot(true);
+    updateResults();
+}
+
+void CurveWindow::chooseRun(int index)
+{
+    m_table = m_runs.at(index).table;
+    m_analysis = m_analyses.at(index);
     updatePlot(true);
     updateResults();
 }
@@ -508,25 +540,37 @@ void CurveWindow::updateMarkedPoints()
     }
     for (const auto& [graph, points] :
         { std::pair { kLeftOutGraph, leftOut }, std::pair { kDriftingGraph, drifting } }) {
-        setGraphData(m_plot->graph(graph), points);
+        setGraphPoints(m_plot->graph(graph), points);
         m_plot->graph(graph)->removeFromLegend();
         if (!points.isEmpty())
             m_plot->graph(graph)->addToLegend();
     }
 }
 
+void CurveWindow::analyseRuns()
+{
+    // Points are left out only on a live source, which is one run numbered by its table rows.
+    m_analyses.clear();
+    for (const Run& run : std::as_const(m_runs))
+        m_analyses.append(
+            analyse(usedPoints(run.table.points, m_rows, m_exclusion), m_sample->value()));
+    m_analysis = m_analyses.at(m_runSelector->current());
+}
+
 void CurveWindow::updatePlot(bool keepZoom)
 {
+    m_runsOverlay->show(m_runs, m_analyses, m_runSelector->current());
     QCPGraph* ph = m_plot->graph(kPhGraph);
+    const QColor colour = m_runsOverlay->chosenColour();
     ph->setScatterStyle(marksEachPoint(m_analysis.curve.size())
-            ? QCPScatterStyle(QCPScatterStyle::ssCircle, kPhColour, Qt::white, 5)
+            ? QCPScatterStyle(QCPScatterStyle::ssCircle, colour, Qt::white, 5)
             : QCPScatterStyle(QCPScatterStyle::ssNone));
-    setGraphData(ph, m_analysis.curve);
-    setGraphData(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
+    setGraphPoints(ph, m_analysis.curve);
+    setGraphPoints(m_plot->graph(kDerivativeGraph), m_analysis.firstDerivative);
     QList<Point> half;
     for (const CurveMark& mark : std::as_const(m_analysis.halfEquivalence))
         half.append({ mark.volume, mark.ph });
-    setGraphData(m_plot->graph(kHalfEquivalenceGraph), half);
+    setGraphPoints(m_plot->graph(kHalfEquivalenceGraph), half);
     m_plot->graph(kHalfEquivalenceGraph)->removeFromLegend();
     if (!half.isEmpty())
         m_plot->graph(kHalfEquivalenceGraph)->addToLegend();
@@ -547,7 +591,7 @@ void CurveWindow::updatePlot(bool keepZoom)
         label->position->setCoords(mark.volume, 0);
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setPadding(QMargins(4, 3, 4, 3));
-        label->setText(volumeText(mark.volume));
+        label->setText(volumeText(mark.volume, m_table.volumeDecimals));
         label->setColor(kEquivalenceColour.darker(120));
         label->setBrush(QColor(255, 255, 255, 200));
     }
@@ -561,14 +605,17 @@ void CurveWindow::updatePlot(bool keepZoom)
     }
 
     // More points from the same source keep the volumes the user zoomed into.
-    const QCPRange shown = m_plot->xAxis->range();
+    const QCPRange range = m_plot->xAxis->range();
     const bool zoomed
-        = shown.lower != m_fittedVolumes.lower || shown.upper != m_fittedVolumes.upper;
-    // Every recorded point on the plot, those left out of the analysis too.
-    m_fittedVolumes = volumeRange(m_table.points);
+        = range.lower != m_fittedVolumes.lower || range.upper != m_fittedVolumes.upper;
+    // Every recorded point of every run on the same axes, those left out of the analysis too.
+    QList<Point> shown;
+    for (const Run& run : std::as_const(m_runs))
+        shown += run.table.points;
+    m_fittedVolumes = volumeRange(shown);
     if (!keepZoom || !zoomed)
         setRange(m_plot->xAxis, m_fittedVolumes);
-    setRange(m_plot->yAxis, phRange(m_table.points));
+    setRange(m_plot->yAxis, phRange(shown));
     setRange(m_plot->yAxis2, derivativeRange(m_analysis.firstDerivative));
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
         Qt::AlignTop
@@ -577,6 +624,7 @@ void CurveWindow::updatePlot(bool keepZoom)
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+    m_granView->setAnalysis(m_analysis, volumeFormat(m_table));
 }
 
 void CurveWindow::updateResults()
@@ -586,19 +634,24 @@ void CurveWindow::updateResults()
     // instead of saying there is none.
     const StepAdvice advice = isLive() ? stepAdvice(m_analysis) : StepAdvice {};
     m_readout->setAdvice(advice.text());
-    QStringList equivalence = markLines(m_analysis.equivalencePoints);
+    QStringList equivalence = markLines(m_analysis.equivalencePoints, m_table);
     if (equivalence.isEmpty() && shown)
         equivalence.append(
             advice.kind == StepAdvice::Kind::PointsPastJump ? advice.text() : m_analysis.note);
     setLines(m_equivalenceList, equivalence);
 
-    QStringList half = markLines(m_analysis.halfEquivalence);
+    setLines(m_granList, shown ? granLines(m_analysis, volumeFormat(m_table)) : QStringList());
+
+    QStringList half = markLines(m_analysis.halfEquivalence, m_table);
     if (half.isEmpty() && shown)
         half.append(QStringLiteral("None"));
     setLines(m_halfEquivalenceList, half);
 
-    setLines(m_skippedList, skippedRowLines(m_table.skipped, kSkippedRowsListed));
-    m_skippedBox->setVisible(!m_table.skipped.isEmpty());
+    QStringList skipped = skippedRowLines(m_table.skipped, kSkippedRowsListed);
+    if (m_table.rowsWithoutVolume > 0)
+        skipped.prepend(rowsWithoutVolumeText(m_table.rowsWithoutVolume));
+    setLines(m_skippedList, skipped);
+    m_skippedBox->setVisible(!skipped.isEmpty());
 
     // The points left out first: they change the results.
     QList<DoubtfulPoints::Line> doubtful;
@@ -660,14 +713,14 @@ void CurveWindow::reload()
     m_watcher.addPath(m_path);
     const QString name = QFileInfo(m_path).fileName();
     try {
-        showTable(readPointsFile(m_path).runs.front().table, name);
+        showRuns(readPointsFile(m_path).runs, name);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(name, reasonOf(error)),
             Failure::Background);
         return;
     }
-    showStatus(pointsFrom(m_table.points.size(), displayPath(m_path, QDir::homePath()))
+    showStatus(pointsSummary(m_runs, displayPath(m_path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }

@@ -5,8 +5,10 @@
 #include "curvedisplay.h"
 #include "pointexclusion.h"
 #include "points.h"
+#include "pointsfile.h"
 #include "readinghistory.h"
 #include "recordingquality.h"
+#include "runsoverlay.h"
 #include "stability.h"
 
 #include <QFileSystemWatcher>
@@ -15,7 +17,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
+class GranPlotView;
 class QAction;
 class QCustomPlot;
 class QDoubleSpinBox;
@@ -24,6 +28,7 @@ class QLabel;
 class QVBoxLayout;
 class DoubtfulPoints;
 class LiveReadout;
+class RunSelector;
 class StabilityStrip;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
@@ -104,8 +109,13 @@ private:
     QWidget* buildResultsPanel();
     void buildPlot();
     QWidget* buildLivePanel();
+    QWidget* buildViews();
 
-    void showTable(const PointTable& table, const QString& sourceName);
+    // Shows the runs of one source, overlaid, with the results of the chosen one.
+    void showRuns(const QList<Run>& runs, const QString& sourceName);
+    void chooseRun(int index);
+    // Analyses every run anew, with the sample volume as the volume in the beaker at the start.
+    void analyseRuns();
     void updatePlot(bool keepZoom);
     void updateResults();
     void updateConcentration();
@@ -129,6 +139,9 @@ private:
     void saveInputs() const;
     void restoreInputs();
 
+    QList<Run> m_runs;
+    QList<Analysis> m_analyses; // one per run
+    // The chosen run's points and analysis.
     PointTable m_table;
     Analysis m_analysis;
     QString m_sourceName;
@@ -151,6 +164,10 @@ private:
     MessagePresenter m_presenter;
 
     QCustomPlot* m_plot = nullptr;
+    std::unique_ptr<RunsOverlay> m_runsOverlay;
+    RunSelector* m_runSelector = nullptr;
+    GranPlotView* m_granView = nullptr;
+    QVBoxLayout* m_granList = nullptr;
     QVBoxLayout* m_equivalenceList = nullptr;
     QVBoxLayout* m_halfEquivalenceList = nullptr;
     QVBoxLayout* m_skippedList = nullptr;

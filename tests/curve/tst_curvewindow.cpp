@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
+#include "curvewindowtesting.h"
 #include "pointsfile.h"
 #include "stabilitystrip.h"
 #include "titrationcurves.h"
@@ -20,12 +21,7 @@
 #include <QTest>
 #include <QUrl>
 
-// qcustomplot.h is written with Qt's keywords, which this project turns off (QT_NO_KEYWORDS).
-#define signals Q_SIGNALS
-#define foreach Q_FOREACH
-#include <qcustomplot.h>
-#undef foreach
-#undef signals
+#include "qcustomplotinclude.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,29 +29,9 @@
 
 namespace {
 
-// A strong acid as the meter shows it: pH 2 up to 25 mL, 12 after, symmetric about 25 mL, so
-// the jump's middle is 25.00 mL at pH 7.00; the half-equivalence point is at 12.50 mL.
-const QList<Point> kStrongAcid = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }, { 24.9, 2 },
-    { 25.1, 12 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
-
-QByteArray csv(const QList<Point>& points, const QByteArray& extraLine = {})
-{
-    QByteArray out = "volume_mL,pH\n";
-    for (const Point& p : points)
-        out += QByteArray::number(p.volume) + ',' + QByteArray::number(p.ph) + '\n';
-    return out + extraLine;
-}
-
-QList<Point> shifted(const QList<Point>& points, double factor)
-{
-    QList<Point> out;
-    for (const Point& p : points)
-        out.append({ p.volume * factor, p.ph });
-    return out;
-}
-
 // The logger's data.txt: 33 columns of R rows written column by column, one cell a line with
-// CR LF; the volumes in column 1 and the pH in column 2 from row 1 on.
+// CR LF; the volumes in column 1 and the pH (to 0.01, as a meter reads it) in column 2 from row 1
+// on.
 QByteArray loggerTable(const QList<Point>& points)
 {
     const qsizetype rows = std::max<qsizetype>(12, points.size() + 1);
@@ -64,33 +40,13 @@ QByteArray loggerTable(const QList<Point>& points)
         for (qsizetype row = 0; row < rows; ++row) {
             if (row > 0 && row <= points.size() && (column == 1 || column == 2)) {
                 const Point& p = points.at(row - 1);
-                out += QByteArray::number(column == 1 ? p.volume : p.ph);
+                out += column == 1 ? QByteArray::number(p.volume)
+                                   : QByteArray::number(p.ph, 'f', 2);
             }
             out += "\r\n";
         }
     }
     return out;
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(content) == content.size();
-}
-
-// As the logger saves: a new file under another name, renamed over the old one.
-bool replaceFile(const QString& path, const QByteArray& content)
-{
-    const QString temporary = path + QStringLiteral(".new");
-    return writeFile(temporary, content)
-        && std::rename(qPrintable(temporary), qPrintable(path)) == 0;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The window with its message boxes captured.
@@ -102,14 +58,7 @@ struct Window
     }
 
     // The texts of a result group's labels, top to bottom.
-    QStringList lines(const char* group) const
-    {
-        QStringList out;
-        const auto* box = window.findChild<QGroupBox*>(QString::fromLatin1(group));
-        for (const QLabel* label : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            out << label->text();
-        return out;
-    }
+    QStringList lines(const char* group) const { return resultLines(window, group); }
     QString concentration() const
     {
         return window.findChild<QLabel*>(QStringLiteral("concentration"))->text();
@@ -187,17 +136,13 @@ private:
 
 void TestCurveWindow::initTestCase()
 {
-    // The window's settings go to a folder of the test's own, read before any window exists.
     QVERIFY(m_config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    useOwnSettings(m_config);
 }
 
 void TestCurveWindow::init()
 {
-    // Through QSettings, whose in-process cache would outlive a removed file.
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    settings.clear();
-    settings.sync();
+    clearSettings();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }

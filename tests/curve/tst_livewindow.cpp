@@ -265,7 +265,8 @@ void TestLiveWindow::readout()
     const QRect beside(stability->mapTo(&w.window, QPoint()), stability->size());
     QVERIFY(beside.left() >= figures.right() && beside.top() < figures.bottom()
         && beside.bottom() > figures.top());
-    QVERIFY(figures.top() < w.window.findChild<QWidget*>(QStringLiteral("plot"))->y() + 1);
+    QVERIFY(figures.top()
+        < w.window.findChild<QWidget*>(QStringLiteral("plot"))->mapTo(&w.window, QPoint()).y() + 1);
     // The window keeps the size it is placed with.
     QCOMPARE(w.window.size(), QSize(880, 560));
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """titration-curve FILE as a user meets it: the results read over AT-SPI as a screen reader gets
 them, an input changed by keyboard, and the plot and points exported through the File menu and
-Qt's file dialog. Runs on a private X server and D-Bus session bus; needs no root."""
+Qt's file dialog; then a file of three runs, another run and the Gran plot chosen by keyboard.
+Runs on a private X server and D-Bus session bus; needs no root."""
 
 import csv
 import os
@@ -10,7 +11,7 @@ import tempfile
 import pyatspi  # connects on first use, so after the private bus has been set up
 
 import harness
-from test_accessibility import A11Y_ENV, names, showing, wait_for
+from test_accessibility import A11Y_ENV, descendants, names, showing, wait_for
 
 # A strong acid: pH 2 up to 25 mL, 12 after, symmetric about 25 mL.
 POINTS = [(0, 2), (10, 2), (20, 2), (24, 2), (24.9, 2),
@@ -39,6 +40,68 @@ def export(app, letter, title, name):
     return app.wait_for_file(name)
 
 
+def start(server, executable, work, config, data):
+    """titration-curve showing the file, with settings of the test's own."""
+    return harness.App(server, executable, cwd=work, args=[data],
+                       title="Titration curve — " + os.path.basename(data),
+                       env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+
+
+def window_of():
+    """The program and its curve window over AT-SPI."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    program = wait_for("application", lambda: next(
+        (a for a in desktop if a is not None and a.name == "titration-curve"), None), desktop)
+    frame = wait_for("curve window", lambda: next(
+        (a for a in program if a.getRoleName() == "frame"), None), program)
+    return program, frame
+
+
+def write_runs(path):
+    """Three runs of the strong acid side by side, as a data-logging suite exports them, their
+    jumps at 20, 25 and 30 mL."""
+    runs = [[(round(v * factor, 2), ph) for v, ph in POINTS] for factor in (0.8, 1.0, 1.2)]
+    header = []
+    for k in range(1, 4):
+        header += [f"Run {k}: Time (s)", f"Run {k}: pH", f"Run {k}: Volume of NaOH Added (mL)"]
+    with open(path, "w", encoding="ascii") as f:
+        f.write(",".join(header) + "\n")
+        for row in range(len(POINTS)):
+            f.write(",".join(f"{row * 30},{run[row][1]:.2f},{run[row][0]}" for run in runs) + "\n")
+
+
+def runs_and_gran_plot(server, executable, work, config):
+    data = os.path.join(work, "runs.csv")
+    write_runs(data)
+    app = start(server, executable, work, config, data)
+    try:
+        program, frame = window_of()
+        wait_for("the first run's results",
+                 lambda: labels_once_shown(frame, "20.00 mL, pH 7.00"), program)
+        # The run list reads as the run it shows.
+        wait_for("the run list", lambda: names(showing(frame, "combo box")) == ["Run 1"], program)
+
+        # The next run from the keyboard: its results in the panel.
+        app.focus()
+        app.key("alt+u")
+        app.key("Down")
+        wait_for("the second run's results",
+                 lambda: labels_once_shown(frame, "25.00 mL, pH 7.00"), program)
+        assert names(showing(frame, "combo box")) == ["Run 2"], names(showing(frame, "combo box"))
+
+        # The Gran plot's tab from the keyboard: the plot takes the curve's place.
+        def gran_plot_showing():
+            return any(a.name == "Gran plot" and a.getRoleName() != "page tab"
+                       and a.getState().contains(pyatspi.STATE_SHOWING)
+                       for a in descendants(frame))
+        assert not gran_plot_showing()
+        app.key("alt+g")
+        wait_for("the Gran plot", gran_plot_showing, program)
+        app.close_expecting_success()
+    finally:
+        app.close()
+
+
 def main(executable):
     with harness.XServer() as server, \
             tempfile.TemporaryDirectory(prefix="titration-curve-e2e-") as work:
@@ -46,19 +109,12 @@ def main(executable):
         data = os.path.join(work, "strong.csv")
         with open(data, "w", encoding="ascii") as f:
             f.write("volume_mL,pH\n")
-            f.writelines(f"{v},{ph}\n" for v, ph in POINTS)
+            f.writelines(f"{v},{ph:.2f}\n" for v, ph in POINTS)  # pH to 0.01, as a meter reads
             f.write(SKIPPED_LINE + "\n")
         config = os.path.join(work, "config")
-        app = harness.App(server, executable, cwd=work, args=[data],
-                          title="Titration curve — strong.csv",
-                          env={**A11Y_ENV, "XDG_CONFIG_HOME": config})
+        app = start(server, executable, work, config, data)
         try:
-            desktop = pyatspi.Registry.getDesktop(0)
-            program = wait_for("application", lambda: next(
-                (a for a in desktop if a is not None and a.name == "titration-curve"), None),
-                desktop)
-            frame = wait_for("curve window", lambda: next(
-                (a for a in program if a.getRoleName() == "frame"), None), program)
+            program, frame = window_of()
 
             # The results as a screen reader reads them.
             labels = wait_for("results", lambda: labels_once_shown(frame, "25.00 mL, pH 7.00"),
@@ -90,6 +146,7 @@ def main(executable):
             app.close_expecting_success()
         finally:
             app.close()
+        runs_and_gran_plot(server, executable, work, config)
     print("ok")
 
 
