@@ -175,8 +175,10 @@ double stepWidth(const QList<Point>& sampled, std::size_t top)
 }
 
 // Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
-// acid or base), else the titrant's excess after it (a strong acid or base).
-void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl)
+// acid or base), else the titrant's excess after it (a strong acid or base). Volumes in the notes
+// are shown with volumeDecimals.
+void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl,
+    int volumeDecimals)
 {
     result.gran.resize(result.equivalencePoints.size());
     if (result.equivalencePoints.size() != 1) {
@@ -186,11 +188,21 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
         return;
     }
     const double start = result.curve.constFirst().volume;
+    const double end = result.curve.constLast().volume;
     const double equivalence = result.equivalencePoints.constFirst().volume;
     std::optional<GranResult> gran = granBefore(result.curve, result.direction, start, equivalence);
-    if (!gran || gran->r2 < kMinBufferR2) {
-        gran = granAfter(result.curve, result.direction, start, jumps.constFirst().end,
-            initialVolumeMl.value_or(equivalence - start));
+    QString refusal = gran ? granRefusal(*gran, start, end, volumeDecimals) : QString();
+    if (!gran || !refusal.isEmpty() || gran->r2 < kMinBufferR2) {
+        std::optional<GranResult> after = granAfter(result.curve, result.direction, start,
+            jumps.constFirst().end, initialVolumeMl.value_or(equivalence - start));
+        // Without enough points after the jump, the reason the buffer's line gave no volume.
+        if (after)
+            refusal = granRefusal(*after, start, end, volumeDecimals);
+        gran = std::move(after);
+    }
+    if (!refusal.isEmpty()) {
+        result.granNote = refusal;
+        return;
     }
     if (!gran) {
         result.granNote
@@ -211,14 +223,16 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
         gran->warning = QStringLiteral("The derivative puts the equivalence point at %1 mL, Gran's "
                                        "plot at %2 mL: the jump was recorded too coarsely; add "
                                        "smaller volumes near it.")
-                            .arg(formatVolume(equivalence), formatVolume(gran->volume));
+                            .arg(formatVolume(equivalence, volumeDecimals),
+                                formatVolume(gran->volume, volumeDecimals));
     }
     result.gran[0] = std::move(gran);
 }
 
 } // namespace
 
-Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl)
+Analysis analyse(
+    const QList<Point>& points, std::optional<double> initialVolumeMl, int volumeDecimals)
 {
     Analysis result;
     result.recorded = points;
@@ -299,12 +313,13 @@ Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume
     }
 
     if (result.equivalencePoints.isEmpty() && drift) {
-        result.note = QStringLiteral("The pH %1 by %2 from %3 to %4 mL, too gradually for a jump: "
-                                     "no equivalence point.")
-                          .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
-                          .arg(driftRise, 0, 'f', 1)
-                          .arg(formatVolume(sampled[qsizetype(drift->first)].volume),
-                              formatVolume(sampled[qsizetype(drift->last) + 1].volume));
+        result.note
+            = QStringLiteral("The pH %1 by %2 from %3 to %4 mL, too gradually for a jump: "
+                             "no equivalence point.")
+                  .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
+                  .arg(driftRise, 0, 'f', 1)
+                  .arg(formatVolume(sampled[qsizetype(drift->first)].volume, volumeDecimals),
+                      formatVolume(sampled[qsizetype(drift->last) + 1].volume, volumeDecimals));
         return result;
     }
     if (result.equivalencePoints.isEmpty()) {
@@ -320,7 +335,7 @@ Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
-    addGran(result, jumps, initialVolumeMl);
+    addGran(result, jumps, initialVolumeMl, volumeDecimals);
     return result;
 }
 

@@ -43,8 +43,10 @@ struct Analysis
 
 // Analyses the recorded points (any order). initialVolumeMl is the volume in the beaker before
 // the first addition, for Gran's plot of a strong acid or base; without it the titrant volume
-// at the equivalence point is taken (a sample about as large as the titrant it needs).
-Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl = std::nullopt);
+// at the equivalence point is taken (a sample about as large as the titrant it needs). The notes
+// show volumes with the data's volumeDecimals (-1 when unknown), as formatVolume() does.
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl = std::nullopt,
+    int volumeDecimals = -1);
 
 struct ConcentrationInput
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gran.h"
 
+#include "precision.h"
+
 #include <cmath>
 
 namespace {
@@ -48,10 +50,6 @@ std::optional<GranResult> fitted(QList<Point> points, GranRegion region)
     result.slope = (w * wxy - wx * wy) / determinant;
     result.intercept = (wy - result.slope * wx) / w;
     result.volume = -result.intercept / result.slope;
-    // Before the equivalence point the function falls to zero, after it rises from zero.
-    const bool falls = region == GranRegion::BeforeEquivalence;
-    if (!std::isfinite(result.volume) || (falls ? result.slope >= 0 : result.slope <= 0))
-        return std::nullopt;
 
     double mean = 0;
     for (const Point& p : std::as_const(points))
@@ -102,4 +100,33 @@ std::optional<GranResult> granAfter(const QList<Point>& curve, Direction directi
     if (result)
         result->initialVolume = initialVolume;
     return result;
+}
+
+QString granRefusal(const GranResult& gran, double start, double end, int volumeDecimals)
+{
+    // Before the equivalence point the function falls to zero, after it rises from zero.
+    if (gran.region == GranRegion::BeforeEquivalence && !(gran.slope < 0)) {
+        return QStringLiteral("Gran's plot rises before the jump, where a weak acid's or base's "
+                              "buffer falls to zero at the equivalence point: it gives no volume.");
+    }
+    if (gran.region == GranRegion::AfterEquivalence && !(gran.slope > 0)) {
+        return QStringLiteral("Gran's plot falls after the jump, where the titrant's excess rises "
+                              "from zero at the equivalence point: it gives no volume.");
+    }
+    const QString side = gran.region == GranRegion::BeforeEquivalence ? QStringLiteral("before")
+                                                                      : QStringLiteral("after");
+    const auto volume = [&](double v) { return formatVolume(v, volumeDecimals); };
+    if (!(gran.volume > start)) {
+        return QStringLiteral("Gran's line meets zero at %1 mL, not after the start of the "
+                              "titration at %2 mL: the readings %3 the jump do not follow Gran's "
+                              "function, so it gives no volume.")
+            .arg(volume(gran.volume), volume(start), side);
+    }
+    if (!(gran.volume <= end)) {
+        return QStringLiteral("Gran's line meets zero at %1 mL, beyond the last volume recorded "
+                              "(%2 mL): the readings %3 the jump do not follow Gran's function, "
+                              "so it gives no volume.")
+            .arg(volume(gran.volume), volume(end), side);
+    }
+    return {};
 }

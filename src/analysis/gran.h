@@ -50,12 +50,19 @@ inline constexpr qsizetype kMinGranPoints = 4;
 
 // Gran's function for the buffer before the equivalence point, fitted on the curve's points
 // from 30 % to 95 % of the way from start to equivalence (the derivative's estimate). None with
-// fewer than kMinGranPoints points there, or when the points do not fall towards zero.
+// fewer than kMinGranPoints points there; granRefusal() tells whether the line gives a volume.
 std::optional<GranResult> granBefore(
     const QList<Point>& curve, Direction direction, double start, double equivalence);
 
 // Gran's function for the titrant's excess, fitted on the curve's points beyond volume
 // afterJump (where the jump has levelled off), with initialVolume mL in the beaker at start.
-// None with fewer than kMinGranPoints points there, or when the points do not rise from zero.
+// None with fewer than kMinGranPoints points there; granRefusal() tells whether the line gives a
+// volume.
 std::optional<GranResult> granAfter(const QList<Point>& curve, Direction direction, double start,
     double afterJump, double initialVolume);
+
+// Why the fitted line gives no equivalence volume for a curve recorded from volume start to end,
+// in words for the user (volumes shown with volumeDecimals, -1 when unknown): before the jump
+// Gran's function must fall to zero, after it rise from zero, and the line must meet zero after
+// the start and no later than the end of the recording. Empty when the line gives a volume.
+QString granRefusal(const GranResult& gran, double start, double end, int volumeDecimals = -1);

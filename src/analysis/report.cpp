@@ -99,7 +99,8 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
 {
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
-        RunReport report { run.name, run.table, analyse(run.table.points, options.sampleMl), {} };
+        RunReport report { run.name, run.table,
+            analyse(run.table.points, options.sampleMl, run.table.volumeDecimals), {} };
         if (options.concentration)
             report.concentration = analyteConcentration(report.analysis, *options.concentration);
         if (!finite(report)) {

@@ -552,8 +552,8 @@ void CurveWindow::analyseRuns()
     // Points are left out only on a live source, which is one run numbered by its table rows.
     m_analyses.clear();
     for (const Run& run : std::as_const(m_runs))
-        m_analyses.append(
-            analyse(usedPoints(run.table.points, m_rows, m_exclusion), m_sample->value()));
+        m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion),
+            m_sample->value(), run.table.volumeDecimals));
     m_analysis = m_analyses.at(m_runSelector->current());
 }
 

@@ -115,6 +115,36 @@ const QList<double> kStudentFlatReadings { 9, 20 };
 const QList<double> kUnevenVolumes { 0, 2, 4, 6, 8, 10, 11.3, 12.7, 14.1, 15.3, 16.5, 17.7, 18.2,
     19.4, 20.6, 21.8, 22.6, 23.4, 24.2, 25.5, 27, 28.1, 29.3 };
 
+// A step from pH `low` to `high` between 24.9 and 25.1 mL, flat on both sides, read at the given
+// volumes: a jump with neither a buffer nor a titrant's excess around it.
+QList<Point> step(double low, double high, const QList<double>& volumes)
+{
+    QList<Point> points;
+    for (const double v : volumes)
+        points.append({ v, v < 25 ? low : high });
+    return points;
+}
+
+// The readings at the given volumes with the given pH.
+QList<Point> readings(const QList<double>& volumes, double (*ph)(double))
+{
+    QList<Point> points;
+    for (const double v : volumes)
+        points.append({ v, ph(v) });
+    return points;
+}
+
+// A student's titration of vinegar with 1 mol/L sodium hydroxide in coarse steps of about
+// 0.5 mL: the jump falls between 12.5 and 13.0 mL.
+const QList<Point> kStudentVinegar { { 0.0, 3.43 }, { 0.5, 4.18 }, { 1.0, 4.43 }, { 1.5, 4.62 },
+    { 2.1, 4.73 }, { 2.5, 4.95 }, { 3.0, 5.06 }, { 3.5, 5.13 }, { 4.0, 5.20 }, { 4.5, 5.28 },
+    { 5.0, 5.34 }, { 5.5, 5.42 }, { 6.0, 5.50 }, { 6.5, 5.55 }, { 7.0, 5.63 }, { 7.5, 5.68 },
+    { 8.0, 5.76 }, { 8.5, 5.83 }, { 9.0, 5.91 }, { 9.5, 5.99 }, { 10.0, 6.06 }, { 10.5, 6.16 },
+    { 11.0, 6.32 }, { 11.5, 6.46 }, { 12.0, 6.65 }, { 12.5, 7.20 }, { 13.0, 11.65 },
+    { 13.5, 12.54 }, { 14.0, 12.75 }, { 14.5, 12.83 }, { 15.0, 12.91 }, { 15.5, 12.94 },
+    { 16.0, 12.97 }, { 16.5, 13.00 }, { 17.0, 13.00 }, { 17.5, 13.02 }, { 18.0, 13.02 },
+    { 18.5, 13.03 }, { 19.0, 13.04 } };
+
 } // namespace
 
 class TestAnalysis : public QObject
@@ -483,6 +513,7 @@ void TestAnalysis::granPlot_data()
     QTest::addColumn<QList<Point>>("points");
     QTest::addColumn<double>("equivalence");
     QTest::addColumn<GranRegion>("region");
+    QTest::addColumn<double>("tolerance"); // for both methods
 
     struct Case
     {
@@ -499,12 +530,15 @@ void TestAnalysis::granPlot_data()
         for (unsigned seed = 0; seed < 5; ++seed) {
             const QByteArray s = ", seed " + QByteArray::number(seed);
             QTest::newRow(c.titration.name + QByteArray(", as an operator records") + s)
-                << recordTitration(c.titration, seed) << equivalence << c.region;
+                << recordTitration(c.titration, seed) << equivalence << c.region << 0.2;
             QTest::newRow(c.titration.name + QByteArray(", 1 mL steps from 0.5 mL") + s)
                 << recordAt(c.titration, steps(0.5, equivalence + 10, 1), 0.01, seed) << equivalence
-                << c.region;
+                << c.region << 0.2;
         }
     }
+    // Both methods place the equivalence point inside the one step across the jump.
+    QTest::newRow("a student's vinegar titration with coarse steps")
+        << kStudentVinegar << 12.75 << GranRegion::BeforeEquivalence << 0.25;
 }
 
 void TestAnalysis::granPlot()
@@ -512,15 +546,19 @@ void TestAnalysis::granPlot()
     QFETCH(QList<Point>, points);
     QFETCH(double, equivalence);
     QFETCH(GranRegion, region);
+    QFETCH(double, tolerance);
 
     const Analysis result = analyse(points);
     QCOMPARE(result.equivalencePoints.size(), 1);
+    const double derivative = result.equivalencePoints.constFirst().volume;
+    // The derivative within half of the coarsest step recorded across a jump here (1 mL).
+    QVERIFY2(std::abs(derivative - equivalence) <= 0.5, QByteArray::number(derivative));
     QCOMPARE(result.gran.size(), 1);
     QVERIFY2(result.gran[0], qPrintable(result.granNote));
     QVERIFY(result.granNote.isEmpty());
     const GranResult& gran = *result.gran[0];
     QCOMPARE(gran.region, region);
-    QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
+    QVERIFY2(std::abs(gran.volume - equivalence) <= tolerance, QByteArray::number(gran.volume));
     QVERIFY2(gran.r2 >= 0.99 && gran.r2 <= 1, QByteArray::number(gran.r2));
     QVERIFY2(gran.warning.isEmpty(), qPrintable(gran.warning));
 
@@ -594,6 +632,34 @@ void TestAnalysis::granRefuses_data()
                                << "one jump";
     QTest::newRow("no jump") << between(recordTitration(aceticAcid(), 1), 0, 22) << qsizetype(0)
                              << "";
+
+    // A bare step from pH 2 to 12: Gran's function after it only grows with the volume in the
+    // beaker, and its line meets zero 25 mL before the start.
+    const QList<double> fewReadings { 0, 10, 20, 24.9, 25.1, 30, 40, 50 };
+    const QList<double> stepReadings
+        = steps(0, 20, 5) + QList<double> { 24.9 } + steps(25.1, 50, 5);
+    QTest::newRow("a step, few readings")
+        << step(2, 12, fewReadings) << qsizetype(1) << "at least 4 points";
+    QTest::newRow("a step, every 5 mL")
+        << step(2, 12, stepReadings) << qsizetype(1) << "not after the start";
+    QTest::newRow("a falling step, every 5 mL")
+        << step(12, 2, stepReadings) << qsizetype(1) << "not after the start";
+    // A strong acid's jump followed by a flat reading, and by a pH that falls back.
+    const QList<Point> strongAcidBefore = recordAt(strongAcid(), steps(0, 24, 1), 0.01, 1);
+    QTest::newRow("flat after a strong acid's jump")
+        << strongAcidBefore + readings(steps(26, 35, 1), [](double) { return 12.0; })
+        << qsizetype(1) << "not after the start";
+    QTest::newRow("falling after a strong acid's jump")
+        << strongAcidBefore + readings(steps(26, 35, 1), [](double v) { return 14 - v / 10; })
+        << qsizetype(1) << "falls after the jump";
+    // A flat buffer before a jump, with too few readings after it for the titrant's excess.
+    const QList<Point> jumpEnd { { 25, 8.7 }, { 26, 11 }, { 27, 11.3 } };
+    QTest::newRow("flat before a jump") << readings(steps(0, 24, 1), [](double) { return 4.5; })
+            + jumpEnd << qsizetype(1) << "rises before the jump";
+    // A buffer whose line falls to zero at 100 mL, far beyond the recording.
+    QTest::newRow("a buffer's line beyond the recording") << QList<Point> { { 0, 3 } }
+            + readings(steps(1, 24, 1), [](double v) { return -std::log10(1e-5 * (100 - v) / v); })
+            + jumpEnd << qsizetype(1) << "beyond the last volume recorded (27.00 mL)";
 }
 
 void TestAnalysis::granRefuses()
