@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "analysis.h"
+#include "precision.h"
 #include "titrationcurves.h"
 
 #include <QTest>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void granPlot_data();
     void granPlot();
     void granWithTheInitialVolume();
+    void granWarnsOfACoarseJump_data();
     void granWarnsOfACoarseJump();
     void granRefuses_data();
     void granRefuses();
@@ -596,22 +598,51 @@ void TestAnalysis::granWithTheInitialVolume()
     }
 }
 
+void TestAnalysis::granWarnsOfACoarseJump_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<double>("scale"); // the file's volume unit in mL
+    QTest::addColumn<int>("decimals"); // the decimals the volumes were typed with
+
+    for (const Titration& titration : { aceticAcid(), strongAcid() }) {
+        const QByteArray name(titration.name);
+        QTest::newRow(name + ", mL to 0.1 mL") << titration << 1.0 << 1;
+        QTest::newRow(name + ", mL to 0.001 mL") << titration << 1.0 << 3;
+        QTest::newRow(name + ", litres to 0.1 mL") << titration << 1000.0 << 4;
+    }
+}
+
 void TestAnalysis::granWarnsOfACoarseJump()
 {
+    QFETCH(Titration, titration);
+    QFETCH(double, scale);
+    QFETCH(int, decimals);
+
     // Every 0.1 mL, except one step of 2 mL across the jump: the derivative can only place the
     // equivalence point somewhere in that step, Gran's plot does not need the jump's points.
-    for (const Titration& titration : { aceticAcid(), strongAcid() }) {
-        const double equivalence = equivalenceVolumes(titration).constFirst();
-        const double before = std::floor(equivalence * 10) / 10 - 0.1;
-        const QList<double> volumes = steps(0, before, 0.1) + steps(before + 2, before + 10, 0.1);
-        for (unsigned seed = 0; seed < 3; ++seed) {
-            const Analysis result = analyse(recordAt(titration, volumes, 0.01, seed));
-            QCOMPARE(result.equivalencePoints.size(), 1);
-            QVERIFY(result.gran.size() == 1 && result.gran[0]);
-            const GranResult& gran = *result.gran[0];
-            QVERIFY2(std::abs(gran.volume - equivalence) <= 0.2, QByteArray::number(gran.volume));
-            QVERIFY2(gran.warning.contains("recorded too coarsely"), qPrintable(gran.warning));
-        }
+    const double equivalence = equivalenceVolumes(titration).constFirst();
+    const double before = std::floor(equivalence * 10) / 10 - 0.1;
+    const QList<double> volumes = steps(0, before, 0.1) + steps(before + 2, before + 10, 0.1);
+    for (unsigned seed = 0; seed < 3; ++seed) {
+        QList<Point> points = recordAt(titration, volumes, 0.01, seed);
+        for (Point& p : points)
+            p.volume /= scale;
+        const Analysis result = analyse(points, std::nullopt, decimals);
+        QCOMPARE(result.equivalencePoints.size(), 1);
+        QVERIFY(result.gran.size() == 1 && result.gran[0]);
+        const GranResult& gran = *result.gran[0];
+        QVERIFY2(
+            std::abs(gran.volume * scale - equivalence) <= 0.2, QByteArray::number(gran.volume));
+        QVERIFY2(gran.warning.contains("recorded too coarsely"), qPrintable(gran.warning));
+
+        // Both volumes as precisely as the file gives them, and told apart.
+        const QString derivative
+            = formatVolume(result.equivalencePoints.constFirst().volume, decimals);
+        const QString granVolume = formatVolume(gran.volume, decimals);
+        QVERIFY2(derivative != granVolume, qPrintable(derivative));
+        QVERIFY2(gran.warning.contains(derivative + " mL") && gran.warning.contains(granVolume),
+            qPrintable(gran.warning));
+        QCOMPARE(derivative.section(u'.', 1).size(), std::max(decimals, scale > 1 ? 5 : 2));
     }
 }
 
