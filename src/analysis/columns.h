@@ -40,5 +40,6 @@ struct RunColumns
 
 // The runs of a table from its header names (empty when it has no header line) and, for each
 // column, whether it holds a number on some row. Throws PointsFileError where the names leave the
-// choice open (several columns could be the volume or the pH), naming the columns and the fix.
+// choice open (several columns could be the volume or the pH, or a column of numbers whose name
+// says nothing known is left beside those chosen), naming the columns and the fix.
 QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& holdsNumbers);
