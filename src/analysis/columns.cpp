@@ -47,12 +47,6 @@ const QSet<QString>& dropWords()
     return words;
 }
 
-const QSet<QString>& volumeUnits()
-{
-    static const QSet<QString> words { "ml", "cm³", "cm3", "l", "µl", "μl", "ul", "dm³", "dm3" };
-    return words;
-}
-
 const QSet<QString>& volumeWords()
 {
     static const QSet<QString> words { "volume", "vol", "v", "titrant", "added", "addition",
@@ -296,7 +290,8 @@ Quantity quantityOf(QStringView name)
     if (anyIn(words, otherWords()) || std::any_of(words.begin(), words.end(), isDerivativeWord))
         return Quantity::Other;
     const bool ph = words.contains(QStringLiteral("ph"));
-    const bool unit = anyIn(words, volumeUnits());
+    const bool unit = std::any_of(words.begin(), words.end(),
+        [](const QString& w) { return volumeUnitOfWord(w).has_value(); });
     const bool volume = unit || anyIn(words, volumeWords());
     if (anyIn(words, dropWords()) && !unit)
         return Quantity::Other; // counted drops, not millilitres
@@ -309,6 +304,16 @@ Quantity quantityOf(QStringView name)
     if (anyIn(words, weakOtherWords()) || folded.contains(u'#'))
         return Quantity::Other;
     return Quantity::Unknown;
+}
+
+VolumeUnit volumeUnitOf(QStringView name)
+{
+    std::optional<VolumeUnit> unit;
+    for (const QString& word : wordsOf(name.toString().toCaseFolded())) {
+        if (const std::optional<VolumeUnit> found = volumeUnitOfWord(word))
+            unit = found;
+    }
+    return unit.value_or(VolumeUnit {});
 }
 
 QString runPrefix(QStringView name)

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void initTestCase();
     void quantity_data();
     void quantity();
+    void volumeUnit_data();
+    void volumeUnit();
     void layout_data();
     void layout();
     void sparseVolumes_data();
@@ -228,6 +230,52 @@ void TestTableColumns::quantity()
     QFETCH(QString, name);
     QFETCH(Quantity, quantity);
     QCOMPARE(quantityOf(name), quantity);
+}
+
+void TestTableColumns::volumeUnit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("millilitres");
+
+    QTest::newRow("mL") << "Volume (mL)"
+                        << "mL" << 1.0;
+    QTest::newRow("ml, upper case") << "VOL [ML]"
+                                    << "mL" << 1.0;
+    QTest::newRow("no unit") << "Volume"
+                             << "mL" << 1.0;
+    QTest::newRow("cm³") << "Run 1: Volume of NaOH Added (cm³)"
+                         << "cm³" << 1.0;
+    QTest::newRow("cm3") << "NaOH / cm3"
+                         << "cm³" << 1.0;
+    QTest::newRow("L") << "Volume (L)"
+                       << "L" << 1000.0;
+    QTest::newRow("l") << "V_NaOH/l"
+                       << "L" << 1000.0;
+    QTest::newRow("dm³") << "V (dm³)"
+                         << "dm³" << 1000.0;
+    QTest::newRow("dm3") << "V (DM3)"
+                         << "dm³" << 1000.0;
+    QTest::newRow("µL, micro sign") << "Titrant (\u00b5L)"
+                                    << "µL" << 0.001;
+    QTest::newRow("μL, Greek mu") << "Titrant (\u03bcL)"
+                                  << "µL" << 0.001;
+    QTest::newRow("uL") << "added [uL]"
+                        << "µL" << 0.001;
+    QTest::newRow("the last unit: mol/L is the titrant's") << "NaOH 0.1 mol/L (mL)"
+                                                           << "mL" << 1.0;
+    QTest::newRow("no unit inside a word") << "Volume filled"
+                                           << "mL" << 1.0;
+}
+
+void TestTableColumns::volumeUnit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    QFETCH(double, millilitres);
+    const VolumeUnit found = volumeUnitOf(name);
+    QCOMPARE(found.text, unit);
+    QCOMPARE(found.millilitres, millilitres);
 }
 
 void TestTableColumns::layout_data()
