@@ -40,7 +40,7 @@ struct PointTable
     // Rows of a run logged without a volume (pH readings between additions), counted, not listed.
     int rowsWithoutVolume = 0;
     // The unit of the volumes, as the volume column's name gives it.
-    VolumeUnit volumeUnit;
+    VolumeUnit volumeUnit {};
 };
 
 // A cell's trimmed text as a message shows it, in single quotes: control characters (which could

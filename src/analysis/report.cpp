@@ -48,7 +48,8 @@ QByteArray jsonFile(const QString& file)
     return "{\"file\": " + jsonString(unicodeFileName(file));
 }
 
-// "25.33", "8.72" in {"volume": 25.33, "ph": 8.72} in JSON, as the table's cells carry.
+// A mark's volume and pH as the table's cells carry them: "25.33" and "8.72" in the text's
+// "25.33 mL, pH 8.72" and in JSON's {"volume": 25.33, "ph": 8.72}.
 struct MarkText
 {
     QString volume;
