@@ -176,9 +176,9 @@ double stepWidth(const QList<Point>& sampled, std::size_t top)
 
 // Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
 // acid or base), else the titrant's excess after it (a strong acid or base). Volumes in the notes
-// are shown with volumeDecimals.
-void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolumeMl,
-    int volumeDecimals)
+// are written as `volumes` says.
+void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> initialVolume,
+    const VolumeNotation& volumes)
 {
     result.gran.resize(result.equivalencePoints.size());
     if (result.equivalencePoints.size() != 1) {
@@ -191,13 +191,13 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
     const double end = result.curve.constLast().volume;
     const double equivalence = result.equivalencePoints.constFirst().volume;
     std::optional<GranResult> gran = granBefore(result.curve, result.direction, start, equivalence);
-    QString refusal = gran ? granRefusal(*gran, start, end, volumeDecimals) : QString();
+    QString refusal = gran ? granRefusal(*gran, start, end, volumes) : QString();
     if (!gran || !refusal.isEmpty() || gran->r2 < kMinBufferR2) {
         std::optional<GranResult> after = granAfter(result.curve, result.direction, start,
-            jumps.constFirst().end, initialVolumeMl.value_or(equivalence - start));
+            jumps.constFirst().end, initialVolume.value_or(equivalence - start));
         // Without enough points after the jump, the reason the buffer's line gave no volume.
         if (after)
-            refusal = granRefusal(*after, start, end, volumeDecimals);
+            refusal = granRefusal(*after, start, end, volumes);
         gran = std::move(after);
     }
     if (!refusal.isEmpty()) {
@@ -220,11 +220,10 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
     const double tolerance = std::max(
         kAgreeingSteps * jumps.constFirst().stepWidth, kAgreeingShare * (equivalence - start));
     if (std::abs(gran->volume - equivalence) > tolerance) {
-        gran->warning = QStringLiteral("The derivative puts the equivalence point at %1 mL, Gran's "
-                                       "plot at %2 mL: the jump was recorded too coarsely; add "
+        gran->warning = QStringLiteral("The derivative puts the equivalence point at %1, Gran's "
+                                       "plot at %2: the jump was recorded too coarsely; add "
                                        "smaller volumes near it.")
-                            .arg(formatVolume(equivalence, volumeDecimals),
-                                formatVolume(gran->volume, volumeDecimals));
+                            .arg(volumes(equivalence), volumes(gran->volume));
     }
     result.gran[0] = std::move(gran);
 }
@@ -232,7 +231,7 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
 } // namespace
 
 Analysis analyse(
-    const QList<Point>& points, std::optional<double> initialVolumeMl, int volumeDecimals)
+    const QList<Point>& points, std::optional<double> initialVolume, const VolumeNotation& volumes)
 {
     Analysis result;
     result.recorded = points;
@@ -313,13 +312,12 @@ Analysis analyse(
     }
 
     if (result.equivalencePoints.isEmpty() && drift) {
-        result.note
-            = QStringLiteral("The pH %1 by %2 from %3 to %4 mL, too gradually for a jump: "
-                             "no equivalence point.")
-                  .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
-                  .arg(driftRise, 0, 'f', 1)
-                  .arg(formatVolume(sampled[qsizetype(drift->first)].volume, volumeDecimals),
-                      formatVolume(sampled[qsizetype(drift->last) + 1].volume, volumeDecimals));
+        result.note = QStringLiteral("The pH %1 by %2 from %3 to %4, too gradually for a jump: "
+                                     "no equivalence point.")
+                          .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
+                          .arg(driftRise, 0, 'f', 1)
+                          .arg(volumes(sampled[qsizetype(drift->first)].volume),
+                              volumes(sampled[qsizetype(drift->last) + 1].volume));
         return result;
     }
     if (result.equivalencePoints.isEmpty()) {
@@ -335,7 +333,7 @@ Analysis analyse(
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
-    addGran(result, jumps, initialVolumeMl, volumeDecimals);
+    addGran(result, jumps, initialVolume, volumes);
     return result;
 }
 

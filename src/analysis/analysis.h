@@ -41,12 +41,12 @@ struct Analysis
     QString granNote;
 };
 
-// Analyses the recorded points (any order). initialVolumeMl is the volume in the beaker before
-// the first addition, for Gran's plot of a strong acid or base; without it the titrant volume
-// at the equivalence point is taken (a sample about as large as the titrant it needs). The notes
-// show volumes with the data's volumeDecimals (-1 when unknown), as formatVolume() does.
-Analysis analyse(const QList<Point>& points, std::optional<double> initialVolumeMl = std::nullopt,
-    int volumeDecimals = -1);
+// Analyses the recorded points (any order). initialVolume is the volume in the beaker before
+// the first addition, in the points' unit, for Gran's plot of a strong acid or base; without it
+// the titrant volume at the equivalence point is taken (a sample about as large as the titrant
+// it needs). The notes write volumes as `volumes` says: the data's decimals and unit.
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume = std::nullopt,
+    const VolumeNotation& volumes = {});
 
 struct ConcentrationInput
 {

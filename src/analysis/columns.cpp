@@ -47,12 +47,6 @@ const QSet<QString>& dropWords()
     return words;
 }
 
-const QSet<QString>& volumeUnits()
-{
-    static const QSet<QString> words { "ml", "cm³", "cm3", "l", "µl", "μl", "ul", "dm³", "dm3" };
-    return words;
-}
-
 const QSet<QString>& volumeWords()
 {
     static const QSet<QString> words { "volume", "vol", "v", "titrant", "added", "addition",
@@ -257,6 +251,34 @@ QList<QList<int>> repeatedGroups(const QList<HeaderCell>& cells)
     return groups;
 }
 
+// A column that holds numbers under a name that says nothing known, left over beside the
+// columns chosen by name, could be the volume or the pH as well: a misspelt "Voulme" beside a
+// "Burette Reading" would otherwise leave the burette's falling readings taken as the volume.
+void refuseUnknownLeftOver(const QStringList& header, const QList<HeaderCell>& cells,
+    const QList<bool>& holdsNumbers, const QList<RunColumns>& runs)
+{
+    QList<int> chosen;
+    for (const RunColumns& run : runs)
+        chosen << run.volume << run.ph;
+    QList<int> left;
+    for (int c = 0; c < cells.size(); ++c) {
+        if (cells[c].quantity == Quantity::Unknown && c < holdsNumbers.size() && holdsNumbers[c]
+            && !chosen.contains(c))
+            left.append(c);
+    }
+    if (left.isEmpty())
+        return;
+    QList<int> taken;
+    for (const int c : std::as_const(chosen)) {
+        if (c >= 0)
+            taken.append(c);
+    }
+    fail(QStringLiteral("Besides %1, taken by name, %2 %3 numbers under a name not known here and "
+                        "could be the volume or the pH; %4")
+             .arg(columnLabels(header, taken), columnLabels(header, left),
+                 left.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"), kKeepOnly));
+}
+
 } // namespace
 
 Quantity quantityOf(QStringView name)
@@ -268,7 +290,8 @@ Quantity quantityOf(QStringView name)
     if (anyIn(words, otherWords()) || std::any_of(words.begin(), words.end(), isDerivativeWord))
         return Quantity::Other;
     const bool ph = words.contains(QStringLiteral("ph"));
-    const bool unit = anyIn(words, volumeUnits());
+    const bool unit = std::any_of(words.begin(), words.end(),
+        [](const QString& w) { return volumeUnitOfWord(w).has_value(); });
     const bool volume = unit || anyIn(words, volumeWords());
     if (anyIn(words, dropWords()) && !unit)
         return Quantity::Other; // counted drops, not millilitres
@@ -281,6 +304,16 @@ Quantity quantityOf(QStringView name)
     if (anyIn(words, weakOtherWords()) || folded.contains(u'#'))
         return Quantity::Other;
     return Quantity::Unknown;
+}
+
+VolumeUnit volumeUnitOf(QStringView name)
+{
+    std::optional<VolumeUnit> unit;
+    for (const QString& word : wordsOf(name.toString().toCaseFolded())) {
+        if (const std::optional<VolumeUnit> found = volumeUnitOfWord(word))
+            unit = found;
+    }
+    return unit.value_or(VolumeUnit {});
 }
 
 QString runPrefix(QStringView name)
@@ -345,12 +378,13 @@ QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& ho
     if (!runNames.isEmpty()) {
         for (qsizetype i = 0; i < runNames.size(); ++i)
             runs.append(chooser.choose(runNames[i], runColumns[i], shared));
-        return runs;
+    } else {
+        const QList<QList<int>> groups = repeatedGroups(cells);
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            runs.append(chooser.choose(QStringLiteral("Run %1").arg(i + 1), groups[i], {}));
+        if (runs.isEmpty())
+            runs.append(chooser.choose(QString(), shared, {}));
     }
-    const QList<QList<int>> groups = repeatedGroups(cells);
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        runs.append(chooser.choose(QStringLiteral("Run %1").arg(i + 1), groups[i], {}));
-    if (runs.isEmpty())
-        runs.append(chooser.choose(QString(), shared, {}));
+    refuseUnknownLeftOver(header, cells, holdsNumbers, runs);
     return runs;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "volumeunit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,10 @@ enum class Quantity {
 // French and Spanish); "Δ", "dpH/dV" and other derivatives, time, temperature, conductivity,
 // potential (mV) and drop counts are Other. "Run 1: " before the name does not count.
 Quantity quantityOf(QStringView name);
+
+// The unit that a volume column's name gives, in any letter case ("Volume (L)", "V / cm3",
+// "Run 1: Volume of NaOH Added (cm³)"): its last word that is a unit; millilitres when none is.
+VolumeUnit volumeUnitOf(QStringView name);
 
 // The text before ": " in a header name such as "Run 1: pH" when it names a run (it names no
 // quantity itself, and what follows does), its control characters replaced by U+FFFD; else an
@@ -40,5 +46,6 @@ struct RunColumns
 
 // The runs of a table from its header names (empty when it has no header line) and, for each
 // column, whether it holds a number on some row. Throws PointsFileError where the names leave the
-// choice open (several columns could be the volume or the pH), naming the columns and the fix.
+// choice open (several columns could be the volume or the pH, or a column of numbers whose name
+// says nothing known is left beside those chosen), naming the columns and the fix.
 QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& holdsNumbers);

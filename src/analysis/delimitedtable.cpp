@@ -481,8 +481,10 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
             sparse[size_t(r)]->finish();
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
-        runs.append(
-            TableRun { Run { columns[r].name, collectors[size_t(r)].take() }, columns[r].problem });
+        PointTable table = collectors[size_t(r)].take();
+        if (columns[r].volume >= 0 && columns[r].volume < preamble.header.size())
+            table.volumeUnit = volumeUnitOf(preamble.header[columns[r].volume]);
+        runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });
     }
     return runs;
 }

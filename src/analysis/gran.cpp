@@ -102,7 +102,7 @@ std::optional<GranResult> granAfter(const QList<Point>& curve, Direction directi
     return result;
 }
 
-QString granRefusal(const GranResult& gran, double start, double end, int volumeDecimals)
+QString granRefusal(const GranResult& gran, double start, double end, const VolumeNotation& volumes)
 {
     // Before the equivalence point the function falls to zero, after it rises from zero.
     if (gran.region == GranRegion::BeforeEquivalence && !(gran.slope < 0)) {
@@ -115,18 +115,17 @@ QString granRefusal(const GranResult& gran, double start, double end, int volume
     }
     const QString side = gran.region == GranRegion::BeforeEquivalence ? QStringLiteral("before")
                                                                       : QStringLiteral("after");
-    const auto volume = [&](double v) { return formatVolume(v, volumeDecimals); };
     if (!(gran.volume > start)) {
-        return QStringLiteral("Gran's line meets zero at %1 mL, not after the start of the "
-                              "titration at %2 mL: the readings %3 the jump do not follow Gran's "
+        return QStringLiteral("Gran's line meets zero at %1, not after the start of the "
+                              "titration at %2: the readings %3 the jump do not follow Gran's "
                               "function, so it gives no volume.")
-            .arg(volume(gran.volume), volume(start), side);
+            .arg(volumes(gran.volume), volumes(start), side);
     }
     if (!(gran.volume <= end)) {
-        return QStringLiteral("Gran's line meets zero at %1 mL, beyond the last volume recorded "
-                              "(%2 mL): the readings %3 the jump do not follow Gran's function, "
+        return QStringLiteral("Gran's line meets zero at %1, beyond the last volume recorded "
+                              "(%2): the readings %3 the jump do not follow Gran's function, "
                               "so it gives no volume.")
-            .arg(volume(gran.volume), volume(end), side);
+            .arg(volumes(gran.volume), volumes(end), side);
     }
     return {};
 }

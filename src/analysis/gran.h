@@ -2,6 +2,7 @@
 #pragma once
 
 #include "points.h"
+#include "precision.h"
 
 #include <QList>
 #include <QString>
@@ -62,7 +63,8 @@ std::optional<GranResult> granAfter(const QList<Point>& curve, Direction directi
     double afterJump, double initialVolume);
 
 // Why the fitted line gives no equivalence volume for a curve recorded from volume start to end,
-// in words for the user (volumes shown with volumeDecimals, -1 when unknown): before the jump
+// in words for the user (volumes written as `volumes` says): before the jump
 // Gran's function must fall to zero, after it rise from zero, and the line must meet zero after
 // the start and no later than the end of the recording. Empty when the line gives a volume.
-QString granRefusal(const GranResult& gran, double start, double end, int volumeDecimals = -1);
+QString granRefusal(
+    const GranResult& gran, double start, double end, const VolumeNotation& volumes = {});

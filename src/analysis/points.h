@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "volumeunit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-// One recorded titration point: reagent volume (mL) and pH.
+// One recorded titration point: reagent volume (in its table's unit, mL unless the table says
+// otherwise) and pH.
 struct Point
 {
     double volume = 0;
@@ -36,6 +39,8 @@ struct PointTable
     int phDecimals = -1;
     // Rows of a run logged without a volume (pH readings between additions), counted, not listed.
     int rowsWithoutVolume = 0;
+    // The unit of the volumes, as the volume column's name gives it.
+    VolumeUnit volumeUnit {};
 };
 
 // A cell's trimmed text as a message shows it, in single quotes: control characters (which could

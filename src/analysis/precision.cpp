@@ -36,6 +36,11 @@ QString formatVolume(double volume, int dataDecimals)
     return formatNumber(volume, decimalsFor(volume, kVolumeFigures, dataDecimals));
 }
 
+QString volumeWithUnit(double volume, int dataDecimals, const VolumeUnit& unit)
+{
+    return formatVolume(volume, dataDecimals) + u' ' + unit.text;
+}
+
 QString formatPh(double ph, int dataDecimals)
 {
     return formatNumber(ph, dataDecimals < 0 ? kPhDecimals : std::min(dataDecimals, kPhDecimals));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "volumeunit.h"
+
 #include <QString>
 
 // Numbers as the program shows and writes them, with the precision the data carries.
@@ -17,6 +19,18 @@ int decimalsFor(double value, int figures, int minDecimals = 0);
 // the decimals of the data's volumes (dataDecimals, -1 when unknown). A table in litres gives
 // "0.02219", one in millilitres typed to 0.1 mL "25.33".
 QString formatVolume(double volume, int dataDecimals = -1);
+
+// The volume as formatVolume gives it, followed by its unit: "25.33 mL", "0.02219 L".
+QString volumeWithUnit(double volume, int dataDecimals, const VolumeUnit& unit);
+
+// How notes write a volume: with the data's decimals and its unit ("25.33 mL", "0.02219 L").
+struct VolumeNotation
+{
+    int decimals = -1; // the data's, -1 when unknown
+    VolumeUnit unit;
+
+    QString operator()(double volume) const { return volumeWithUnit(volume, decimals, unit); }
+};
 
 // A pH with two decimals, or with the data's decimals where the data has fewer (dataDecimals,
 // -1 when unknown).

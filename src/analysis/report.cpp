@@ -48,7 +48,8 @@ QByteArray jsonFile(const QString& file)
     return "{\"file\": " + jsonString(unicodeFileName(file));
 }
 
-// "25.33 mL, pH 8.72" in text, {"volume": 25.33, "ph": 8.72} in JSON, as the table's cells carry.
+// A mark's volume and pH as the table's cells carry them: "25.33" and "8.72" in the text's
+// "25.33 mL, pH 8.72" and in JSON's {"volume": 25.33, "ph": 8.72}.
 struct MarkText
 {
     QString volume;
@@ -95,14 +96,30 @@ bool finite(const RunReport& run)
 
 } // namespace
 
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit)
+{
+    // The titrant's volume over the sample's: the sample in the table's unit gives the ratio of
+    // both in millilitres.
+    ConcentrationInput inUnit = input;
+    inUnit.sampleMl = unit.fromMillilitres(input.sampleMl);
+    return analyteConcentration(analysis, inUnit);
+}
+
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options)
 {
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
+        const VolumeUnit& unit = run.table.volumeUnit;
+        std::optional<double> sample;
+        if (options.sampleMl)
+            sample = unit.fromMillilitres(*options.sampleMl);
         RunReport report { run.name, run.table,
-            analyse(run.table.points, options.sampleMl, run.table.volumeDecimals), {} };
+            analyse(run.table.points, sample, { run.table.volumeDecimals, run.table.volumeUnit }),
+            {} };
         if (options.concentration)
-            report.concentration = analyteConcentration(report.analysis, *options.concentration);
+            report.concentration
+                = analyteConcentration(report.analysis, *options.concentration, unit);
         if (!finite(report)) {
             throw ReportError("The results are too large to compute with: check the file's "
                               "volumes and pH values.");
@@ -116,6 +133,7 @@ QString reportText(const QString& file, const RunReport& run)
 {
     const Analysis& analysis = run.analysis;
     const PointTable& table = run.table;
+    const QString& unit = table.volumeUnit.text;
     QString out = printableFileName(file);
     if (!run.name.isEmpty())
         out += QStringLiteral(": ") + printableFileName(run.name);
@@ -136,15 +154,15 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
         const MarkText mark = markText(analysis.equivalencePoints[k], table);
-        out += QStringLiteral("  equivalence point %1: %2 mL, pH %3\n")
+        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4\n")
                    .arg(k + 1)
-                   .arg(mark.volume, mark.ph);
+                   .arg(mark.volume, unit, mark.ph);
         if (k < analysis.gran.size() && analysis.gran[k]) {
             const GranResult& gran = *analysis.gran[k];
             out += QStringLiteral(
-                "  Gran's plot %1: %2 mL, r² %3, %4 points %5 the equivalence point\n")
+                "  Gran's plot %1: %2, r² %3, %4 points %5 the equivalence point\n")
                        .arg(k + 1)
-                       .arg(formatVolume(gran.volume, table.volumeDecimals),
+                       .arg(volumeWithUnit(gran.volume, table.volumeDecimals, table.volumeUnit),
                            formatNumber(gran.r2, kR2Decimals))
                        .arg(gran.points.size())
                        .arg(regionText(gran.region));
@@ -156,9 +174,9 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  %1\n").arg(analysis.granNote);
     for (qsizetype k = 0; k < analysis.halfEquivalence.size(); ++k) {
         const MarkText mark = markText(analysis.halfEquivalence[k], table);
-        out += QStringLiteral("  half-equivalence %1: %2 mL, pH %3\n")
+        out += QStringLiteral("  half-equivalence %1: %2 %3, pH %4\n")
                    .arg(k + 1)
-                   .arg(mark.volume, mark.ph);
+                   .arg(mark.volume, unit, mark.ph);
     }
     if (run.concentration)
         out += QStringLiteral("  concentration: %1 mol/L\n")
@@ -213,6 +231,7 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     out += ", \"skipped_rows\": " + skipped;
     out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
+    out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
     out += ", \"equivalence_points\": " + marks(analysis.equivalencePoints, true);
     out += ", \"half_equivalence\": " + marks(analysis.halfEquivalence, false);
     if (run.concentration)
@@ -229,9 +248,9 @@ QByteArray reportJsonError(const QString& file, const QString& error)
     return jsonFile(file) + ", \"error\": " + jsonString(error) + '}';
 }
 
-QByteArray pointsCsv(const QList<Point>& points)
+QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit)
 {
-    QByteArray out = "volume_mL,pH\n";
+    QByteArray out = "volume_" + unit.text.toUtf8() + ",pH\n";
     for (const Point& p : points) {
         out += QByteArray::number(p.volume, 'g', QLocale::FloatingPointShortest) + ','
             + QByteArray::number(p.ph, 'g', QLocale::FloatingPointShortest) + '\n';

@@ -38,7 +38,13 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// Each run of the file analysed, in file order. Throws ReportError when a result is not a
+// The analyte's concentration from an analysis of volumes in `unit`, the sample's volume given in
+// millilitres: the same as with the volumes converted to millilitres.
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit);
+
+// Each run of the file analysed, in file order, in the unit of its volumes (the sample's volume
+// of the options, in millilitres, converted to it). Throws ReportError when a result is not a
 // finite number.
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options);
 
@@ -51,6 +57,7 @@ QString reportTextError(const QString& file, const QString& error);
 QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
 
-// The points as CSV: header "volume_mL,pH", then one "volume,pH" line per point in the given
-// order, "." decimals, each number in the shortest form that reads back to the same value.
-QByteArray pointsCsv(const QList<Point>& points);
+// The points as CSV: header "volume_mL,pH" (the unit's text after "volume_"), then one "volume,pH"
+// line per point in the given order, "." decimals, each number in the shortest form that reads back
+// to the same value.
+QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit = {});

@@ -59,15 +59,15 @@ AxisRange derivativeRange(const QList<Point>& derivative)
     return { lower < 0 ? lower - margin : 0.0, upper > 0 ? upper + margin : 0.0 };
 }
 
-QString markText(const CurveMark& mark, int volumeDecimals, int phDecimals)
+QString markText(const CurveMark& mark, int volumeDecimals, int phDecimals, const VolumeUnit& unit)
 {
-    return QStringLiteral("%1 mL, pH %2")
-        .arg(formatVolume(mark.volume, volumeDecimals), formatPh(mark.ph, phDecimals));
+    return QStringLiteral("%1, pH %2")
+        .arg(volumeWithUnit(mark.volume, volumeDecimals, unit), formatPh(mark.ph, phDecimals));
 }
 
-QString volumeText(double volume, int volumeDecimals)
+QString volumeText(double volume, int volumeDecimals, const VolumeUnit& unit)
 {
-    return QStringLiteral("%1 mL").arg(formatVolume(volume, volumeDecimals));
+    return volumeWithUnit(volume, volumeDecimals, unit);
 }
 
 QString concentrationText(std::optional<double> molPerL)

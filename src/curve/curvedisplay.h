@@ -40,11 +40,13 @@ AxisRange derivativeRange(const QList<Point>& derivative);
 bool marksEachPoint(qsizetype points);
 
 // "25.00 mL, pH 7.00", with the precision the data carries: the decimals of the data's volumes
-// and pH (-1 when unknown) as the reports write them ("0.02219 mL" for a table in litres).
-QString markText(const CurveMark& mark, int volumeDecimals = -1, int phDecimals = -1);
+// and pH (-1 when unknown) as the reports write them, in the data's unit ("0.02219 L, pH 8.72"
+// for a table in litres).
+QString markText(const CurveMark& mark, int volumeDecimals = -1, int phDecimals = -1,
+    const VolumeUnit& unit = {});
 
 // "25.00 mL", the label of an equivalence point's line.
-QString volumeText(double volume, int volumeDecimals = -1);
+QString volumeText(double volume, int volumeDecimals = -1, const VolumeUnit& unit = {});
 
 // "Analyte concentration: 0.1000 mol/L" with four significant digits, or why there is none.
 QString concentrationText(std::optional<double> molPerL);

@@ -119,15 +119,15 @@ QStringList markLines(const QList<CurveMark>& marks, const PointTable& table)
 {
     QStringList lines;
     for (const CurveMark& mark : marks)
-        lines.append(markText(mark, table.volumeDecimals, table.phDecimals));
+        lines.append(markText(mark, table.volumeDecimals, table.phDecimals, table.volumeUnit));
     return lines;
 }
 
-// Volumes with the precision of the table's.
+// Volumes with the precision and the unit of the table's.
 VolumeFormat volumeFormat(const PointTable& table)
 {
-    return
-        [decimals = table.volumeDecimals](double volume) { return formatVolume(volume, decimals); };
+    return [decimals = table.volumeDecimals, unit = table.volumeUnit](
+               double volume) { return volumeWithUnit(volume, decimals, unit); };
 }
 
 // A restored input: the stored value when it is a positive number, else the default.
@@ -551,9 +551,11 @@ void CurveWindow::analyseRuns()
 {
     // Points are left out only on a live source, which is one run numbered by its table rows.
     m_analyses.clear();
-    for (const Run& run : std::as_const(m_runs))
+    for (const Run& run : std::as_const(m_runs)) {
         m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion),
-            m_sample->value(), run.table.volumeDecimals));
+            run.table.volumeUnit.fromMillilitres(m_sample->value()),
+            { run.table.volumeDecimals, run.table.volumeUnit }));
+    }
     m_analysis = m_analyses.at(m_runSelector->current());
 }
 
@@ -591,7 +593,7 @@ void CurveWindow::updatePlot(bool keepZoom)
         label->position->setCoords(mark.volume, 0);
         label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setPadding(QMargins(4, 3, 4, 3));
-        label->setText(volumeText(mark.volume, m_table.volumeDecimals));
+        label->setText(volumeText(mark.volume, m_table.volumeDecimals, m_table.volumeUnit));
         label->setColor(kEquivalenceColour.darker(120));
         label->setBrush(QColor(255, 255, 255, 200));
     }
@@ -624,7 +626,8 @@ void CurveWindow::updatePlot(bool keepZoom)
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     m_plot->replot(QCustomPlot::rpQueuedReplot);
-    m_granView->setAnalysis(m_analysis, volumeFormat(m_table));
+    m_plot->xAxis->setLabel(QStringLiteral("Volume (%1)").arg(m_table.volumeUnit.text));
+    m_granView->setAnalysis(m_analysis, volumeFormat(m_table), m_table.volumeUnit);
 }
 
 void CurveWindow::updateResults()
@@ -670,8 +673,8 @@ void CurveWindow::updateResults()
 
 void CurveWindow::updateConcentration()
 {
-    m_concentration->setText(
-        concentrationText(analyteConcentration(m_analysis, concentrationInput())));
+    m_concentration->setText(concentrationText(
+        analyteConcentration(m_analysis, concentrationInput(), m_table.volumeUnit)));
 }
 
 ConcentrationInput CurveWindow::concentrationInput() const
@@ -793,7 +796,7 @@ bool CurveWindow::exportCsv(const QString& path)
 {
     if (m_table.points.isEmpty())
         return false;
-    const QByteArray csv = pointsCsv(m_table.points);
+    const QByteArray csv = pointsCsv(m_table.points, m_table.volumeUnit);
     const QString error
         = saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
     if (!error.isEmpty())

@@ -14,7 +14,7 @@ QStringList granLines(const Analysis& analysis, const VolumeFormat& volume)
         if (!gran)
             continue;
         const QString text
-            = QStringLiteral("%1 mL, r² %2").arg(volume(gran->volume), formatNumber(gran->r2, 4));
+            = QStringLiteral("%1, r² %2").arg(volume(gran->volume), formatNumber(gran->r2, 4));
         lines.append(several ? QStringLiteral("%1: %2").arg(k + 1).arg(text) : text);
         if (!gran->warning.isEmpty())
             lines.append(gran->warning);

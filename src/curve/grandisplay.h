@@ -10,7 +10,7 @@
 
 // What the window shows of Gran's method, decided without widgets.
 
-// A volume as the window shows it, e.g. with the data's precision.
+// A volume as the window shows it, with its unit: e.g. with the data's precision, "25.03 mL".
 using VolumeFormat = std::function<QString(double volume)>;
 
 // The results panel's lines for Gran's method: per equivalence point its volume and r²

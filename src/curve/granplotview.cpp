@@ -60,10 +60,12 @@ GranPlotView::GranPlotView(QWidget* parent)
     m_pages->addWidget(m_note);
 }
 
-void GranPlotView::setAnalysis(const Analysis& analysis, const VolumeFormat& volume)
+void GranPlotView::setAnalysis(
+    const Analysis& analysis, const VolumeFormat& volume, const VolumeUnit& unit)
 {
     m_analysis = analysis;
     m_volume = volume;
+    m_unit = unit;
     m_drawn = false;
     if (isVisible())
         draw();
@@ -82,6 +84,7 @@ void GranPlotView::draw()
     const Analysis& analysis = m_analysis;
     const VolumeFormat& volume = m_volume;
     m_plot->clearGraphs();
+    m_plot->xAxis->setLabel(QStringLiteral("Volume (%1)").arg(m_unit.text));
     // The first Gran volume's plot: a curve has one where it has a single jump.
     qsizetype shown = 0;
     while (shown < analysis.gran.size()
@@ -98,10 +101,12 @@ void GranPlotView::draw()
     const GranResult& gran = *analysis.gran.at(shown);
     const double equivalence = analysis.equivalencePoints.at(shown).volume;
 
+    // The function's volumes in millilitres make its values millimoles, whatever the unit.
     double largest = 0;
     for (const Point& p : gran.points)
-        largest = std::max(largest, std::abs(p.ph));
-    const GranScale scale = granScale(largest);
+        largest = std::max(largest, std::abs(p.ph) * m_unit.millilitres);
+    const GranScale granUnit = granScale(largest);
+    const GranScale scale { granUnit.factor * m_unit.millilitres, granUnit.unit };
     m_plot->yAxis->setLabel(QStringLiteral("%1 (%2)").arg(
         granFunctionText(gran.region, analysis.direction), scale.unit));
 
@@ -131,9 +136,9 @@ void GranPlotView::draw()
     low -= 0.05 * height;
     high += 0.05 * height;
     volumeLine(m_plot, gran.volume, low, high, kGranColour,
-        QStringLiteral("Gran: %1 mL").arg(volume(gran.volume)));
+        QStringLiteral("Gran: %1").arg(volume(gran.volume)));
     volumeLine(m_plot, equivalence, low, high, kDerivativeColour,
-        QStringLiteral("dpH/dV: %1 mL").arg(volume(equivalence)));
+        QStringLiteral("dpH/dV: %1").arg(volume(equivalence)));
 
     const double left = std::min(from, equivalence);
     const double right = std::max(to, equivalence);

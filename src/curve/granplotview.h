@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "grandisplay.h"
+#include "volumeunit.h"
 
 #include <QWidget>
 
@@ -20,9 +21,10 @@ class GranPlotView : public QWidget
 public:
     explicit GranPlotView(QWidget* parent = nullptr);
 
-    // Shows the analysis's Gran results, the volumes in labels written by volume. Drawn when
-    // shown: a hidden view costs nothing while the live curve changes at every reading.
-    void setAnalysis(const Analysis& analysis, const VolumeFormat& volume);
+    // Shows the analysis's Gran results, its volumes in `unit` and written in labels by volume.
+    // Drawn when shown: a hidden view costs nothing while the live curve changes at every reading.
+    void setAnalysis(
+        const Analysis& analysis, const VolumeFormat& volume, const VolumeUnit& unit = {});
 
     QCustomPlot* plot() const { return m_plot; }
 
@@ -34,6 +36,7 @@ private:
 
     Analysis m_analysis;
     VolumeFormat m_volume;
+    VolumeUnit m_unit;
     bool m_drawn = true; // whether the plot shows m_analysis
     QCustomPlot* m_plot = nullptr;
     QLabel* m_note = nullptr; // why there is no plot, in its place

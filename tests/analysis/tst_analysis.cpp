@@ -627,7 +627,7 @@ void TestAnalysis::granWarnsOfACoarseJump()
         QList<Point> points = recordAt(titration, volumes, 0.01, seed);
         for (Point& p : points)
             p.volume /= scale;
-        const Analysis result = analyse(points, std::nullopt, decimals);
+        const Analysis result = analyse(points, std::nullopt, VolumeNotation { decimals, {} });
         QCOMPARE(result.equivalencePoints.size(), 1);
         QVERIFY(result.gran.size() == 1 && result.gran[0]);
         const GranResult& gran = *result.gran[0];

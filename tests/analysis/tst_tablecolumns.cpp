@@ -131,6 +131,8 @@ private Q_SLOTS:
     void initTestCase();
     void quantity_data();
     void quantity();
+    void volumeUnit_data();
+    void volumeUnit();
     void layout_data();
     void layout();
     void sparseVolumes_data();
@@ -228,6 +230,52 @@ void TestTableColumns::quantity()
     QFETCH(QString, name);
     QFETCH(Quantity, quantity);
     QCOMPARE(quantityOf(name), quantity);
+}
+
+void TestTableColumns::volumeUnit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("millilitres");
+
+    QTest::newRow("mL") << "Volume (mL)"
+                        << "mL" << 1.0;
+    QTest::newRow("ml, upper case") << "VOL [ML]"
+                                    << "mL" << 1.0;
+    QTest::newRow("no unit") << "Volume"
+                             << "mL" << 1.0;
+    QTest::newRow("cm³") << "Run 1: Volume of NaOH Added (cm³)"
+                         << "cm³" << 1.0;
+    QTest::newRow("cm3") << "NaOH / cm3"
+                         << "cm³" << 1.0;
+    QTest::newRow("L") << "Volume (L)"
+                       << "L" << 1000.0;
+    QTest::newRow("l") << "V_NaOH/l"
+                       << "L" << 1000.0;
+    QTest::newRow("dm³") << "V (dm³)"
+                         << "dm³" << 1000.0;
+    QTest::newRow("dm3") << "V (DM3)"
+                         << "dm³" << 1000.0;
+    QTest::newRow("µL, micro sign") << "Titrant (\u00b5L)"
+                                    << "µL" << 0.001;
+    QTest::newRow("μL, Greek mu") << "Titrant (\u03bcL)"
+                                  << "µL" << 0.001;
+    QTest::newRow("uL") << "added [uL]"
+                        << "µL" << 0.001;
+    QTest::newRow("the last unit: mol/L is the titrant's") << "NaOH 0.1 mol/L (mL)"
+                                                           << "mL" << 1.0;
+    QTest::newRow("no unit inside a word") << "Volume filled"
+                                           << "mL" << 1.0;
+}
+
+void TestTableColumns::volumeUnit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    QFETCH(double, millilitres);
+    const VolumeUnit found = volumeUnitOf(name);
+    QCOMPARE(found.text, unit);
+    QCOMPARE(found.millilitres, millilitres);
 }
 
 void TestTableColumns::layout_data()
@@ -448,6 +496,34 @@ void TestTableColumns::refused_data()
         QTest::addRow("pH first, no header, volumes within the pH range: %s", titration.name)
             << headerlessTable(withSample(titration, 5)) << swapped;
     }
+    // A student's table: the burette's readings fall while the volume added (its name misspelt)
+    // rises; the burette reading is a volume by name, but so could the unnamed column be.
+    const QByteArray student = "Burette Reading,pH,Voulme of NaOH\n"
+                               "30.6,3.43,0.0\n30.1,3.61,0.5\n29.6,3.80,1.0\n"
+                               "18.1,6.95,12.5\n17.6,11.87,13.0\n11.6,13.04,19.0\n";
+    const QString studentRefusal = "Besides 'Burette Reading', 'pH', taken by name, 'Voulme of "
+                                   "NaOH' holds numbers under a name not known here and could be "
+                                   "the volume or the pH; "
+        + keepOnly;
+    QTest::newRow("a column of numbers whose name says nothing, beside volume and pH")
+        << student << studentRefusal;
+    QTest::newRow("the same, semicolons and decimal commas")
+        << QByteArray(student).replace(',', ';').replace('.', ',') << studentRefusal;
+    QTest::newRow("the same, the unknown column first")
+        << QByteArray("Voulme of NaOH\tBurette Reading\tpH\n0.0\t30.6\t3.43\n0.5\t30.1\t3.61\n")
+        << "Besides 'Burette Reading', 'pH', taken by name, 'Voulme of NaOH' holds numbers under a "
+           "name not known here and could be the volume or the pH; "
+            + keepOnly;
+    QTest::newRow("two such columns beside volume and pH")
+        << QByteArray("V (mL),pH,A,B\n0,3,1,2\n1,4,1,2\n")
+        << "Besides 'V (mL)', 'pH', taken by name, 'A', 'B' hold numbers under a name not known "
+           "here and could be the volume or the pH; "
+            + keepOnly;
+    QTest::newRow("such a column beside the runs")
+        << QByteArray("Run 1: V (mL),Run 1: pH,Reading\n0,3,7\n1,4,8\n")
+        << "Besides 'Run 1: V (mL)', 'Run 1: pH', taken by name, 'Reading' holds numbers under a "
+           "name not known here and could be the volume or the pH; "
+            + keepOnly;
     QTest::newRow("several volume columns in a run")
         << QByteArray("Run 1: V (mL),Run 1: Volume (L),Run 1: pH\n0,0,3\n")
         << "Several columns of Run 1 could be the volume: 'Run 1: V (mL)', 'Run 1: Volume (L)'; "

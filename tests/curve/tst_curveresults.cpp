@@ -17,6 +17,7 @@
 
 #include "qcustomplotinclude.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void rowsWithoutVolumeSummarised();
     void precisionOfTheData_data();
     void precisionOfTheData();
+    void volumeUnits_data();
+    void volumeUnits();
 
 private:
     QTemporaryDir m_config;
@@ -382,6 +385,89 @@ void TestCurveResults::precisionOfTheData()
         qPrintable(granPlot->graph(2)->name()));
     QVERIFY2(matches("dpH/dV: " + volume + " mL", granPlot->graph(3)->name()),
         qPrintable(granPlot->graph(3)->name()));
+}
+
+void TestCurveResults::volumeUnits_data()
+{
+    QTest::addColumn<QByteArray>("header"); // the volume column's name
+    QTest::addColumn<double>("millilitres"); // in one of the unit
+    QTest::addColumn<int>("volumeDecimals"); // as typed: 0.01 mL
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("volume"); // the equivalence volume as shown, a pattern
+
+    QTest::newRow("litres") << QByteArray("Volume (L)") << 1000.0 << 5 << "L"
+                            << R"(0\.025\d\d)";
+    QTest::newRow("microlitres") << QByteArray("Volume (uL)") << 0.001 << 0 << "µL"
+                                 << R"(25\d\d\d)";
+    QTest::newRow("cm³") << QByteArray("Volume (cm\xc2\xb3)") << 1.0 << 2 << "cm³"
+                         << R"(25\.\d\d)";
+}
+
+// A file in another unit than millilitres: its volumes as the file has them, in its unit, on
+// the results, the axes and the export; the concentration as for the same file in millilitres.
+void TestCurveResults::volumeUnits()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(double, millilitres);
+    QFETCH(int, volumeDecimals);
+    QFETCH(QString, unit);
+    QFETCH(QString, volume);
+
+    const QList<Point> points = recordTitration(aceticAcid(), 3);
+    const auto table = [&](const QByteArray& volumeName, double scale, int decimals) {
+        QByteArray content = volumeName + ",pH\n";
+        for (const Point& p : points) {
+            content += QByteArray::number(std::round(p.volume * 100) / 100 / scale, 'f', decimals)
+                + ',' + QByteArray::number(p.ph, 'f', 2) + '\n';
+        }
+        return content;
+    };
+    const QString mlPath = m_dir->filePath(QStringLiteral("ml.csv"));
+    const QString path = m_dir->filePath(QStringLiteral("unit.csv"));
+    QVERIFY(writeFile(mlPath, table("Volume (mL)", 1, 2)));
+    QVERIFY(writeFile(path, table(header, millilitres, volumeDecimals)));
+    const ConcentrationInput input { 0.1, 25, 1 };
+    Window ml;
+    ml.window.setConcentrationInput(input);
+    QVERIFY(ml.window.openFile(mlPath));
+    Window w;
+    w.window.setConcentrationInput(input);
+    QVERIFY(w.window.openFile(path));
+
+    const auto matches = [](const QString& pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
+            .match(text)
+            .hasMatch();
+    };
+    const QStringList equivalence = w.lines("equivalencePoints");
+    QCOMPARE(equivalence.size(), 1);
+    QVERIFY2(matches(volume + ' ' + unit + R"(, pH \d+\.\d\d)", equivalence.constFirst()),
+        qPrintable(equivalence.constFirst()));
+    const QStringList gran = w.lines("gran");
+    QVERIFY2(matches(volume + ' ' + unit + R"(, r² \d\.\d{4})", gran.constFirst()),
+        qPrintable(gran.constFirst()));
+    const QString concentration
+        = w.window.findChild<QLabel*>(QStringLiteral("concentration"))->text();
+    QVERIFY2(concentration.startsWith("Analyte concentration: 0.1"), qPrintable(concentration));
+    QCOMPARE(concentration, ml.window.findChild<QLabel*>(QStringLiteral("concentration"))->text());
+    QCOMPARE(w.plot()->xAxis->label(), "Volume (" + unit + ')');
+
+    w.window.show();
+    w.window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
+    const auto* granPlot = w.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
+    QVERIFY(granPlot->isVisible());
+    QCOMPARE(granPlot->xAxis->label(), "Volume (" + unit + ')');
+    QVERIFY2(matches("Gran: " + volume + ' ' + unit, granPlot->graph(2)->name()),
+        qPrintable(granPlot->graph(2)->name()));
+    // The Gran function's values in millimoles, whatever the unit of the volumes.
+    const auto* mlGranPlot = ml.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
+    ml.window.show();
+    ml.window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
+    QCOMPARE(granPlot->yAxis->label(), mlGranPlot->yAxis->label());
+
+    const QString exported = m_dir->filePath(QStringLiteral("points.csv"));
+    QVERIFY(w.window.exportCsv(exported));
+    QVERIFY(fileBytes(exported).startsWith("volume_" + unit.toUtf8() + ",pH\n"));
 }
 
 QTEST_MAIN(TestCurveResults)

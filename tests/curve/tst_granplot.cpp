@@ -180,7 +180,8 @@ void TestGranPlot::lines()
     Analysis analysis;
     analysis.gran = gran;
     analysis.granNote = note;
-    QCOMPARE(granLines(analysis, [](double v) { return QString::number(v, 'f', 3); }), lines);
+    QCOMPARE(
+        granLines(analysis, [](double v) { return QString::number(v, 'f', 3) + " mL"; }), lines);
 }
 
 void TestGranPlot::besideTheDerivative_data()

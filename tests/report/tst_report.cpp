@@ -4,9 +4,11 @@
 #include "report.h"
 #include "titrationcurves.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void runsInFileOrder();
     void granAndConcentrationInJson();
     void litresKeepTheirFigures();
+    void volumeUnits_data();
+    void volumeUnits();
     void numbersThatAreNotFinite();
 };
 
@@ -265,6 +269,87 @@ void TestReport::litresKeepTheirFigures()
                  .match(QString::fromUtf8(json))
                  .hasMatch(),
         json);
+}
+
+void TestReport::volumeUnits_data()
+{
+    QTest::addColumn<QByteArray>("header"); // the volume column's name, as the file holds it
+    QTest::addColumn<double>("millilitres"); // in one of the unit
+    QTest::addColumn<int>("decimals"); // of the volumes as typed: 0.01 mL
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("millilitres") << QByteArray("Volume (mL)") << 1.0 << 2 << "mL";
+    QTest::newRow("no unit named") << QByteArray("Volume") << 1.0 << 2 << "mL";
+    QTest::newRow("litres") << QByteArray("Volume (L)") << 1000.0 << 5 << "L";
+    QTest::newRow("dm3") << QByteArray("V / dm3") << 1000.0 << 5 << "dm³";
+    QTest::newRow("cm³ in UTF-8") << QByteArray("Volume of NaOH Added (cm\xc2\xb3)") << 1.0 << 2
+                                  << "cm³";
+    QTest::newRow("cm³ in Latin-1") << QByteArray("NaOH (cm\xb3)") << 1.0 << 2 << "cm³";
+    QTest::newRow("µL") << QByteArray("Titrant (\xc2\xb5L)") << 0.001 << 0 << "µL";
+    QTest::newRow("uL") << QByteArray("added [uL]") << 0.001 << 0 << "µL";
+}
+
+// A file's volumes in its own unit: the report shows them as the file has them, and the
+// concentration and Gran's plot, given the sample in millilitres, come out as for millilitres.
+void TestReport::volumeUnits()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(double, millilitres);
+    QFETCH(int, decimals);
+    QFETCH(QString, unit);
+
+    const Titration titration = aceticAcid();
+    const QList<Point> points = recordTitration(titration, 5);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& volumeName, double scale,
+                           int places) {
+        QByteArray content = volumeName + ",pH\n";
+        for (const Point& p : points) {
+            content += QByteArray::number(std::round(p.volume * 100) / 100 / scale, 'f', places)
+                + ',' + QByteArray::number(p.ph, 'f', 2) + '\n';
+        }
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    };
+    ReportOptions options;
+    options.sampleMl = titration.sampleMl;
+    options.concentration = ConcentrationInput { titration.titrantMolPerL, titration.sampleMl, 1 };
+    const RunReport ml
+        = analyseRuns(readPointsFile(write("ml.csv", "Volume (mL)", 1, 2)), options).constFirst();
+    const PointsFile file = readPointsFile(write("unit.csv", header, millilitres, decimals));
+    QCOMPARE(file.runs.front().table.volumeUnit.text, unit);
+    QCOMPARE(file.runs.front().table.volumeUnit.millilitres, millilitres);
+    const RunReport run = analyseRuns(file, options).constFirst();
+
+    QVERIFY(ml.concentration && run.concentration);
+    QVERIFY(std::abs(*ml.concentration - titration.analyteMolPerL) <= 0.0005);
+    QVERIFY(std::abs(*run.concentration - *ml.concentration) <= 1e-9 * *ml.concentration);
+    QCOMPARE(run.analysis.equivalencePoints.size(), 1);
+    const double volume = run.analysis.equivalencePoints[0].volume;
+    QVERIFY(std::abs(volume * millilitres - ml.analysis.equivalencePoints[0].volume) <= 1e-9);
+    QVERIFY(run.analysis.gran.value(0) && ml.analysis.gran.value(0));
+    QVERIFY(
+        std::abs(run.analysis.gran[0]->volume * millilitres - ml.analysis.gran[0]->volume) <= 1e-6);
+
+    const QString text = reportText("unit.csv", run);
+    const QString shown = formatVolume(volume, run.table.volumeDecimals);
+    QVERIFY2(text.contains("\n  equivalence point 1: " + shown + ' ' + unit + ", pH "),
+        qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("\n  Gran's plot 1: [\\d.]+ " + unit + ", r² ")),
+        qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("\n  half-equivalence 1: [\\d.]+ " + unit + ", pH ")),
+        qPrintable(text));
+    QVERIFY2(text.contains("\n  concentration: " + formatConcentration(*ml.concentration)),
+        qPrintable(text));
+    const QByteArray line = reportJson("unit.csv", run);
+    const QJsonObject json = parsed(line);
+    QCOMPARE(json["volume_unit"].toString(), unit);
+    QCOMPARE(json["equivalence_points"][0]["volume"].toDouble(), shown.toDouble());
+    QCOMPARE(json["concentration"].toDouble(), formatConcentration(*ml.concentration).toDouble());
 }
 
 void TestReport::numbersThatAreNotFinite()
