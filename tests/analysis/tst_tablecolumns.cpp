@@ -5,6 +5,7 @@
 #include "columns.h"
 #include "pointsfile.h"
 #include "pointstesting.h"
+#include "suiteexport.h"
 #include "titrationcurves.h"
 
 #include <QFile>
@@ -50,42 +51,6 @@ QByteArray rows(const QByteArray& pattern, bool decimalCommas = false)
 ExpectedRun typedRun(const QString& name = QString())
 {
     return { name, kPoints, 2, 2, 0, {} };
-}
-
-// A data-logging suite's export of runs side by side, each with time (min), pH, temperature and
-// the volume typed at each reading: a header line of quoted "Run N: …" names, then one line per
-// reading, the cells of runs that have ended left empty.
-QByteArray loggerSuiteExport(const QList<Points>& runs)
-{
-    QByteArrayList header;
-    qsizetype longest = 0;
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        const QByteArray run = "\"Run " + QByteArray::number(r + 1) + ": ";
-        header << run + "Time (min)\"" << run + "pH\""
-               << run
-                + "Temperature (\xc2\xb0"
-                  "C)\""
-               << run + "Volume of NaOH Added (cm\xc2\xb3)\"";
-        longest = qMax(longest, runs[r].size());
-    }
-    QByteArray out = header.join(',') + "\r\n";
-    for (qsizetype i = 0; i < longest; ++i) {
-        QByteArrayList cells;
-        for (const Points& run : runs) {
-            if (i < run.size()) {
-                cells << QByteArray::number(0.5 * double(i), 'f', 1)
-                      << QByteArray::number(run[i].ph, 'f', 2) << "22.4"
-                      << QByteArray::number(run[i].volume, 'f', 1);
-            } else {
-                cells << ""
-                      << ""
-                      << ""
-                      << "";
-            }
-        }
-        out += cells.join(',') + "\r\n";
-    }
-    return out;
 }
 
 Points scaled(double volumeStep, double phStart, int count)
@@ -319,12 +284,11 @@ void TestTableColumns::layout_data()
     const Points second = scaled(0.5, 2.5, 9);
     const Points third = scaled(2, 4, 4);
     QTest::newRow("data-logging suite, three runs side by side")
-        << loggerSuiteExport({ first, second, third })
+        << suiteExport({ first, second, third }, true)
         << ExpectedRuns { { "Run 1", first, 1, 2, 0, {} }, { "Run 2", second, 1, 2, 0, {} },
                { "Run 3", third, 1, 2, 0, {} } };
-    QTest::newRow("a run without points is left out")
-        << loggerSuiteExport({ first, {}, third })
-        << ExpectedRuns { { "Run 1", first, 1, 2, 0, {} }, { "Run 3", third, 1, 2, 0, {} } };
+    QTest::newRow("a run without points is left out") << suiteExport({ first, {}, third },
+        true) << ExpectedRuns { { "Run 1", first, 1, 2, 0, {} }, { "Run 3", third, 1, 2, 0, {} } };
     QTest::newRow("a run without a volume column is left out")
         << QByteArray("Latest: Time (s),Latest: pH,Run 1: pH,Run 1: V (mL)\n0,7.1,3,0\n1,7.2,4,1\n")
         << ExpectedRuns { { "Run 1", { { 0, 3 }, { 1, 4 } }, 0, 0, 0, {} } };

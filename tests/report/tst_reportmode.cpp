@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
 #include "savegridtofile.h"
+#include "suiteexport.h"
 #include "titrationcurves.h"
 
 #include <QJsonArray>
@@ -71,41 +72,6 @@ QByteArray asCsv(const QList<Point>& points)
         csv += QByteArray::number(p.volume, 'f', 1) + ',' + QByteArray::number(p.ph, 'f', 2)
             + "\r\n";
     return csv;
-}
-
-// Titrations as a data-logging suite exports them: each run's time, pH, temperature and volume
-// side by side under headers such as "Run 1: Volume of NaOH Added (cm³)".
-QByteArray suiteExport(const QList<QList<Point>>& runs)
-{
-    QByteArrayList header;
-    qsizetype longest = 0;
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        const QByteArray run = "Run " + QByteArray::number(r + 1) + ": ";
-        header << run + "Time (min)" << run + "pH"
-               << run
-                + "Temperature (\xc2\xb0"
-                  "C)"
-               << run + "Volume of NaOH Added (cm\xc2\xb3)";
-        longest = std::max(longest, runs[r].size());
-    }
-    QByteArray out = header.join(',') + "\r\n";
-    for (qsizetype i = 0; i < longest; ++i) {
-        QByteArrayList cells;
-        for (const QList<Point>& run : runs) {
-            if (i < run.size()) {
-                cells << QByteArray::number(0.5 * double(i), 'f', 1)
-                      << QByteArray::number(run[i].ph, 'f', 2) << "22.4"
-                      << QByteArray::number(run[i].volume, 'f', 1);
-            } else {
-                cells << ""
-                      << ""
-                      << ""
-                      << "";
-            }
-        }
-        out += cells.join(',') + "\r\n";
-    }
-    return out;
 }
 
 // The pH logged every second while the operator types the volume at each addition: the reading
