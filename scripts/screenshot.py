@@ -33,6 +33,14 @@ def show(app, meter, reading, before):
     return app.wait_for_change(harness.READING_AREA, before)
 
 
+def settle(meter, reading, seconds):
+    """The meter repeats the reading for longer than the indicator looks back (5 s), as a settled
+    electrode does: the point is recorded on a stable reading, as an operator waits for."""
+    for _ in range(int(seconds / 0.2)):
+        meter.send(reading + b"\r\n")
+        time.sleep(0.2)
+
+
 def window_pixels(app, window):
     """A window's client area as rows of RGB bytes."""
     width, height = app.size(window)
@@ -77,16 +85,13 @@ def main(program, output):
             shown = app.pixels(harness.READING_AREA)
             for volume, reading in POINTS:
                 shown = show(app, meter, reading, shown)
+                settle(meter, reading, 5.6)
                 app.focus()
                 app.click_on(harness.EDIT1)
                 app.key("ctrl+a")
                 app.type_text(volume.decode())
                 app.click_on(harness.BUTTON1)
-            # The meter settles on the next reading for longer than the indicator looks back
-            # (5 s): it shows the reading stable.
-            for _ in range(30):
-                meter.send(STEADY + b"\r\n")
-                time.sleep(0.2)
+            settle(meter, STEADY, 6)
             app.click_on(harness.EDIT1)  # the cursor back in the volume box, ready for the next
             time.sleep(0.5)
             side_by_side(app, [app.window, curve], output)
