@@ -420,7 +420,7 @@ void TestCurveWindow::stabilityIndicator_data()
     QTest::newRow("settled within a shorter window")
         << settled << true << 2.0 << 0.02 << QStringLiteral("Stable");
     QTest::newRow("not settled within the default window")
-        << settled << true << 5.0 << 0.02 << QStringLiteral("Drifting (+0.10 pH in 5 s)");
+        << settled << true << 5.0 << 0.02 << QStringLiteral("Drifting (0.11 pH span in 5 s)");
     QTest::newRow("longer window")
         << Readings { { -9, 6.9 }, { -3, 7 }, { -2, 7 }, { -1, 7 } } << true << 10.0 << 0.02
         << QStringLiteral("Drifting (+0.10 pH in 10 s)");
