@@ -122,6 +122,7 @@ private Q_SLOTS:
     void inputsUpdateAndAreRemembered();
     void exportsWriteWholeFiles();
     void reloadsWhenFileChangesOnDisk();
+    void followsThePathThroughLinks();
     void stabilityIndicator_data();
     void stabilityIndicator();
     void indicatorSaysWhenReadingsStop();
@@ -377,6 +378,37 @@ void TestCurveWindow::reloadsWhenFileChangesOnDisk()
     QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("30.00 mL, pH 7.00") });
     QVERIFY(!w.status().startsWith(QStringLiteral("Could not")));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — data.txt"));
+}
+
+// The file replaced by a symbolic link to another file, then by a plain file again: the window
+// follows what the path names each time, not the file the link led to.
+void TestCurveWindow::followsThePathThroughLinks()
+{
+    Window w;
+    const QString path = m_dir->filePath(QStringLiteral("data.txt"));
+    const QString other = m_dir->filePath(QStringLiteral("other.txt"));
+    QVERIFY(writeFile(path, loggerTable(kStrongAcid)));
+    QVERIFY(writeFile(other, loggerTable(shifted(kStrongAcid, 0.8))));
+    QVERIFY(w.window.openFile(path));
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("25.00 mL, pH 7.00") });
+
+    const QString link = path + QStringLiteral(".link");
+    QVERIFY(QFile::link(other, link));
+    QVERIFY(std::rename(qPrintable(link), qPrintable(path)) == 0);
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("20.00 mL, pH 7.00") });
+    // Through the link, a change of the file it leads to shows.
+    QVERIFY(replaceFile(other, loggerTable(shifted(kStrongAcid, 1.2))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("30.00 mL, pH 7.00") });
+
+    QVERIFY(replaceFile(path, loggerTable(shifted(kStrongAcid, 0.6))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("15.00 mL, pH 7.00") });
+    // A plain file again: its own changes show, the former target's no longer do.
+    QVERIFY(writeFile(path, loggerTable(shifted(kStrongAcid, 0.4))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("10.00 mL, pH 7.00") });
+    QVERIFY(writeFile(other, loggerTable(kStrongAcid)));
+    QTest::qWait(500);
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("10.00 mL, pH 7.00") });
+    QCOMPARE(w.messages, QStringList());
 }
 
 using Readings = QList<QPointF>; // (seconds before now, pH)
