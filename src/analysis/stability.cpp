@@ -16,11 +16,15 @@ QString Stability::text(const StabilityRule& rule) const
     case State::Drifting:
         break;
     }
-    // The change as the meter shows it, to 0.01 pH, always with its sign.
-    const QString amount = formatNumber(std::abs(change));
+    const QString window = QString::number(rule.windowSecs, 'g', 3);
+    // Compared as the meter shows them, to 0.01 pH: readings that went up and came back (7.00,
+    // 7.03, 7.00) drift by their span, not by their net change of +0.00.
+    if (std::llround(std::abs(change) * 100) < std::llround(span * 100))
+        return QStringLiteral("Drifting (%1 pH span in %2 s)").arg(formatNumber(span), window);
+    // The net change, always with its sign.
     return QStringLiteral("Drifting (%1%2 pH in %3 s)")
         .arg(QChar(change < 0 ? u'-' : u'+'))
-        .arg(amount, QString::number(rule.windowSecs, 'g', 3));
+        .arg(formatNumber(std::abs(change)), window);
 }
 
 Stability stabilityOf(
@@ -42,6 +46,7 @@ Stability stabilityOf(
     }
     Stability result;
     result.change = readings.back().ph - first->ph;
+    result.span = highest - lowest;
     // The readings are shown to 0.01 pH: a span is compared as the meter shows it.
     const bool stable = highest - lowest <= rule.maxSpanPh + 1e-9;
     result.state = stable ? Stability::State::Stable : Stability::State::Drifting;

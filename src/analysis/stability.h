@@ -23,8 +23,10 @@ struct Stability
     };
     State state = State::Unknown;
     double change = 0; // pH from the window's first reading to its last
+    double span = 0; // pH from the window's lowest reading to its highest
 
-    // "Stable", "Drifting (+0.06 pH in 5 s)", or empty for Unknown.
+    // "Stable", "Drifting (+0.06 pH in 5 s)", "Drifting (0.03 pH span in 5 s)" when the readings
+    // moved more than their net change, or empty for Unknown.
     QString text(const StabilityRule& rule) const;
 };
 

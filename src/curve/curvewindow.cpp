@@ -207,9 +207,13 @@ CurveWindow::CurveWindow(QWidget* parent)
     connect(&m_reloadTimer, &QTimer::timeout, this, &CurveWindow::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer.start(); });
     // The logger replaces the file by renaming a new one over it, and an editor may remove it
-    // before writing it anew: the folder tells when a file that was gone is back.
+    // before writing it anew: the folder tells when a file that was gone is back. The watch is on
+    // the file a path leads to, so a path turned into a symbolic link, or back into a plain file,
+    // is seen in the folder too: it names another file than the one read last.
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!m_path.isEmpty() && !m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
+        if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+            return;
+        if (!m_watcher.files().contains(m_path) || fileIdentity(m_path) != m_watchedIdentity)
             m_reloadTimer.start();
     });
 
@@ -695,6 +699,7 @@ void CurveWindow::watch(const QString& path)
     m_path = path;
     m_watcher.addPath(path);
     m_watcher.addPath(QFileInfo(path).absolutePath());
+    m_watchedIdentity = fileIdentity(path);
 }
 
 void CurveWindow::stopWatching()
@@ -714,6 +719,7 @@ void CurveWindow::reload()
     // A file replaced by a rename is a new file: the watch on the old one is gone or stale.
     m_watcher.removePath(m_path);
     m_watcher.addPath(m_path);
+    m_watchedIdentity = fileIdentity(m_path);
     const QString name = QFileInfo(m_path).fileName();
     try {
         showRuns(readPointsFile(m_path).runs, name);

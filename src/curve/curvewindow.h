@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "curvedisplay.h"
+#include "fileidentity.h"
 #include "pointexclusion.h"
 #include "points.h"
 #include "pointsfile.h"
@@ -146,6 +147,7 @@ private:
     Analysis m_analysis;
     QString m_sourceName;
     QString m_path; // the watched file; empty when the points come from elsewhere
+    std::optional<FileIdentity> m_watchedIdentity; // what m_path named when last read
     // The volume range last fitted to the curve: another range means the user zoomed or dragged.
     AxisRange m_fittedVolumes;
 

@@ -59,7 +59,8 @@ LiveReadout::LiveReadout(QWidget* parent)
     m_indicator->setFont(bold);
     m_indicator->setMargin(6);
     m_indicator->setMinimumWidth(
-        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (+0.00 pH in 000 s)")) + 12);
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (0.00 pH span in 000 s)"))
+        + 12);
     row->addWidget(m_indicator);
     row->addStretch();
     layout->addLayout(row);

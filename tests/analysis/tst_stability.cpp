@@ -45,8 +45,15 @@ void TestStability::rule_data()
                             << "Stable";
     QTest::newRow("within 0.02") << readings(t, { 7.00, 7.02, 7.01, 7.00, 7.02 }) << t << true
                                  << standard << "Stable";
+    // Readings that moved more than their net change show how far they moved.
+    QTest::newRow("up and back") << readings(t, { 7.00, 7.03, 7.00 }) << t << true << standard
+                                 << "Drifting (0.03 pH span in 5 s)";
     QTest::newRow("0.03 apart") << readings(t, { 7.00, 7.03, 7.01 }) << t << true << standard
-                                << "Drifting (+0.01 pH in 5 s)";
+                                << "Drifting (0.03 pH span in 5 s)";
+    QTest::newRow("down and partly back") << readings(t, { 9.00, 8.80, 8.90 }) << t << true
+                                          << standard << "Drifting (0.20 pH span in 5 s)";
+    QTest::newRow("overshoot within rounding") << readings(t, { 7.000, 7.034, 7.031 }) << t << true
+                                               << standard << "Drifting (+0.03 pH in 5 s)";
     QTest::newRow("rising") << readings(t, { 7.00, 7.02, 7.04, 7.06 }) << t << true << standard
                             << "Drifting (+0.06 pH in 5 s)";
     QTest::newRow("falling") << readings(t, { 9.10, 9.00, 8.85 }) << t << true << standard

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 #include "formfixture.h"
+#include "stabilitystrip.h"
 #include "stringgrid.h"
 
 #include <QAction>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void recordingsShowAtOnce();
     void tableAndDataFileAsWithoutTheCurve();
     void stabilityFollowsTheMeter();
+    void recordingsMarkTheStrip();
     void doubtfulRecordingsAreLeftOut();
     void exportPointsAsCsv_data();
     void exportPointsAsCsv();
@@ -370,6 +372,32 @@ void TestLiveCurve::stabilityFollowsTheMeter()
     f.click("btn_connect");
     QTRY_VERIFY(!stability->text().startsWith(QStringLiteral("Drifting")));
     QVERIFY(stability->text() != QStringLiteral("Stable"));
+    QVERIFY(f.errors.isEmpty());
+}
+
+// Each press of the record button puts a mark on the strip of recent readings, those made before
+// the curve was opened too: the logger keeps them.
+void TestLiveCurve::recordingsMarkTheStrip()
+{
+    FormFixture f;
+    f.useMeter();
+    f.click("btn_connect");
+    QVERIFY(record(f, QStringLiteral("0"), "2.00"));
+    CurveWindow* curve = openCurve(f);
+    QVERIFY(curve);
+    const auto* strip = curve->findChild<StabilityStrip*>(QStringLiteral("stabilityStrip"));
+    QVERIFY(strip);
+    QVERIFY(meterShows(f, "2.01"));
+    QTRY_COMPARE(strip->picture().recordings.size(), 1);
+
+    QVERIFY(record(f, QStringLiteral("10"), "2.02"));
+    QVERIFY(record(f, QStringLiteral("20"), "2.03"));
+    QTRY_COMPARE(strip->picture().recordings.size(), 3);
+    // Marked when they were made, a moment ago, and not marked for readings alone.
+    for (const double secs : strip->picture().recordings)
+        QVERIFY2(secs <= 0 && secs > -10, QByteArray::number(secs));
+    QVERIFY(meterShows(f, "2.04"));
+    QCOMPARE(strip->picture().recordings.size(), 3);
     QVERIFY(f.errors.isEmpty());
 }
 

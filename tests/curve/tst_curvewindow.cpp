@@ -122,6 +122,7 @@ private Q_SLOTS:
     void inputsUpdateAndAreRemembered();
     void exportsWriteWholeFiles();
     void reloadsWhenFileChangesOnDisk();
+    void followsThePathThroughLinks();
     void stabilityIndicator_data();
     void stabilityIndicator();
     void indicatorSaysWhenReadingsStop();
@@ -379,6 +380,37 @@ void TestCurveWindow::reloadsWhenFileChangesOnDisk()
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — data.txt"));
 }
 
+// The file replaced by a symbolic link to another file, then by a plain file again: the window
+// follows what the path names each time, not the file the link led to.
+void TestCurveWindow::followsThePathThroughLinks()
+{
+    Window w;
+    const QString path = m_dir->filePath(QStringLiteral("data.txt"));
+    const QString other = m_dir->filePath(QStringLiteral("other.txt"));
+    QVERIFY(writeFile(path, loggerTable(kStrongAcid)));
+    QVERIFY(writeFile(other, loggerTable(shifted(kStrongAcid, 0.8))));
+    QVERIFY(w.window.openFile(path));
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("25.00 mL, pH 7.00") });
+
+    const QString link = path + QStringLiteral(".link");
+    QVERIFY(QFile::link(other, link));
+    QVERIFY(std::rename(qPrintable(link), qPrintable(path)) == 0);
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("20.00 mL, pH 7.00") });
+    // Through the link, a change of the file it leads to shows.
+    QVERIFY(replaceFile(other, loggerTable(shifted(kStrongAcid, 1.2))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("30.00 mL, pH 7.00") });
+
+    QVERIFY(replaceFile(path, loggerTable(shifted(kStrongAcid, 0.6))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("15.00 mL, pH 7.00") });
+    // A plain file again: its own changes show, the former target's no longer do.
+    QVERIFY(writeFile(path, loggerTable(shifted(kStrongAcid, 0.4))));
+    QTRY_COMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("10.00 mL, pH 7.00") });
+    QVERIFY(writeFile(other, loggerTable(kStrongAcid)));
+    QTest::qWait(500);
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("10.00 mL, pH 7.00") });
+    QCOMPARE(w.messages, QStringList());
+}
+
 using Readings = QList<QPointF>; // (seconds before now, pH)
 
 // A history of readings placed relative to the steady clock's present.
@@ -420,7 +452,7 @@ void TestCurveWindow::stabilityIndicator_data()
     QTest::newRow("settled within a shorter window")
         << settled << true << 2.0 << 0.02 << QStringLiteral("Stable");
     QTest::newRow("not settled within the default window")
-        << settled << true << 5.0 << 0.02 << QStringLiteral("Drifting (+0.10 pH in 5 s)");
+        << settled << true << 5.0 << 0.02 << QStringLiteral("Drifting (0.11 pH span in 5 s)");
     QTest::newRow("longer window")
         << Readings { { -9, 6.9 }, { -3, 7 }, { -2, 7 }, { -1, 7 } } << true << 10.0 << 0.02
         << QStringLiteral("Drifting (+0.10 pH in 10 s)");
