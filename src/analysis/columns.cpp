@@ -306,14 +306,19 @@ Quantity quantityOf(QStringView name)
     return Quantity::Unknown;
 }
 
-VolumeUnit volumeUnitOf(QStringView name)
+std::optional<VolumeUnit> volumeUnitIn(QStringView name)
 {
     std::optional<VolumeUnit> unit;
     for (const QString& word : wordsOf(name.toString().toCaseFolded())) {
         if (const std::optional<VolumeUnit> found = volumeUnitOfWord(word))
             unit = found;
     }
-    return unit.value_or(VolumeUnit {});
+    return unit;
+}
+
+VolumeUnit volumeUnitOf(QStringView name)
+{
+    return volumeUnitIn(name).value_or(VolumeUnit {});
 }
 
 QString runPrefix(QStringView name)

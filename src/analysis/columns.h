@@ -25,6 +25,8 @@ Quantity quantityOf(QStringView name);
 // The unit that a volume column's name gives, in any letter case ("Volume (L)", "V / cm3",
 // "Run 1: Volume of NaOH Added (cm³)"): its last word that is a unit; millilitres when none is.
 VolumeUnit volumeUnitOf(QStringView name);
+// The same, none when the name gives no unit.
+std::optional<VolumeUnit> volumeUnitIn(QStringView name);
 
 // The text before ": " in a header name such as "Run 1: pH" when it names a run (it names no
 // quantity itself, and what follows does), its control characters replaced by U+FFFD; else an

@@ -222,7 +222,22 @@ struct Preamble
     LineReader rows { QByteArrayView() };
     int firstRowLine = 0; // the file line before the first row
     QStringList header;
+    // The lines between the header and the first row, e.g. a data-logging export's units.
+    QList<QStringList> belowHeader;
 };
+
+// The unit of a volume column: from its name, else from a units line below the header.
+VolumeUnit volumeUnitOfColumn(const Preamble& preamble, qsizetype column)
+{
+    QStringList names { preamble.header.value(column) };
+    for (const QStringList& line : preamble.belowHeader)
+        names.append(line.value(column));
+    for (const QString& name : std::as_const(names)) {
+        if (const std::optional<VolumeUnit> unit = volumeUnitIn(name))
+            return *unit;
+    }
+    return {};
+}
 
 Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
 {
@@ -289,6 +304,9 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
         if (named > bestNamed) {
             bestNamed = named;
             preamble.header = header;
+            preamble.belowHeader.clear();
+        } else if (bestNamed > 0) {
+            preamble.belowHeader.append(header);
         }
     }
     if (bestNamed == 0 && !candidates.isEmpty())
@@ -482,8 +500,8 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
         PointTable table = collectors[size_t(r)].take();
-        if (columns[r].volume >= 0 && columns[r].volume < preamble.header.size())
-            table.volumeUnit = volumeUnitOf(preamble.header[columns[r].volume]);
+        if (columns[r].volume >= 0)
+            table.volumeUnit = volumeUnitOfColumn(preamble, columns[r].volume);
         runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });
     }
     return runs;

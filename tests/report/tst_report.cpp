@@ -281,6 +281,8 @@ void TestReport::volumeUnits_data()
     QTest::newRow("millilitres") << QByteArray("Volume (mL)") << 1.0 << 2 << "mL";
     QTest::newRow("no unit named") << QByteArray("Volume") << 1.0 << 2 << "mL";
     QTest::newRow("litres") << QByteArray("Volume (L)") << 1000.0 << 5 << "L";
+    // A data-logging export's units line under the names.
+    QTest::newRow("litres on a units line") << QByteArray("Volume,pH\nL") << 1000.0 << 5 << "L";
     QTest::newRow("dm3") << QByteArray("V / dm3") << 1000.0 << 5 << "dm³";
     QTest::newRow("cm³ in UTF-8") << QByteArray("Volume of NaOH Added (cm\xc2\xb3)") << 1.0 << 2
                                   << "cm³";
