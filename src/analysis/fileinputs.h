@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+// What the user gave for one titration file beyond its points: the sample's description, the
+// inputs of the concentration, and the points left out. Kept per file, so the next file starts
+// empty rather than with the last student's titrant.
+struct FileInputs
+{
+    QString sampleName;
+    QString operatorName;
+    QString notes;
+    std::optional<double> titrantMolPerL;
+    std::optional<double> sampleMl;
+    std::optional<double> ratio; // none: one mol of titrant per mol of analyte
+    // The rows left out by the user, in increasing order.
+    QList<int> excludedRows;
+
+    bool operator==(const FileInputs& other) const = default;
+};
+
+// The settings group that holds a file's inputs: one per absolute path, so two "data.txt" in
+// different folders keep their own, and "a/./b.csv" and "a/b.csv" share theirs.
+QString fileInputsGroup(const QString& path);
+
+// A file's inputs as stored in settings; empty for a file never stored. Numbers that are not
+// positive and rows that are not positive are dropped as if never given.
+FileInputs loadFileInputs(QSettings& settings, const QString& path);
+// Stores a file's inputs; empty inputs remove the file's group.
+void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs);
