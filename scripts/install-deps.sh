@@ -21,15 +21,18 @@ package=(dpkg-dev file)
 benchmark=(libbenchmark-dev)
 # The package's checks (tests/packaging): the desktop entry, AppStream metadata and lintian.
 package_checks=(desktop-file-utils appstream lintian)
+# The lab report's checks: pdftoppm, pdftotext and pdfinfo read the PDF as a reader would.
+pdf_checks=(poppler-utils)
 
 packages=("${run[@]}")
 for purpose in "$@"; do
     case "$purpose" in
     run) ;;
     package) packages+=("${package[@]}") ;;
-    test) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${benchmark[@]}") ;;
+    test) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
+        "${benchmark[@]}") ;;
     # The same suite instrumented, benchmarks left out.
-    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}") ;;
+    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}") ;;
     # run_bench.py drives the programs on Xvfb through Xlib.
     bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core) ;;
     # clang and its libFuzzer runtime: the unversioned packages follow Debian's default clang.

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "labreport.h"
+
+#include "pka.h"
+#include "pointexclusion.h"
+#include "precision.h"
+#include "report.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kR2Decimals = 4;
+
+// A number as the user typed it: 0.1, 25, 1.5.
+QString shortest(double value)
+{
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// A table's cell with the decimals the data carries, or as short as it reads back.
+QString cell(double value, int decimals)
+{
+    return decimals >= 0 ? formatNumber(value, decimals) : shortest(value);
+}
+
+QString markText(const CurveMark& mark, const PointTable& table, const QString& phName)
+{
+    return QStringLiteral("%1, %2 %3")
+        .arg(volumeWithUnit(mark.volume, table.volumeDecimals, table.volumeUnit), phName,
+            formatPh(mark.ph, table.phDecimals));
+}
+
+QString concentrationLine(const LabReportSource& source)
+{
+    const std::optional<ConcentrationInput> input = concentrationInput(source.inputs);
+    if (!input)
+        return QStringLiteral("Analyte concentration: not determined: ")
+            + QString::fromUtf16(kEnterConcentrationInputs);
+    const QString inputs = QStringLiteral("titrant %1 mol/L, sample %2 mL, ratio %3")
+                               .arg(shortest(input->titrantMolPerL), shortest(input->sampleMl),
+                                   shortest(input->ratio));
+    const std::optional<double> molPerL
+        = analyteConcentration(source.analysis, *input, source.table.volumeUnit);
+    return molPerL ? QStringLiteral("Analyte concentration: %1 mol/L (%2)")
+                         .arg(formatConcentration(*molPerL), inputs)
+                   : QStringLiteral("Analyte concentration: not determined (%1)").arg(inputs);
+}
+
+QStringList resultLines(const LabReportSource& source)
+{
+    const Analysis& analysis = source.analysis;
+    const PointTable& table = source.table;
+    QStringList lines;
+    if (analysis.equivalencePoints.isEmpty())
+        lines.append(analysis.note.isEmpty() ? QStringLiteral("No equivalence point found.")
+                                             : analysis.note);
+    for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
+        QString line
+            = QStringLiteral("Equivalence point %1: %2")
+                  .arg(k + 1)
+                  .arg(markText(analysis.equivalencePoints[k], table, QStringLiteral("pH")));
+        const std::optional<GranResult>& gran
+            = k < analysis.gran.size() ? analysis.gran[k] : std::nullopt;
+        if (gran)
+            line += QStringLiteral("; Gran's plot: %1 (r² %2)")
+                        .arg(volumeWithUnit(gran->volume, table.volumeDecimals, table.volumeUnit),
+                            formatNumber(gran->r2, kR2Decimals));
+        lines.append(line);
+        if (gran && !gran->warning.isEmpty())
+            lines.append(gran->warning);
+    }
+    if (!analysis.granNote.isEmpty())
+        lines.append(analysis.granNote);
+    for (qsizetype k = 0; k < analysis.halfEquivalence.size(); ++k) {
+        const QString name
+            = halfEquivalenceIsPka(analysis, k) ? QStringLiteral("pKa") : QStringLiteral("pH");
+        lines.append(QStringLiteral("Half-equivalence point %1: %2")
+                         .arg(k + 1)
+                         .arg(markText(analysis.halfEquivalence[k], table, name)));
+    }
+    lines.append(concentrationLine(source));
+    return lines;
+}
+
+QStringList leftOutLines(const LabReportSource& source)
+{
+    const PointTable& table = source.table;
+    QStringList lines;
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        const int row = rowOfPoint(source.rows, i);
+        const auto reason = source.excluded.constFind(row);
+        if (reason == source.excluded.cend())
+            continue;
+        const Point& point = table.points[i];
+        lines.append(
+            QStringLiteral("row %1 (%2, pH %3): %4")
+                .arg(row)
+                .arg(cell(point.volume, table.volumeDecimals) + u' ' + table.volumeUnit.text,
+                    cell(point.ph, table.phDecimals), *reason));
+    }
+    if (table.rowsWithoutVolume == 1)
+        lines.append(QStringLiteral("1 row without a volume"));
+    else if (table.rowsWithoutVolume > 1)
+        lines.append(QStringLiteral("%1 rows without a volume").arg(table.rowsWithoutVolume));
+    for (const SkippedRow& row : table.skipped)
+        lines.append(row.describe());
+    return lines;
+}
+
+} // namespace
+
+std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs)
+{
+    if (!inputs.titrantMolPerL || !inputs.sampleMl)
+        return std::nullopt;
+    return ConcentrationInput { *inputs.titrantMolPerL, *inputs.sampleMl,
+        inputs.ratio.value_or(1) };
+}
+
+FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)
+{
+    if (given.titrantMolPerL)
+        stored.titrantMolPerL = given.titrantMolPerL;
+    if (given.sampleMl)
+        stored.sampleMl = given.sampleMl;
+    if (given.ratio)
+        stored.ratio = given.ratio;
+    return stored;
+}
+
+LabReport buildLabReport(const LabReportSource& source)
+{
+    LabReport report;
+    const QString sample = source.inputs.sampleName.trimmed();
+    report.title = !sample.isEmpty() ? sample
+        : !source.fileName.isEmpty() ? source.fileName
+                                     : QStringLiteral("Titration");
+    if (!source.runName.isEmpty())
+        report.title += QStringLiteral(" — ") + source.runName;
+
+    report.details = {
+        QStringLiteral("Date: ") + source.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+        QStringLiteral("Operator: ") + source.inputs.operatorName.trimmed(),
+    };
+    if (!source.fileName.isEmpty())
+        report.details.append(QStringLiteral("File: ") + source.fileName);
+
+    const QString notes = source.inputs.notes.trimmed();
+    const QList<LabReportSection> sections = {
+        { QStringLiteral("Notes"), notes.isEmpty() ? QStringList() : notes.split(u'\n') },
+        { QStringLiteral("Results"), resultLines(source) },
+        { QStringLiteral("Points left out"), leftOutLines(source) },
+    };
+    std::copy_if(sections.cbegin(), sections.cend(), std::back_inserter(report.sections),
+        [](const LabReportSection& section) { return !section.lines.isEmpty(); });
+
+    const PointTable& table = source.table;
+    report.tableHeader = { QStringLiteral("Row"),
+        QStringLiteral("Volume (%1)").arg(table.volumeUnit.text), QStringLiteral("pH"), QString() };
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        const int row = rowOfPoint(source.rows, i);
+        const Point& point = table.points[i];
+        report.table.append({ QString::number(row), cell(point.volume, table.volumeDecimals),
+            cell(point.ph, table.phDecimals),
+            source.excluded.contains(row) ? QStringLiteral("excluded") : QString() });
+    }
+    return report;
+}

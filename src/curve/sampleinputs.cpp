@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "sampleinputs.h"
+
+#include "number.h"
+
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kNotesLines = 3;
+
+QLineEdit* textField(const QString& name, const QString& accessibleName)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    field->setAccessibleName(accessibleName);
+    field->setClearButtonEnabled(true);
+    return field;
+}
+
+// Digits with "." or "," as the decimal separator, as the tables are typed.
+QLineEdit* numberField(const QString& name, const QString& accessibleName, QObject* parent)
+{
+    QLineEdit* field = textField(name, accessibleName);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\s*\\d*([.,]\\d*)?\\s*")), parent));
+    return field;
+}
+
+std::optional<double> positive(const QLineEdit* field)
+{
+    const std::optional<double> value = parseNumber(field->text());
+    if (!value || !(*value > 0) || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString numberText(const std::optional<double>& value)
+{
+    return value ? QLocale::c().toString(*value, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+} // namespace
+
+SampleInputs::SampleInputs(QWidget* parent)
+    : QWidget(parent)
+{
+    m_sampleName = textField(QStringLiteral("sampleName"), QStringLiteral("Sample name"));
+    m_operator = textField(QStringLiteral("operatorName"), QStringLiteral("Operator"));
+    m_notes = new QPlainTextEdit;
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
+    m_notes->setTabChangesFocus(true);
+    m_notes->setFixedHeight(
+        m_notes->fontMetrics().lineSpacing() * kNotesLines + 2 * m_notes->frameWidth() + 8);
+    m_titrant = numberField(QStringLiteral("titrantConcentration"),
+        QStringLiteral("Titrant concentration (mol/L)"), this);
+    m_sample
+        = numberField(QStringLiteral("sampleVolume"), QStringLiteral("Sample volume (mL)"), this);
+    m_ratio = numberField(QStringLiteral("ratio"), QStringLiteral("Ratio titrant : analyte"), this);
+    m_ratio->setPlaceholderText(QStringLiteral("1"));
+
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(QStringLiteral("Sample &name:"), m_sampleName);
+    form->addRow(QStringLiteral("&Operator:"), m_operator);
+    form->addRow(QStringLiteral("Not&es:"), m_notes);
+    form->addRow(QStringLiteral("&Titrant (mol/L):"), m_titrant);
+    form->addRow(QStringLiteral("&Sample volume (mL):"), m_sample);
+    form->addRow(QStringLiteral("&Ratio titrant : analyte:"), m_ratio);
+
+    for (QLineEdit* field : { m_titrant, m_sample, m_ratio })
+        connect(field, &QLineEdit::textEdited, this, &SampleInputs::numbersEdited);
+    for (QLineEdit* field : { m_sampleName, m_operator })
+        connect(field, &QLineEdit::textEdited, this, &SampleInputs::descriptionEdited);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &SampleInputs::descriptionEdited);
+}
+
+FileInputs SampleInputs::inputs() const
+{
+    FileInputs inputs;
+    inputs.sampleName = m_sampleName->text();
+    inputs.operatorName = m_operator->text();
+    inputs.notes = m_notes->toPlainText();
+    inputs.titrantMolPerL = positive(m_titrant);
+    inputs.sampleMl = positive(m_sample);
+    inputs.ratio = positive(m_ratio);
+    return inputs;
+}
+
+void SampleInputs::setInputs(const FileInputs& inputs)
+{
+    const QSignalBlocker blockNotes(m_notes);
+    m_sampleName->setText(inputs.sampleName);
+    m_operator->setText(inputs.operatorName);
+    m_notes->setPlainText(inputs.notes);
+    m_titrant->setText(numberText(inputs.titrantMolPerL));
+    m_sample->setText(numberText(inputs.sampleMl));
+    m_ratio->setText(numberText(inputs.ratio));
+}

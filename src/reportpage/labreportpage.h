@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "labreport.h"
+
+#include <QLocale>
+#include <QRectF>
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPdfWriter;
+
+// Paints the plot into `area` (in points) of the page the painter is on.
+using PlotPainter = std::function<void(QPainter& painter, const QRectF& area)>;
+
+// The report's margins on a PDF page.
+inline constexpr double kLabReportMarginMm = 15;
+
+// Where the plot goes: in points, from the top left of a paintable area of the given size
+// (points), below the title and the details and the same on every report.
+QRectF labReportPlotArea(const QSizeF& paintable);
+
+// Lays the report out on the device's pages, whose size and margins the caller set: the title
+// and details, the plot (painted by `plot`), the sections, then the table of points in columns
+// side by side, continued on further pages when long. False when the device could not be
+// painted on.
+bool paintLabReport(QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot);
+
+// Sets a PDF writer up for a report: the locale's paper, the report's margins, its title.
+void setUpForLabReport(QPdfWriter& writer, const QLocale& locale, const QString& title);

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: MIT
+#include "labreport.h"
+#include "pka.h"
+#include "titrationcurves.h"
+
+#include <QTest>
+
+namespace {
+
+// A strong acid as a meter shows it: the jump's middle at 25.00 mL, pH 7.00; the
+// half-equivalence point at 12.50 mL, pH 2.00.
+const QList<Point> kStrongAcid = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }, { 24.9, 2 },
+    { 25.1, 12 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
+
+PointTable tableOf(const QList<Point>& points, int volumeDecimals = 2, int phDecimals = 2)
+{
+    PointTable table;
+    table.points = points;
+    table.volumeDecimals = volumeDecimals;
+    table.phDecimals = phDecimals;
+    return table;
+}
+
+LabReportSource sourceOf(const PointTable& table)
+{
+    LabReportSource source;
+    source.fileName = QStringLiteral("data.txt");
+    source.made = QDateTime(QDate(2026, 3, 9), QTime(14, 5));
+    source.table = table;
+    source.analysis = analyse(table.points);
+    return source;
+}
+
+FileInputs numbers(std::optional<double> titrant, std::optional<double> sample,
+    std::optional<double> ratio = std::nullopt)
+{
+    FileInputs inputs;
+    inputs.titrantMolPerL = titrant;
+    inputs.sampleMl = sample;
+    inputs.ratio = ratio;
+    return inputs;
+}
+
+QStringList sectionLines(const LabReport& report, const QString& heading)
+{
+    for (const LabReportSection& section : report.sections) {
+        if (section.heading == heading)
+            return section.lines;
+    }
+    return {};
+}
+
+QStringList headings(const LabReport& report)
+{
+    QStringList out;
+    for (const LabReportSection& section : report.sections)
+        out << section.heading;
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Titration)
+Q_DECLARE_METATYPE(FileInputs)
+
+class TestLabReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void halfEquivalenceIsPkaOfWeakOnly_data();
+    void halfEquivalenceIsPkaOfWeakOnly();
+    void titleAndDetails_data();
+    void titleAndDetails();
+    void results_data();
+    void results();
+    void leftOutPointsWithReasons();
+    void tableKeepsRecordedDigitsAndOrder();
+    void commandLineNumbersTakePrecedence_data();
+    void commandLineNumbersTakePrecedence();
+};
+
+void TestLabReport::halfEquivalenceIsPkaOfWeakOnly_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<QList<bool>>("pka");
+
+    QTest::newRow("strong acid") << strongAcid() << QList<bool> { false };
+    Titration diluteTitrant = strongAcid();
+    diluteTitrant.titrantMolPerL = diluteTitrant.analyteMolPerL / 10;
+    QTest::newRow("strong acid, titrant ten times as dilute")
+        << diluteTitrant << QList<bool> { false };
+    QTest::newRow("acetic acid") << aceticAcid() << QList<bool> { true };
+    Titration diluteAcetic = aceticAcid();
+    diluteAcetic.analyteMolPerL = 0.01;
+    diluteAcetic.titrantMolPerL = 0.01;
+    QTest::newRow("acetic acid, 0.01 mol/L") << diluteAcetic << QList<bool> { true };
+    Titration concentratedAcetic = aceticAcid();
+    concentratedAcetic.analyteMolPerL = 1;
+    concentratedAcetic.titrantMolPerL = 1;
+    QTest::newRow("acetic acid, 1 mol/L") << concentratedAcetic << QList<bool> { true };
+    QTest::newRow("ammonia, a weak base") << ammonia() << QList<bool> { true };
+    // The first proton is too strong for its pKa to show at half-equivalence; the second is a
+    // buffer.
+    QTest::newRow("phosphoric acid") << phosphoricAcid() << QList<bool> { false, true };
+}
+
+void TestLabReport::halfEquivalenceIsPkaOfWeakOnly()
+{
+    QFETCH(Titration, titration);
+    QFETCH(QList<bool>, pka);
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        const Analysis analysis = analyse(recordTitration(titration, seed));
+        QCOMPARE(analysis.halfEquivalence.size(), pka.size());
+        for (qsizetype k = 0; k < pka.size(); ++k)
+            QCOMPARE(halfEquivalenceIsPka(analysis, k), pka[k]);
+        QVERIFY(!halfEquivalenceIsPka(analysis, pka.size()));
+    }
+}
+
+void TestLabReport::titleAndDetails_data()
+{
+    QTest::addColumn<QString>("sampleName");
+    QTest::addColumn<QString>("operatorName");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("runName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("details");
+
+    const QString date = QStringLiteral("Date: 2026-03-09 14:05");
+    QTest::newRow("sample name") << QStringLiteral("Vinegar, bottle 3")
+                                 << QStringLiteral("Ana Müller") << QStringLiteral("data.txt")
+                                 << QString() << QStringLiteral("Vinegar, bottle 3")
+                                 << QStringList { date, QStringLiteral("Operator: Ana Müller"),
+                                        QStringLiteral("File: data.txt") };
+    QTest::newRow("file name without a sample name")
+        << QStringLiteral("  ") << QString() << QStringLiteral("data.txt") << QString()
+        << QStringLiteral("data.txt")
+        << QStringList { date, QStringLiteral("Operator: "), QStringLiteral("File: data.txt") };
+    QTest::newRow("run of a file")
+        << QStringLiteral("HCl") << QString() << QStringLiteral("class.csv")
+        << QStringLiteral("Run 2") << QStringLiteral("HCl — Run 2")
+        << QStringList { date, QStringLiteral("Operator: "), QStringLiteral("File: class.csv") };
+    QTest::newRow("no name at all")
+        << QString() << QString() << QString() << QString() << QStringLiteral("Titration")
+        << QStringList { date, QStringLiteral("Operator: ") };
+}
+
+void TestLabReport::titleAndDetails()
+{
+    QFETCH(QString, sampleName);
+    QFETCH(QString, operatorName);
+    QFETCH(QString, fileName);
+    QFETCH(QString, runName);
+    LabReportSource source = sourceOf(tableOf(kStrongAcid));
+    source.inputs.sampleName = sampleName;
+    source.inputs.operatorName = operatorName;
+    source.fileName = fileName;
+    source.runName = runName;
+    const LabReport report = buildLabReport(source);
+    QTEST(report.title, "title");
+    QTEST(report.details, "details");
+}
+
+void TestLabReport::results_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<FileInputs>("inputs");
+    QTest::addColumn<QStringList>("expected"); // lines the results hold, in this order
+    QTest::addColumn<QString>("absent"); // a text no line holds
+
+    const QString equivalence = QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00");
+    const QString strongHalf = QStringLiteral("Half-equivalence point 1: 12.50 mL, pH 2.00");
+    QTest::newRow("concentration with its inputs")
+        << kStrongAcid << numbers(0.1, 25)
+        << QStringList { equivalence, strongHalf,
+               QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, sample "
+                              "25 mL, ratio 1)") }
+        << QStringLiteral("pKa");
+    QTest::newRow("ratio given") << kStrongAcid << numbers(0.1, 25, 2)
+                                 << QStringList { QStringLiteral(
+                                        "Analyte concentration: 0.05000 mol/L (titrant 0.1 "
+                                        "mol/L, sample 25 mL, ratio 2)") }
+                                 << QString();
+    QTest::newRow("no sample volume")
+        << kStrongAcid << numbers(0.1, std::nullopt)
+        << QStringList { equivalence,
+               QStringLiteral("Analyte concentration: not determined: enter titrant and "
+                              "sample volume") }
+        << QStringLiteral("mol/L");
+    QTest::newRow("no equivalence point")
+        << QList<Point> { { 0, 2 }, { 1, 2.1 }, { 2, 2.2 }, { 3, 2.3 }, { 4, 2.4 } }
+        << numbers(0.1, 25)
+        << QStringList { QStringLiteral(
+               "Analyte concentration: not determined (titrant 0.1 mol/L, sample 25 mL, ratio 1)") }
+        << QStringLiteral("Equivalence point");
+
+    // Acetic acid: the half-equivalence pH is the pKa (4.76), and Gran's plot gives a volume.
+    Titration acetic = aceticAcid();
+    QTest::newRow("weak acid") << recordTitration(acetic, 3) << numbers(0.1, 25)
+                               << QStringList { QStringLiteral("Gran's plot: "),
+                                      QStringLiteral(", pKa 4.7") }
+                               << QStringLiteral(", pH 4.7");
+}
+
+void TestLabReport::results()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(FileInputs, inputs);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, absent);
+    LabReportSource source = sourceOf(tableOf(points));
+    source.inputs = inputs;
+    const QStringList lines = sectionLines(buildLabReport(source), QStringLiteral("Results"));
+    qsizetype from = 0;
+    for (const QString& text : expected) {
+        // Each expected text starts a line after the previous one's.
+        qsizetype at = from;
+        while (at < lines.size() && !lines[at].startsWith(text) && !lines[at].contains(text))
+            ++at;
+        QVERIFY2(
+            at < lines.size(), qPrintable(text + QStringLiteral(" not in: ") + lines.join(u'|')));
+        from = at + 1;
+    }
+    if (!absent.isEmpty()) {
+        for (const QString& line : lines)
+            QVERIFY2(!line.contains(absent), qPrintable(line));
+    }
+}
+
+void TestLabReport::leftOutPointsWithReasons()
+{
+    PointTable table = tableOf(kStrongAcid, 1, 2);
+    table.skipped = { { 4, QStringLiteral("pH '7.0°C' is not a number") } };
+    table.rowsWithoutVolume = 3;
+    LabReportSource source = sourceOf(table);
+    // Rows as the logger's table numbers them: the fourth point is row 5.
+    source.rows = { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11 };
+    source.excluded = { { 7, QStringLiteral("left out by the user") },
+        { 5, QStringLiteral("recorded without a current reading") } };
+    const LabReport report = buildLabReport(source);
+    QCOMPARE(sectionLines(report, QStringLiteral("Points left out")),
+        QStringList(
+            { QStringLiteral("row 5 (24.0 mL, pH 2.00): recorded without a current reading"),
+                QStringLiteral("row 7 (25.1 mL, pH 12.00): left out by the user"),
+                QStringLiteral("3 rows without a volume"),
+                QStringLiteral("row 4: pH '7.0°C' is not a number") }));
+    QCOMPARE(headings(report),
+        QStringList({ QStringLiteral("Results"), QStringLiteral("Points left out") }));
+
+    // Notes come first, one line for each of the user's; nothing left out, no section for it.
+    LabReportSource noted = sourceOf(tableOf(kStrongAcid));
+    noted.inputs.notes = QStringLiteral("Electrode 2\nTemperature 21 °C\n");
+    const LabReport withNotes = buildLabReport(noted);
+    QCOMPARE(
+        headings(withNotes), QStringList({ QStringLiteral("Notes"), QStringLiteral("Results") }));
+    QCOMPARE(sectionLines(withNotes, QStringLiteral("Notes")),
+        QStringList({ QStringLiteral("Electrode 2"), QStringLiteral("Temperature 21 °C") }));
+}
+
+void TestLabReport::tableKeepsRecordedDigitsAndOrder()
+{
+    PointTable table = tableOf({ { 5, 3.5 }, { 0, 2.25 }, { 10.5, 11 } }, 2, 2);
+    table.volumeUnit = { QStringLiteral("L"), 1000 };
+    LabReportSource source = sourceOf(table);
+    source.excluded = { { 2, QStringLiteral("left out by the user") } };
+    const LabReport report = buildLabReport(source);
+    QCOMPARE(report.tableHeader,
+        QStringList({ QStringLiteral("Row"), QStringLiteral("Volume (L)"), QStringLiteral("pH"),
+            QString() }));
+    const QList<QStringList> expected = {
+        { QStringLiteral("1"), QStringLiteral("5.00"), QStringLiteral("3.50"), QString() },
+        { QStringLiteral("2"), QStringLiteral("0.00"), QStringLiteral("2.25"),
+            QStringLiteral("excluded") },
+        { QStringLiteral("3"), QStringLiteral("10.50"), QStringLiteral("11.00"), QString() },
+    };
+    QCOMPARE(report.table, expected);
+
+    // Without known decimals, as short as the number reads back.
+    const LabReport plain = buildLabReport(sourceOf(tableOf({ { 0.125, 7 } }, -1, -1)));
+    QCOMPARE(plain.table.constFirst(),
+        QStringList(
+            { QStringLiteral("1"), QStringLiteral("0.125"), QStringLiteral("7"), QString() }));
+}
+
+void TestLabReport::commandLineNumbersTakePrecedence_data()
+{
+    QTest::addColumn<FileInputs>("stored");
+    QTest::addColumn<FileInputs>("given");
+    QTest::addColumn<FileInputs>("used");
+
+    FileInputs described = numbers(0.2, 20, 2);
+    described.sampleName = QStringLiteral("Vinegar");
+    described.excludedRows = { 4 };
+    FileInputs titrantGiven = described;
+    titrantGiven.titrantMolPerL = 0.1;
+    QTest::newRow("titrant given") << described << numbers(0.1, std::nullopt) << titrantGiven;
+    FileInputs allGiven = described;
+    allGiven.titrantMolPerL = 0.1;
+    allGiven.sampleMl = 25;
+    allGiven.ratio = 1;
+    QTest::newRow("all given") << described << numbers(0.1, 25, 1) << allGiven;
+    QTest::newRow("none given") << described << FileInputs {} << described;
+    QTest::newRow("nothing stored") << FileInputs {} << numbers(0.1, 25) << numbers(0.1, 25);
+}
+
+void TestLabReport::commandLineNumbersTakePrecedence()
+{
+    QFETCH(FileInputs, stored);
+    QFETCH(FileInputs, given);
+    QTEST(withNumbersOf(stored, given), "used");
+}
+
+QTEST_APPLESS_MAIN(TestLabReport)
+#include "tst_labreport.moc"
