@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "labreport.h"
 
+#include "inputvalues.h"
 #include "pka.h"
 #include "pointexclusion.h"
 #include "precision.h"
@@ -111,25 +112,6 @@ QStringList leftOutLines(const LabReportSource& source)
 }
 
 } // namespace
-
-std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs)
-{
-    if (!inputs.titrantMolPerL || !inputs.sampleMl)
-        return std::nullopt;
-    return ConcentrationInput { *inputs.titrantMolPerL, *inputs.sampleMl,
-        inputs.ratio.value_or(1) };
-}
-
-FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)
-{
-    if (given.titrantMolPerL)
-        stored.titrantMolPerL = given.titrantMolPerL;
-    if (given.sampleMl)
-        stored.sampleMl = given.sampleMl;
-    if (given.ratio)
-        stored.ratio = given.ratio;
-    return stored;
-}
 
 LabReport buildLabReport(const LabReportSource& source)
 {

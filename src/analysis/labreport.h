@@ -15,15 +15,8 @@
 
 // The lab report of one titration as plain text in sections, laid out on pages elsewhere.
 
-// The concentration's inputs when the titrant's concentration and the sample's volume are both
-// given; an absent ratio is 1.
-std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs);
-
-// The inputs with the numbers given in `given` (e.g. on the command line) in place of those stored.
-FileInputs withNumbersOf(FileInputs stored, const FileInputs& given);
-
-// What the concentration reads while its inputs are missing.
-inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and sample volume";
+// Why a point of a file is left out: the user said so.
+inline constexpr char16_t kLeftOutByUser[] = u"left out by the user";
 
 struct LabReportSource
 {

@@ -37,6 +37,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine command;
     bool report = false;
+    bool pdf = false;
     bool optionsEnded = false;
     std::optional<double> titrant;
     std::optional<double> sample;
@@ -71,7 +72,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         if (number)
             continue;
-        if (argument == u"--") {
+        if (argument == u"--pdf" || argument.startsWith(u"--pdf=")) {
+            if (argument == u"--pdf" && i + 1 == arguments.size())
+                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
+            command.pdf = argument == u"--pdf" ? arguments[++i] : argument.mid(6);
+            if (command.pdf.isEmpty())
+                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
+            pdf = true;
+        } else if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == u"--report") {
             report = true;
@@ -88,11 +96,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
     }
 
+    if (command.json && !report)
+        return usageError(QStringLiteral("--json needs --report"));
+    if (pdf) {
+        // The numbers given take the place of the file's own, each on its own.
+        if (report)
+            return usageError(
+                QStringLiteral("--pdf writes a report of its own: leave out --report"));
+        if (command.files.size() != 1)
+            return usageError(QStringLiteral("--pdf writes the report of one file"));
+        command.mode = CommandLine::Mode::Pdf;
+        command.givenInputs.titrantMolPerL = titrant;
+        command.givenInputs.sampleMl = sample;
+        command.givenInputs.ratio = ratio;
+        return command;
+    }
     if (!report) {
-        if (command.json)
-            return usageError(QStringLiteral("--json needs --report"));
         if (titrant || sample || ratio)
-            return usageError(QStringLiteral("--titrant, --sample and --ratio need --report"));
+            return usageError(
+                QStringLiteral("--titrant, --sample and --ratio need --report or --pdf"));
         if (command.files.size() > 1)
             return usageError(
                 QStringLiteral("the window shows one file; use --report for several"));
@@ -117,6 +139,8 @@ QString usageText()
         "Usage: titration-curve [FILE]\n"
         "       titration-curve --report [--json] [--titrant MOL_PER_L --sample ML [--ratio R]]\n"
         "                       FILE...\n"
+        "       titration-curve --pdf OUT.pdf [--titrant MOL_PER_L] [--sample ML] [--ratio R]\n"
+        "                       FILE\n"
         "\n"
         "Shows the titration curve of FILE, a data.txt saved by titration-logger or a table\n"
         "with volume and pH columns, with its equivalence points (by the derivative and by\n"
@@ -126,16 +150,22 @@ QString usageText()
         "  --report       print the results of each FILE instead of opening a window, one\n"
         "                 result for each titration (run) a file holds\n"
         "  --json         with --report: one JSON object per run, one per line\n"
-        "  --titrant MOL_PER_L  with --report: the titrant's concentration, for the\n"
-        "                 analyte's concentration (needs --sample)\n"
-        "  --sample ML    with --report: the sample's volume; also the volume in the beaker\n"
-        "                 at the start for Gran's plot\n"
-        "  --ratio R      with --report: mol of titrant per mol of analyte (default 1)\n"
+        "  --titrant MOL_PER_L  with --report or --pdf: the titrant's concentration, for\n"
+        "                 the analyte's concentration (needs --sample)\n"
+        "  --sample ML    with --report or --pdf: the sample's volume; also the volume in\n"
+        "                 the beaker at the start for Gran's plot\n"
+        "  --ratio R      with --report or --pdf: mol of titrant per mol of analyte\n"
+        "                 (default 1)\n"
+        "  --pdf OUT.pdf  write FILE's lab report to OUT.pdf instead of opening a window:\n"
+        "                 the sample's name, operator, notes and left-out points kept for\n"
+        "                 FILE by the window, with --titrant, --sample and --ratio in place\n"
+        "                 of the numbers kept; the first run of a file of several\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
         "Exit status: 0 when every file was analysed, 1 when any file could not be read or\n"
-        "analysed or the report could not be written, 2 for a usage error.\n");
+        "analysed or the report could not be written (a PDF that was there stays as it\n"
+        "was), 2 for a usage error.\n");
 }
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "fileinputs.h"
 #include "report.h"
 
 #include <QStringList>
@@ -15,12 +16,16 @@ inline constexpr int kExitUsage = 2;
 // What the command line asks for.
 struct CommandLine
 {
-    enum class Mode { Window, Report, Help, Version, Error };
+    enum class Mode { Window, Report, Pdf, Help, Version, Error };
     Mode mode = Mode::Window;
     bool json = false;
     QStringList files;
     QString error; // for Mode::Error
     ReportOptions options;
+    // For Mode::Pdf: the report's file, and the numbers given, which take the place of the ones
+    // stored for the file.
+    QString pdf;
+    FileInputs givenInputs;
 };
 
 // Parses the arguments after the program's name.

@@ -29,7 +29,7 @@ constexpr double kGap = 8;
 // A group of table columns (row, volume, pH, mark) is at least this wide: as many groups side by
 // side as the width holds.
 constexpr double kMinGroupWidth = 160;
-constexpr std::array kColumnShares = { 0.16, 0.34, 0.24, 0.26 };
+constexpr std::array kColumnShares = { 0.14, 0.40, 0.20, 0.26 };
 // A table that would start with fewer rows than this under its heading starts on the next page.
 constexpr int kMinTableRows = 3;
 
@@ -166,11 +166,9 @@ QRectF labReportPlotArea(const QSizeF& paintable)
     return QRectF(0, kHeaderHeight, paintable.width(), paintable.height() * kPlotShare);
 }
 
-bool paintLabReport(QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot)
+bool paintLabReport(
+    QPainter& painter, QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
     // One unit a point, whatever the device's resolution.
     const double scaleX = device.logicalDpiX() / 72.0;
     const double scaleY = device.logicalDpiY() / 72.0;
@@ -201,7 +199,7 @@ bool paintLabReport(QPagedPaintDevice& device, const LabReport& report, const Pl
     }
     flow.advance(kGap / 2);
     paintTable(flow, painter, report);
-    return painter.end() && flow.ok();
+    return flow.ok();
 }
 
 void setUpForLabReport(QPdfWriter& writer, const QLocale& locale, const QString& title)

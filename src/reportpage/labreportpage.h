@@ -22,11 +22,12 @@ inline constexpr double kLabReportMarginMm = 15;
 // (points), below the title and the details and the same on every report.
 QRectF labReportPlotArea(const QSizeF& paintable);
 
-// Lays the report out on the device's pages, whose size and margins the caller set: the title
-// and details, the plot (painted by `plot`), the sections, then the table of points in columns
-// side by side, continued on further pages when long. False when the device could not be
-// painted on.
-bool paintLabReport(QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot);
+// Lays the report out on the device's pages with the painter begun on it; the caller set the
+// pages' size and margins. The title and details, the plot (painted by `plot`, the painter's
+// state restored after it), the sections, then the table of points in columns side by side,
+// continued on further pages when long. False when a page could not be added.
+bool paintLabReport(
+    QPainter& painter, QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot);
 
 // Sets a PDF writer up for a report: the locale's paper, the report's margins, its title.
 void setUpForLabReport(QPdfWriter& writer, const QLocale& locale, const QString& title);

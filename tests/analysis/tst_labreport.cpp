@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "filereport.h"
+#include "inputvalues.h"
 #include "labreport.h"
 #include "pka.h"
 #include "titrationcurves.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void tableKeepsRecordedDigitsAndOrder();
     void commandLineNumbersTakePrecedence_data();
     void commandLineNumbersTakePrecedence();
+    void sampleInputsKeepTheStoredExclusions();
+    void fileReportLeavesOutTheStoredRows();
 };
 
 void TestLabReport::halfEquivalenceIsPkaOfWeakOnly_data()
@@ -309,6 +315,64 @@ void TestLabReport::commandLineNumbersTakePrecedence()
     QFETCH(FileInputs, stored);
     QFETCH(FileInputs, given);
     QTEST(withNumbersOf(stored, given), "used");
+}
+
+void TestLabReport::sampleInputsKeepTheStoredExclusions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    FileInputs stored = numbers(0.1, 25);
+    stored.excludedRows = { 3, 9 };
+    saveFileInputs(settings, path, stored);
+
+    FileInputs edited = numbers(0.2, std::nullopt, 2);
+    edited.sampleName = QStringLiteral("Vinegar");
+    saveSampleInputs(settings, path, edited);
+    FileInputs expected = edited;
+    expected.excludedRows = { 3, 9 };
+    QCOMPARE(loadFileInputs(settings, path), expected);
+
+    // Everything emptied: the exclusions stay, and without them nothing is kept for the file.
+    saveSampleInputs(settings, path, FileInputs {});
+    FileInputs onlyExclusions;
+    onlyExclusions.excludedRows = { 3, 9 };
+    QCOMPARE(loadFileInputs(settings, path), onlyExclusions);
+    saveFileInputs(settings, path, FileInputs {});
+    saveSampleInputs(settings, path, FileInputs {});
+    QVERIFY(!settings.childGroups().contains(QStringLiteral("files")));
+}
+
+void TestLabReport::fileReportLeavesOutTheStoredRows()
+{
+    // Row 4 was typed 2.0 mL instead of 22 mL.
+    const PointsFile file = parsePointsFile("volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n"
+                                            "24,2.00\n24.9,2.00\n25.1,12.00\n26,12.00\n"
+                                            "30,12.00\n40,12.00\n50,12.00\n");
+    FileInputs inputs = numbers(0.1, 25);
+    inputs.sampleName = QStringLiteral("HCl");
+    inputs.excludedRows = { 4 };
+    const QDateTime made(QDate(2026, 3, 9), QTime(14, 5));
+    const FileReport report = fileReport(QStringLiteral("/class/a/data.csv"), file, inputs, made);
+
+    QCOMPARE(report.source.fileName, QStringLiteral("data.csv"));
+    QCOMPARE(report.source.inputs, inputs);
+    QCOMPARE(report.source.table.points.size(), 11); // the table lists every point
+    QCOMPARE(report.source.analysis.recorded.size(), 10);
+    QCOMPARE(report.leftOut, QList<Point>({ { 2.0, 2.4 } }));
+    QCOMPARE(report.source.excluded,
+        (QHash<int, QString> { { 4, QStringLiteral("left out by the user") } }));
+    QCOMPARE(report.analyses.size(), 1);
+    QCOMPARE(report.analyses.constFirst().recorded, report.source.analysis.recorded);
+    QCOMPARE(report.source.analysis.equivalencePoints.size(), 1);
+    QCOMPARE(report.source.analysis.equivalencePoints.constFirst().volume, 25.0);
+
+    const LabReport lab = buildLabReport(report.source);
+    QCOMPARE(lab.title, QStringLiteral("HCl"));
+    QVERIFY(sectionLines(lab, QStringLiteral("Results"))
+                .contains(QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, "
+                                         "sample 25 mL, ratio 1)")));
 }
 
 QTEST_APPLESS_MAIN(TestLabReport)

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "inputvalues.h"
+
+std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs)
+{
+    if (!inputs.titrantMolPerL || !inputs.sampleMl)
+        return std::nullopt;
+    return ConcentrationInput { *inputs.titrantMolPerL, *inputs.sampleMl,
+        inputs.ratio.value_or(1) };
+}
+
+FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)
+{
+    if (given.titrantMolPerL)
+        stored.titrantMolPerL = given.titrantMolPerL;
+    if (given.sampleMl)
+        stored.sampleMl = given.sampleMl;
+    if (given.ratio)
+        stored.ratio = given.ratio;
+    return stored;
+}
+
+void saveSampleInputs(QSettings& settings, const QString& path, const FileInputs& edited)
+{
+    FileInputs inputs = edited;
+    inputs.excludedRows = loadFileInputs(settings, path).excludedRows;
+    saveFileInputs(settings, path, inputs);
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "analysis.h"
+#include "fileinputs.h"
+
+#include <optional>
+
+class QSettings;
+
+// What the analysis and the report take from a file's inputs.
+
+// The concentration's inputs when the titrant's concentration and the sample's volume are both
+// given; an absent ratio is 1.
+std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs);
+
+// What the concentration reads while its inputs are missing.
+inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and sample volume";
+
+// The inputs with the numbers given in `given` (e.g. on the command line) in place of those stored.
+FileInputs withNumbersOf(FileInputs stored, const FileInputs& given);
+
+// Stores the sample's description and the concentration's inputs as `edited` has them, keeping
+// the file's stored exclusions.
+void saveSampleInputs(QSettings& settings, const QString& path, const FileInputs& edited);
