@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: MIT
+// titration-curve --pdf run as a process without a display, its PDF read as a reader would:
+// pdftoppm's pictures of the pages and pdftotext's text.
+#include "fileinputs.h"
+#include "labreportpage.h"
+#include "papersize.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Finished
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished run(const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(content) == content.size();
+}
+
+// A strong acid, the jump's middle at 25.00 mL, pH 7.00; row 4 typed 2.0 mL instead of 22.
+const QByteArray kStrongAcid = "volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n24,2.00\n"
+                               "24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n40,12.00\n50,12.00\n";
+
+// Many points, more than one page's table holds.
+QByteArray longTitration(int points)
+{
+    QByteArray csv = "volume_mL,pH\n";
+    for (int i = 0; i < points; ++i) {
+        const double volume = i * 0.1;
+        const double ph = volume < 15 ? 3 + volume * 0.05 : 11 + volume * 0.01;
+        csv += QByteArray::number(volume, 'f', 1) + ',' + QByteArray::number(ph, 'f', 2) + '\n';
+    }
+    return csv;
+}
+
+// The number of pixels in the rectangle that are clearly coloured (not black, grey or white):
+// the curve's lines and marks, where the axes and text are black.
+int colouredPixels(const QImage& image, const QRect& rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.hsvSaturation() > 100 && colour.value() > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestLabReportPdf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void paperOfTheLocale_data();
+    void paperOfTheLocale();
+    void reportOfAFile();
+    void letterWhereTheLocaleAsks();
+    void longTableContinuesOnPageTwo();
+    void failureLeavesTheReportThere_data();
+    void failureLeavesTheReportThere();
+    void reportThatCannotBeWritten_data();
+    void reportThatCannotBeWritten();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // titration-curve --pdf in a session without a display, with the locale given.
+    Finished runPdf(const QStringList& arguments, const QString& locale = "C.UTF-8") const;
+    // The pages as pictures at 72 dpi: one pixel a point.
+    QList<QImage> pages(const QString& pdf) const;
+    QString text(const QString& pdf, int page = 0) const;
+
+    QTemporaryDir m_dir;
+};
+
+void TestLabReportPdf::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char* tool : { "pdftoppm", "pdftotext" }) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is missing: bash scripts/install-deps.sh test")
+                                 .arg(QString::fromLatin1(tool))));
+    }
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("config/Vornak")));
+    QVERIFY(writeFile(path("jump.csv"), kStrongAcid));
+    QVERIFY(writeFile(path("long.csv"), longTitration(320)));
+    QVERIFY(writeFile(path("header-only.csv"), "volume_mL,pH\n"));
+
+    // What the window kept for jump.csv: the sample, the operator, a titrant that the command
+    // line replaces, and row 4 left out.
+    QSettings settings(path("config/Vornak/titration-curve.conf"), QSettings::IniFormat);
+    FileInputs inputs;
+    inputs.sampleName = QStringLiteral("Vinegar, bottle 3");
+    inputs.operatorName = QStringLiteral("Ana Müller");
+    inputs.notes = QStringLiteral("Electrode 2, calibrated at 9:00");
+    inputs.titrantMolPerL = 0.2;
+    inputs.sampleMl = 25;
+    inputs.excludedRows = { 4 };
+    saveFileInputs(settings, path("jump.csv"), inputs);
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
+}
+
+Finished TestLabReportPdf::runPdf(const QStringList& arguments, const QString& locale) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+        { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_PAPER", "LC_MEASUREMENT" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    return run(QStringLiteral(TITRATION_CURVE), QStringList { "--pdf" } + arguments, environment);
+}
+
+QList<QImage> TestLabReportPdf::pages(const QString& pdf) const
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    const Finished converted = run(QStringLiteral("pdftoppm"), { "-r", "72", "-png", pdf, prefix });
+    if (converted.status != 0)
+        return {};
+    QList<QImage> images;
+    const QFileInfo info(prefix);
+    const QStringList names
+        = QDir(info.absolutePath())
+              .entryList({ info.fileName() + QStringLiteral("-*.png") }, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        images.append(QImage(info.absoluteDir().filePath(name)));
+    return images;
+}
+
+QString TestLabReportPdf::text(const QString& pdf, int page) const
+{
+    QStringList arguments { "-layout" };
+    if (page > 0)
+        arguments << "-f" << QString::number(page) << "-l" << QString::number(page);
+    const Finished converted = run(QStringLiteral("pdftotext"), arguments << pdf << "-");
+    return QString::fromUtf8(converted.out);
+}
+
+void TestLabReportPdf::paperOfTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::newRow("C") << "C" << QPageSize::A4;
+    QTest::newRow("United States") << "en_US" << QPageSize::Letter;
+    QTest::newRow("Spanish in the United States") << "es_US" << QPageSize::Letter;
+    QTest::newRow("English in Canada") << "en_CA" << QPageSize::Letter;
+    QTest::newRow("French in Canada") << "fr_CA" << QPageSize::Letter;
+    QTest::newRow("Mexico") << "es_MX" << QPageSize::Letter;
+    QTest::newRow("Philippines") << "fil_PH" << QPageSize::Letter;
+    QTest::newRow("United Kingdom") << "en_GB" << QPageSize::A4;
+    QTest::newRow("Germany") << "de_DE" << QPageSize::A4;
+    QTest::newRow("France") << "fr_FR" << QPageSize::A4;
+    QTest::newRow("Spain") << "es_ES" << QPageSize::A4;
+    QTest::newRow("Australia") << "en_AU" << QPageSize::A4;
+    QTest::newRow("English without a territory") << "en" << QPageSize::Letter;
+}
+
+void TestLabReportPdf::paperOfTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QPageSize::PageSizeId, paper);
+    QCOMPARE(reportPageSize(QLocale(locale)), paper);
+}
+
+void TestLabReportPdf::reportOfAFile()
+{
+    const QString pdf = path("jump.pdf");
+    const Finished finished = runPdf({ "--titrant", "0.1", pdf, path("jump.csv") });
+    QVERIFY2(finished.status == 0, finished.err);
+
+    const QList<QImage> images = pages(pdf);
+    QCOMPARE(images.size(), 1);
+    // A4: 595 × 842 points.
+    QCOMPARE(images.constFirst().size(), QSize(595, 842));
+
+    const QString page = text(pdf);
+    for (const QString& expected : {
+             QStringLiteral("Vinegar, bottle 3"),
+             QStringLiteral("Operator: Ana Müller"),
+             QStringLiteral("File: jump.csv"),
+             QStringLiteral("Electrode 2, calibrated at 9:00"),
+             QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00"),
+             QStringLiteral("Half-equivalence point 1: 12.50 mL, pH 2.00"),
+             // The command line's titrant in place of the one kept for the file.
+             QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, sample 25 mL, "
+                            "ratio 1)"),
+             QStringLiteral("row 4 (2.0 mL, pH 2.40): left out by the user"),
+             QStringLiteral("excluded"),
+         })
+        QVERIFY2(
+            page.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + page));
+
+    // The plot where the layout puts it, with the curve drawn in colour.
+    const double margin = kLabReportMarginMm * 72 / 25.4;
+    const QSizeF paintable(595.276 - 2 * margin, 841.89 - 2 * margin);
+    const QRect plot = labReportPlotArea(paintable).translated(margin, margin).toRect();
+    QVERIFY2(colouredPixels(images.constFirst(), plot) > 300,
+        qPrintable(QString::number(colouredPixels(images.constFirst(), plot))));
+    // Nothing coloured above it, where the title is.
+    QCOMPARE(colouredPixels(images.constFirst(), QRect(0, 0, 595, plot.top() - 2)), 0);
+}
+
+void TestLabReportPdf::letterWhereTheLocaleAsks()
+{
+    const QString pdf = path("letter.pdf");
+    const Finished finished = runPdf({ pdf, path("jump.csv") }, QStringLiteral("en_US.UTF-8"));
+    QVERIFY2(finished.status == 0, finished.err);
+    const QList<QImage> images = pages(pdf);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.constFirst().size(), QSize(612, 792));
+}
+
+void TestLabReportPdf::longTableContinuesOnPageTwo()
+{
+    const QString pdf = path("long.pdf");
+    const Finished finished = runPdf({ pdf, path("long.csv") });
+    QVERIFY2(finished.status == 0, finished.err);
+    QCOMPARE(pages(pdf).size(), 2);
+    QVERIFY(!text(pdf, 1).contains(QStringLiteral("31.9")));
+    const QString second = text(pdf, 2);
+    QVERIFY2(second.contains(QStringLiteral("Points (continued)")), qPrintable(second));
+    // The last row: row 320 at 31.9 mL.
+    QVERIFY2(QRegularExpression(QStringLiteral("\\b320\\s+31\\.9\\s+11\\.32\\b"))
+                 .match(second)
+                 .hasMatch(),
+        qPrintable(second));
+}
+
+void TestLabReportPdf::failureLeavesTheReportThere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason"); // in the message on standard error
+
+    QTest::newRow("missing file") << "missing.csv"
+                                  << "missing.csv";
+    QTest::newRow("no points") << "header-only.csv"
+                               << "header-only.csv";
+}
+
+void TestLabReportPdf::failureLeavesTheReportThere()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QString pdf = path("kept.pdf");
+    const QByteArray before = "%PDF-1.4 an earlier report\n";
+    QVERIFY(writeFile(pdf, before));
+    const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+
+    const Finished finished = runPdf({ pdf, path(file) });
+    QCOMPARE(finished.status, 1);
+    QVERIFY2(finished.err.startsWith("titration-curve: "), finished.err);
+    QVERIFY2(finished.err.contains(reason.toUtf8()), finished.err);
+    QCOMPARE(fileBytes(pdf), before);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+}
+
+void TestLabReportPdf::reportThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::newRow("a folder's name") << "folder.pdf";
+    QTest::newRow("in a folder that is not there") << "nowhere/report.pdf";
+}
+
+void TestLabReportPdf::reportThatCannotBeWritten()
+{
+    QFETCH(QString, out);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pdf")));
+    const QStringList before
+        = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Finished finished = runPdf({ path(out), path("jump.csv") });
+    QCOMPARE(finished.status, 1);
+    QVERIFY2(
+        finished.err.contains("titration-curve: cannot write " + path(out).toUtf8()), finished.err);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QFileInfo(path("folder.pdf")).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestLabReportPdf)
+#include "tst_labreportpdf.moc"
