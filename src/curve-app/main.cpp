@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 #include "filename.h"
+#include "pdfmode.h"
 #include "reportmode.h"
 
 #include <QApplication>
@@ -26,6 +27,22 @@ bool parsedWithoutDisplay(int argc, char* argv[])
             qtOptions = true;
     }
     return !qtOptions;
+}
+
+// Whether the arguments ask for the lab report's PDF and leave the platform to the program: the
+// report needs no display, so it is drawn offscreen, where no display may exist.
+bool pdfWithoutPlatform(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    bool pdf = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0)
+            pdf = true;
+    }
+    return pdf;
 }
 
 // The arguments after the program's name, file names kept as the system has them (a name that is
@@ -58,6 +75,7 @@ bool runWithoutWindow(const CommandLine& command, int& status)
     case CommandLine::Mode::Report:
         status = runReport(command.files, command.json, command.options, stdout);
         return true;
+    case CommandLine::Mode::Pdf:
     case CommandLine::Mode::Window:
         break;
     }
@@ -75,17 +93,21 @@ int main(int argc, char* argv[])
     CommandLine command;
     if (parsedWithoutDisplay(argc, argv)) {
         command = parseCommandLine(argumentsOf(argc, argv));
-        if (command.mode != CommandLine::Mode::Window) {
+        if (command.mode != CommandLine::Mode::Window && command.mode != CommandLine::Mode::Pdf) {
             QCoreApplication app(argc, argv);
             runWithoutWindow(command, status);
             return status;
         }
     }
 
+    if (pdfWithoutPlatform(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // takes Qt's own options (-platform, ...) out of argv
     command = parseCommandLine(argumentsOf(argc, argv));
     if (runWithoutWindow(command, status))
         return status;
+    if (command.mode == CommandLine::Mode::Pdf)
+        return runPdf(command);
 
     // Shown first, so a file that cannot be opened is reported over the window.
     CurveWindow window;

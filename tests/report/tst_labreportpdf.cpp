@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,8 +102,9 @@ private Q_SLOTS:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    // titration-curve --pdf in a session without a display, with the locale given.
-    Finished runPdf(const QStringList& arguments, const QString& locale = "C.UTF-8") const;
+    // titration-curve --pdf pdf with the arguments in a session without a display, in the locale.
+    Finished runPdf(const QString& pdf, const QStringList& arguments,
+        const QString& locale = QStringLiteral("C.UTF-8")) const;
     // The pages as pictures at 72 dpi: one pixel a point.
     QList<QImage> pages(const QString& pdf) const;
     QString text(const QString& pdf, int page = 0) const;
@@ -118,8 +121,11 @@ void TestLabReportPdf::initTestCase()
                                  .arg(QString::fromLatin1(tool))));
     }
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("config/Vornak")));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+    QVERIFY(QFile::setPermissions(
+        path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(writeFile(path("jump.csv"), kStrongAcid));
-    QVERIFY(writeFile(path("long.csv"), longTitration(320)));
+    QVERIFY(writeFile(path("long.csv"), longTitration(200)));
     QVERIFY(writeFile(path("header-only.csv"), "volume_mL,pH\n"));
 
     // What the window kept for jump.csv: the sample, the operator, a titrant that the command
@@ -137,15 +143,18 @@ void TestLabReportPdf::initTestCase()
     QCOMPARE(settings.status(), QSettings::NoError);
 }
 
-Finished TestLabReportPdf::runPdf(const QStringList& arguments, const QString& locale) const
+Finished TestLabReportPdf::runPdf(
+    const QString& pdf, const QStringList& arguments, const QString& locale) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name :
         { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_PAPER", "LC_MEASUREMENT" })
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
     environment.insert(QStringLiteral("LC_ALL"), locale);
-    return run(QStringLiteral(TITRATION_CURVE), QStringList { "--pdf" } + arguments, environment);
+    return run(
+        QStringLiteral(TITRATION_CURVE), QStringList { "--pdf", pdf } + arguments, environment);
 }
 
 QList<QImage> TestLabReportPdf::pages(const QString& pdf) const
@@ -202,7 +211,7 @@ void TestLabReportPdf::paperOfTheLocale()
 void TestLabReportPdf::reportOfAFile()
 {
     const QString pdf = path("jump.pdf");
-    const Finished finished = runPdf({ "--titrant", "0.1", pdf, path("jump.csv") });
+    const Finished finished = runPdf(pdf, { "--titrant", "0.1", path("jump.csv") });
     QVERIFY2(finished.status == 0, finished.err);
 
     const QList<QImage> images = pages(pdf);
@@ -240,7 +249,7 @@ void TestLabReportPdf::reportOfAFile()
 void TestLabReportPdf::letterWhereTheLocaleAsks()
 {
     const QString pdf = path("letter.pdf");
-    const Finished finished = runPdf({ pdf, path("jump.csv") }, QStringLiteral("en_US.UTF-8"));
+    const Finished finished = runPdf(pdf, { path("jump.csv") }, QStringLiteral("en_US.UTF-8"));
     QVERIFY2(finished.status == 0, finished.err);
     const QList<QImage> images = pages(pdf);
     QCOMPARE(images.size(), 1);
@@ -250,17 +259,15 @@ void TestLabReportPdf::letterWhereTheLocaleAsks()
 void TestLabReportPdf::longTableContinuesOnPageTwo()
 {
     const QString pdf = path("long.pdf");
-    const Finished finished = runPdf({ pdf, path("long.csv") });
+    const Finished finished = runPdf(pdf, { path("long.csv") });
     QVERIFY2(finished.status == 0, finished.err);
     QCOMPARE(pages(pdf).size(), 2);
-    QVERIFY(!text(pdf, 1).contains(QStringLiteral("31.9")));
+    // The last row, 200 at 19.9 mL, on the second page only.
+    const QRegularExpression lastRow(QStringLiteral("\\b200\\s+19\\.9\\s+11\\.20\\b"));
+    QVERIFY(!lastRow.match(text(pdf, 1)).hasMatch());
     const QString second = text(pdf, 2);
     QVERIFY2(second.contains(QStringLiteral("Points (continued)")), qPrintable(second));
-    // The last row: row 320 at 31.9 mL.
-    QVERIFY2(QRegularExpression(QStringLiteral("\\b320\\s+31\\.9\\s+11\\.32\\b"))
-                 .match(second)
-                 .hasMatch(),
-        qPrintable(second));
+    QVERIFY2(lastRow.match(second).hasMatch(), qPrintable(second));
 }
 
 void TestLabReportPdf::failureLeavesTheReportThere_data()
@@ -283,7 +290,7 @@ void TestLabReportPdf::failureLeavesTheReportThere()
     QVERIFY(writeFile(pdf, before));
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
-    const Finished finished = runPdf({ pdf, path(file) });
+    const Finished finished = runPdf(pdf, { path(file) });
     QCOMPARE(finished.status, 1);
     QVERIFY2(finished.err.startsWith("titration-curve: "), finished.err);
     QVERIFY2(finished.err.contains(reason.toUtf8()), finished.err);
@@ -304,7 +311,7 @@ void TestLabReportPdf::reportThatCannotBeWritten()
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pdf")));
     const QStringList before
         = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const Finished finished = runPdf({ path(out), path("jump.csv") });
+    const Finished finished = runPdf(path(out), { path("jump.csv") });
     QCOMPARE(finished.status, 1);
     QVERIFY2(
         finished.err.contains("titration-curve: cannot write " + path(out).toUtf8()), finished.err);

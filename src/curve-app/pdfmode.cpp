@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "pdfmode.h"
+
+#include "curveplot.h"
+#include "filename.h"
+#include "filereport.h"
+#include "inputvalues.h"
+#include "labreportexport.h"
+
+#include <QSettings>
+
+#include <cstdio>
+
+namespace {
+
+int failed(const QString& message)
+{
+    std::fprintf(stderr, "titration-curve: %s\n", message.toUtf8().constData());
+    return kExitFileFailed;
+}
+
+} // namespace
+
+int runPdf(const CommandLine& command)
+{
+    const QString& path = command.files.constFirst();
+    PointsFile file;
+    try {
+        file = readPointsFile(path);
+    } catch (const PointsFileError& error) {
+        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
+    }
+    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    const FileInputs inputs = withNumbersOf(loadFileInputs(settings, path), command.givenInputs);
+    const FileReport report = fileReport(path, file, inputs, QDateTime::currentDateTime());
+
+    CurvePlot plot;
+    plot.showRuns(report.runs, report.analyses, 0, false);
+    plot.markPoints(report.leftOut, {});
+    const QString error
+        = writeLabReportPdf(command.pdf, buildLabReport(report.source), plot, QLocale::system());
+    if (!error.isEmpty())
+        return failed(
+            QStringLiteral("cannot write %1: %2").arg(printableFileName(command.pdf), error));
+    return kExitOk;
+}
