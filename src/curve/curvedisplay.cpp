@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "curvedisplay.h"
 
+#include "inputvalues.h"
 #include "precision.h"
+#include "report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,16 @@ QString concentrationText(std::optional<double> molPerL)
             --decimals;
     }
     return QStringLiteral("Analyte concentration: %1 mol/L").arg(formatNumber(value, decimals));
+}
+
+QString concentrationText(
+    const Analysis& analysis, const FileInputs& inputs, const VolumeUnit& unit)
+{
+    const std::optional<ConcentrationInput> input = concentrationInput(inputs);
+    if (!input)
+        return QStringLiteral("Analyte concentration: ")
+            + QString::fromUtf16(kEnterConcentrationInputs);
+    return concentrationText(analyteConcentration(analysis, *input, unit));
 }
 
 QStringList skippedRowLines(const QList<SkippedRow>& skipped, int limit)

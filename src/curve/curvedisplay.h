@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "fileinputs.h"
 #include "points.h"
 #include "readinghistory.h"
 
@@ -50,6 +51,10 @@ QString volumeText(double volume, int volumeDecimals = -1, const VolumeUnit& uni
 
 // "Analyte concentration: 0.1000 mol/L" with four significant digits, or why there is none.
 QString concentrationText(std::optional<double> molPerL);
+// The same from the analysis of volumes in `unit` and the inputs; "Analyte concentration: enter
+// titrant and sample volume" while either is missing.
+QString concentrationText(
+    const Analysis& analysis, const FileInputs& inputs, const VolumeUnit& unit);
 
 // The skipped rows' descriptions in at most `limit` lines; when more were skipped, the last line
 // says how many are not listed.

@@ -38,6 +38,9 @@ QString suggestedExportPath(const QString& sourceName, ExportKind kind, const QS
     case ExportKind::PointsCsv:
         ending = QStringLiteral("-points.csv");
         break;
+    case ExportKind::ReportPdf:
+        ending = QStringLiteral("-report.pdf");
+        break;
     }
     return QDir(folder).filePath(base + ending);
 }

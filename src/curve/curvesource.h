@@ -32,9 +32,10 @@ CurveSource namedSource(const QString& name);
 bool keepsZoom(const CurveSource& shown, bool shownHadPoints, const CurveSource& next,
     const AxisRange& fitted, const AxisRange& current);
 
-enum class ExportKind { PlotPng, PlotPdf, PointsCsv };
+enum class ExportKind { PlotPng, PlotPdf, PointsCsv, ReportPdf };
 
 // The file name suggested for an export, beside `folder`: the source's name without its
-// extension and an ending by kind ("run-curve.png", "run-points.csv"); "titration" when the
+// extension and an ending by kind ("run-curve.png", "run-points.csv", "run-report.pdf");
+// "titration" when the
 // source has no name. Never the source's own name, which a CSV export would overwrite.
 QString suggestedExportPath(const QString& sourceName, ExportKind kind, const QString& folder);

@@ -5,7 +5,10 @@
 #include "curveplot.h"
 #include "filefollower.h"
 #include "granplotview.h"
+#include "inputvalues.h"
+#include "labreportexport.h"
 #include "livereadout.h"
+#include "papersize.h"
 #include "pointsfile.h"
 #include "precision.h"
 #include "report.h"
@@ -24,6 +27,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -43,9 +48,6 @@ QSettings settings()
     return QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
 }
 
-const QString kTitrantKey = QStringLiteral("inputs/titrantMolPerL");
-const QString kSampleKey = QStringLiteral("inputs/sampleMl");
-const QString kRatioKey = QStringLiteral("inputs/ratio");
 const QString kFolderKey = QStringLiteral("lastFolder");
 const QString kStabilityWindowKey = QStringLiteral("stability/windowSecs");
 const QString kStabilitySpanKey = QStringLiteral("stability/maxSpanPh");
@@ -102,18 +104,10 @@ CurveWindow::CurveWindow(QWidget* parent)
     restoreInputs();
     connect(m_results, &ResultsPanel::runChosen, this, &CurveWindow::chooseRun);
     connect(m_results, &ResultsPanel::exclusionRequested, this, &CurveWindow::setExcluded);
-    connect(m_results, &ResultsPanel::concentrationInputChanged, this, [this] {
-        updateConcentration();
-        saveInputs();
-    });
-    // Gran's plot of a strong acid or base counts the sample in the volume of the beaker.
-    connect(m_results, &ResultsPanel::sampleVolumeChanged, this, [this] {
-        if (m_runs.isEmpty())
-            return;
-        analyseRuns();
-        updatePlot(m_source, true);
-        updateResults();
-    });
+    connect(m_results, &ResultsPanel::concentrationInputChanged, this,
+        &CurveWindow::concentrationInputChanged);
+    connect(
+        m_results, &ResultsPanel::sampleDescriptionChanged, this, &CurveWindow::keepSampleInputs);
     connect(m_stabilityPanel, &StabilityPanel::ruleChanged, this, [this] {
         updateStability();
         saveInputs();
@@ -169,6 +163,14 @@ void CurveWindow::buildMenu()
                     QStringLiteral("CSV file (*.csv)"), ExportKind::PointsCsv,
                     &CurveWindow::exportCsv);
             }),
+        file->addAction(QStringLiteral("Export &report as PDF…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export report as PDF"),
+                    QStringLiteral("PDF document (*.pdf)"), ExportKind::ReportPdf,
+                    &CurveWindow::exportReport);
+            }),
+        file->addAction(
+            QStringLiteral("Pr&int…"), QKeySequence::Print, this, &CurveWindow::choosePrinter),
     };
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(false); // until there are points to export
@@ -219,6 +221,9 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     if (source != m_source) {
         m_exclusion.clear();
         m_undoAction->setEnabled(false);
+        QSettings store = settings();
+        m_results->setSampleInputs(
+            source.isFile() ? loadFileInputs(store, source.key) : FileInputs {});
     }
     QSet<int> leftOut;
     for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
@@ -287,12 +292,13 @@ void CurveWindow::updateMarkedPoints()
 void CurveWindow::analyseRuns()
 {
     // Points are left out only on a live source, which is one run numbered by its table rows.
-    const double sampleMl = m_results->concentrationInput().sampleMl;
+    const std::optional<double> sampleMl = sampleInputs().sampleMl;
     m_analyses.clear();
     for (const Run& run : std::as_const(m_runs)) {
+        const VolumeUnit& unit = run.table.volumeUnit;
         m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion),
-            run.table.volumeUnit.fromMillilitres(sampleMl),
-            { run.table.volumeDecimals, run.table.volumeUnit }));
+            sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
+            { run.table.volumeDecimals, unit }));
     }
     m_analysis = m_analyses.at(m_results->currentRun());
 }
@@ -334,18 +340,48 @@ void CurveWindow::updateResults()
 
 void CurveWindow::updateConcentration()
 {
-    m_results->showConcentration(
-        analyteConcentration(m_analysis, concentrationInput(), m_table.volumeUnit));
+    m_results->showConcentration(concentrationText(m_analysis, sampleInputs(), m_table.volumeUnit));
 }
 
-ConcentrationInput CurveWindow::concentrationInput() const
+void CurveWindow::concentrationInputChanged()
 {
-    return m_results->concentrationInput();
+    keepSampleInputs();
+    if (m_runs.isEmpty()) {
+        updateConcentration();
+        return;
+    }
+    // Gran's plot of a strong acid or base counts the sample in the volume of the beaker.
+    analyseRuns();
+    updatePlot(m_source, true);
+    updateResults();
+}
+
+void CurveWindow::keepSampleInputs()
+{
+    if (!m_source.isFile())
+        return;
+    QSettings store = settings();
+    saveSampleInputs(store, m_source.key, sampleInputs());
+}
+
+FileInputs CurveWindow::sampleInputs() const
+{
+    return m_results->sampleInputs();
+}
+
+void CurveWindow::setSampleInputs(const FileInputs& inputs)
+{
+    m_results->setSampleInputs(inputs);
+    concentrationInputChanged();
 }
 
 void CurveWindow::setConcentrationInput(const ConcentrationInput& input)
 {
-    m_results->setConcentrationInput(input);
+    FileInputs inputs = sampleInputs();
+    inputs.titrantMolPerL = input.titrantMolPerL;
+    inputs.sampleMl = input.sampleMl;
+    inputs.ratio = input.ratio;
+    setSampleInputs(inputs);
 }
 
 void CurveWindow::reload()
@@ -412,6 +448,59 @@ bool CurveWindow::exportCsv(const QString& path)
     return !m_table.points.isEmpty() && exported(path, writePointsCsv(m_table, path));
 }
 
+bool CurveWindow::exportReport(const QString& path)
+{
+    return !m_table.points.isEmpty()
+        && exported(path, writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot));
+}
+
+bool CurveWindow::printReport(QPrinter& printer)
+{
+    if (m_table.points.isEmpty())
+        return false;
+    if (!printLabReport(printer, buildLabReport(reportSource()), *m_plot)) {
+        showFailure(QStringLiteral("Could not print the report on %1.").arg(printer.printerName()),
+            Failure::Interrupting);
+        return false;
+    }
+    return true;
+}
+
+void CurveWindow::choosePrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(reportPageSize(QLocale())));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print report"));
+    if (dialog.exec() == QDialog::Accepted)
+        printReport(printer);
+}
+
+LabReportSource CurveWindow::reportSource() const
+{
+    LabReportSource source;
+    source.fileName = m_source.name;
+    if (m_runs.size() > 1)
+        source.runName = runName(m_runs, m_results->currentRun());
+    source.made = QDateTime::currentDateTime();
+    source.inputs = sampleInputs();
+    source.table = m_table;
+    source.rows = m_rows;
+    source.analysis = m_analysis;
+    // A point left out by default says why it was doubtful; one the user left out, so.
+    for (qsizetype i = 0; i < m_table.points.size(); ++i) {
+        const int row = rowOfPoint(m_rows, i);
+        if (!m_exclusion.isExcluded(row))
+            continue;
+        const auto note = m_notes.constFind(row);
+        source.excluded.insert(row,
+            note != m_notes.cend() && note->leftOutByDefault()
+                ? note->describe()
+                : QString::fromUtf16(kLeftOutByUser));
+    }
+    return source;
+}
+
 void CurveWindow::chooseFileToOpen()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
@@ -445,10 +534,6 @@ void CurveWindow::rememberFolder(const QString& path)
 void CurveWindow::saveInputs() const
 {
     QSettings store = settings();
-    const ConcentrationInput input = concentrationInput();
-    store.setValue(kTitrantKey, input.titrantMolPerL);
-    store.setValue(kSampleKey, input.sampleMl);
-    store.setValue(kRatioKey, input.ratio);
     const StabilityRule rule = stabilityRule();
     store.setValue(kStabilityWindowKey, rule.windowSecs);
     store.setValue(kStabilitySpanKey, rule.maxSpanPh);
@@ -456,11 +541,6 @@ void CurveWindow::saveInputs() const
 
 void CurveWindow::restoreInputs()
 {
-    const QSettings store = settings();
-    const ConcentrationInput defaults;
-    m_results->setConcentrationInput({ storedInput(store, kTitrantKey, defaults.titrantMolPerL),
-        storedInput(store, kSampleKey, defaults.sampleMl),
-        storedInput(store, kRatioKey, defaults.ratio) });
     m_stabilityPanel->setRule(savedStabilityRule());
 }
 void CurveWindow::dragEnterEvent(QDragEnterEvent* event)

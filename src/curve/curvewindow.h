@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "curvesource.h"
+#include "labreport.h"
 #include "pointexclusion.h"
 #include "points.h"
 #include "pointsfile.h"
@@ -22,6 +23,7 @@ class GranPlotView;
 class LiveReadout;
 class QAction;
 class QLabel;
+class QPrinter;
 class ResultsPanel;
 class StabilityPanel;
 
@@ -78,8 +80,15 @@ public:
     bool exportPng(const QString& path);
     bool exportPdf(const QString& path);
     bool exportCsv(const QString& path);
+    // The lab report of the chosen run: a PDF on the locale's paper, or on the printer as set up.
+    bool exportReport(const QString& path);
+    bool printReport(QPrinter& printer);
 
-    ConcentrationInput concentrationInput() const;
+    // The sample's description and the concentration's inputs, as typed: a file's are its own,
+    // kept in the settings; a source without a file starts empty and keeps them while shown.
+    FileInputs sampleInputs() const;
+    // As if typed (the excluded rows are not among them).
+    void setSampleInputs(const FileInputs& inputs);
     void setConcentrationInput(const ConcentrationInput& input);
 
     // Receives the failures that would open a message box; tests capture them with it. An empty
@@ -111,6 +120,11 @@ private:
     void updatePlot(const CurveSource& shown, bool shownHadPoints);
     void updateResults();
     void updateConcentration();
+    // The concentration's inputs changed: analysed anew, kept for a file.
+    void concentrationInputChanged();
+    void keepSampleInputs();
+    LabReportSource reportSource() const;
+    void choosePrinter();
     void reload();
     void showFailure(const QString& message, Failure kind);
     void showStatus(const QString& text);

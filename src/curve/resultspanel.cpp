@@ -3,13 +3,11 @@
 
 #include "curvedisplay.h"
 #include "grandisplay.h"
-#include "inputbox.h"
 #include "precision.h"
 #include "runsdisplay.h"
 #include "runselector.h"
+#include "sampleinputs.h"
 
-#include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -75,27 +73,11 @@ ResultsPanel::ResultsPanel(QWidget* parent)
     m_halfEquivalenceList = addList(
         layout, QStringLiteral("Half-equivalence points"), QStringLiteral("halfEquivalencePoints"));
 
-    auto* concentration = new QGroupBox(QStringLiteral("Concentration"));
-    auto* form = new QFormLayout(concentration);
-    m_titrant = inputBox(QStringLiteral("titrantConcentration"),
-        QStringLiteral("Titrant concentration (mol/L)"), 4, 0.0001, 100, 0.01);
-    m_sample = inputBox(
-        QStringLiteral("sampleVolume"), QStringLiteral("Sample volume (mL)"), 2, 0.01, 100000, 1);
-    m_ratio = inputBox(
-        QStringLiteral("ratio"), QStringLiteral("Ratio titrant : analyte"), 3, 0.001, 100, 0.5);
-    form->addRow(QStringLiteral("&Titrant (mol/L):"), m_titrant);
-    form->addRow(QStringLiteral("&Sample volume (mL):"), m_sample);
-    form->addRow(QStringLiteral("&Ratio titrant : analyte:"), m_ratio);
-    m_concentration = new QLabel;
-    m_concentration->setObjectName(QStringLiteral("concentration"));
-    m_concentration->setTextFormat(Qt::PlainText);
-    m_concentration->setWordWrap(true);
-    m_concentration->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(m_concentration);
-    layout->addWidget(concentration);
-    for (QDoubleSpinBox* box : { m_titrant, m_sample, m_ratio })
-        connect(box, &QDoubleSpinBox::valueChanged, this, &ResultsPanel::concentrationInputChanged);
-    connect(m_sample, &QDoubleSpinBox::valueChanged, this, &ResultsPanel::sampleVolumeChanged);
+    m_inputs = new SampleInputs;
+    layout->addWidget(m_inputs);
+    connect(m_inputs, &SampleInputs::numbersEdited, this, &ResultsPanel::concentrationInputChanged);
+    connect(
+        m_inputs, &SampleInputs::descriptionEdited, this, &ResultsPanel::sampleDescriptionChanged);
 
     m_skippedList = addList(layout, QStringLiteral("Skipped rows"), QStringLiteral("skippedRows"));
     m_skippedBox = static_cast<QGroupBox*>(m_skippedList->parentWidget());
@@ -155,19 +137,17 @@ void ResultsPanel::setDoubtfulPoints(const QList<DoubtfulPoints::Line>& lines)
     m_doubtful->setLines(lines);
 }
 
-void ResultsPanel::showConcentration(std::optional<double> molPerL)
+void ResultsPanel::showConcentration(const QString& text)
 {
-    m_concentration->setText(concentrationText(molPerL));
+    m_inputs->showConcentration(text);
 }
 
-ConcentrationInput ResultsPanel::concentrationInput() const
+FileInputs ResultsPanel::sampleInputs() const
 {
-    return { m_titrant->value(), m_sample->value(), m_ratio->value() };
+    return m_inputs->inputs();
 }
 
-void ResultsPanel::setConcentrationInput(const ConcentrationInput& input)
+void ResultsPanel::setSampleInputs(const FileInputs& inputs)
 {
-    m_titrant->setValue(input.titrantMolPerL);
-    m_sample->setValue(input.sampleMl);
-    m_ratio->setValue(input.ratio);
+    m_inputs->setInputs(inputs);
 }

@@ -3,23 +3,21 @@
 
 #include "analysis.h"
 #include "doubtfulpoints.h"
+#include "fileinputs.h"
 #include "pointsfile.h"
 #include "stepadvice.h"
 
 #include <QScrollArea>
 
-#include <optional>
-
-class QDoubleSpinBox;
 class QGroupBox;
-class QLabel;
 class QVBoxLayout;
 class RunSelector;
+class SampleInputs;
 
 // The results beside the curve, top to bottom: the run shown (for a file of several runs), the
 // equivalence points, Gran's method, the half-equivalence points, the concentration with its
-// inputs, the rows skipped when reading, and the doubtful points with their Use / Leave out
-// buttons.
+// inputs, the sample's description, the rows skipped when reading, and the doubtful points with
+// their Use / Leave out buttons.
 class ResultsPanel : public QScrollArea
 {
     Q_OBJECT
@@ -36,18 +34,21 @@ public:
     // points.
     void showResults(const Analysis& analysis, const PointTable& table, const StepAdvice& advice);
     void setDoubtfulPoints(const QList<DoubtfulPoints::Line>& lines);
-    void showConcentration(std::optional<double> molPerL);
+    void showConcentration(const QString& text);
 
-    ConcentrationInput concentrationInput() const;
-    void setConcentrationInput(const ConcentrationInput& input);
+    // The sample's description and the concentration's inputs as typed (no excluded rows).
+    FileInputs sampleInputs() const;
+    void setSampleInputs(const FileInputs& inputs);
 
 Q_SIGNALS:
     void runChosen(int index);
     // The user asked for the row to be taken in (excluded false) or left out.
     void exclusionRequested(int row, bool excluded);
+    // The user changed the titrant, the sample's volume (which Gran's plot of a strong acid or
+    // base needs as the volume in the beaker at the start) or the ratio.
     void concentrationInputChanged();
-    // The volume in the beaker at the start, which Gran's plot of a strong acid or base needs.
-    void sampleVolumeChanged();
+    // The user changed the sample's name, the operator or the notes.
+    void sampleDescriptionChanged();
 
 private:
     RunSelector* m_runSelector = nullptr;
@@ -56,9 +57,6 @@ private:
     QVBoxLayout* m_halfEquivalenceList = nullptr;
     QVBoxLayout* m_skippedList = nullptr;
     QGroupBox* m_skippedBox = nullptr;
-    QLabel* m_concentration = nullptr;
-    QDoubleSpinBox* m_titrant = nullptr;
-    QDoubleSpinBox* m_sample = nullptr;
-    QDoubleSpinBox* m_ratio = nullptr;
+    SampleInputs* m_inputs = nullptr;
     DoubtfulPoints* m_doubtful = nullptr;
 };

@@ -5,10 +5,13 @@
 
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -66,15 +69,30 @@ SampleInputs::SampleInputs(QWidget* parent)
         = numberField(QStringLiteral("sampleVolume"), QStringLiteral("Sample volume (mL)"), this);
     m_ratio = numberField(QStringLiteral("ratio"), QStringLiteral("Ratio titrant : analyte"), this);
     m_ratio->setPlaceholderText(QStringLiteral("1"));
+    m_concentration = new QLabel;
+    m_concentration->setObjectName(QStringLiteral("concentration"));
+    m_concentration->setTextFormat(Qt::PlainText);
+    m_concentration->setWordWrap(true);
+    m_concentration->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->addRow(QStringLiteral("Sample &name:"), m_sampleName);
-    form->addRow(QStringLiteral("&Operator:"), m_operator);
-    form->addRow(QStringLiteral("Not&es:"), m_notes);
-    form->addRow(QStringLiteral("&Titrant (mol/L):"), m_titrant);
-    form->addRow(QStringLiteral("&Sample volume (mL):"), m_sample);
-    form->addRow(QStringLiteral("&Ratio titrant : analyte:"), m_ratio);
+    auto* concentration = new QGroupBox(QStringLiteral("Concentration"));
+    auto* numbers = new QFormLayout(concentration);
+    numbers->addRow(QStringLiteral("&Titrant (mol/L):"), m_titrant);
+    numbers->addRow(QStringLiteral("&Sample volume (mL):"), m_sample);
+    numbers->addRow(QStringLiteral("&Ratio titrant : analyte:"), m_ratio);
+    numbers->addRow(m_concentration);
+
+    auto* sample = new QGroupBox(QStringLiteral("Sample"));
+    sample->setObjectName(QStringLiteral("sample"));
+    auto* description = new QFormLayout(sample);
+    description->addRow(QStringLiteral("Sample &name:"), m_sampleName);
+    description->addRow(QStringLiteral("&Operator:"), m_operator);
+    description->addRow(QStringLiteral("Not&es:"), m_notes);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(concentration);
+    layout->addWidget(sample);
 
     for (QLineEdit* field : { m_titrant, m_sample, m_ratio })
         connect(field, &QLineEdit::textEdited, this, &SampleInputs::numbersEdited);
@@ -104,4 +122,9 @@ void SampleInputs::setInputs(const FileInputs& inputs)
     m_titrant->setText(numberText(inputs.titrantMolPerL));
     m_sample->setText(numberText(inputs.sampleMl));
     m_ratio->setText(numberText(inputs.ratio));
+}
+
+void SampleInputs::showConcentration(const QString& text)
+{
+    m_concentration->setText(text);
 }

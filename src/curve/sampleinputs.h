@@ -5,12 +5,14 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-// What the user tells of a titration beyond its points: the sample's name, the operator and
-// notes, and the titrant's concentration, the sample's volume and the ratio that the analyte's
-// concentration needs. Every field may be empty: an empty ratio is 1, shown as the placeholder.
+// What the user tells of a titration beyond its points, in two groups: the concentration's
+// inputs (the titrant's concentration, the sample's volume and the ratio) with the concentration
+// they give, and the sample's name, the operator and notes. Every field may be empty: an empty
+// ratio is 1, shown as the placeholder.
 class SampleInputs : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     FileInputs inputs() const;
     // Fills the fields (excludedRows is ignored) without emitting a signal.
     void setInputs(const FileInputs& inputs);
+    // The analyte's concentration as the results give it.
+    void showConcentration(const QString& text);
 
 Q_SIGNALS:
     // The user changed the titrant, the sample's volume or the ratio.
@@ -37,4 +41,5 @@ private:
     QLineEdit* m_titrant = nullptr;
     QLineEdit* m_sample = nullptr;
     QLineEdit* m_ratio = nullptr;
+    QLabel* m_concentration = nullptr;
 };

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void ranges();
     void concentration_data();
     void concentration();
+    void concentrationNeedsTitrantAndSample_data();
+    void concentrationNeedsTitrantAndSample();
     void skippedRows_data();
     void skippedRows();
     void homeShortened_data();
@@ -121,6 +123,40 @@ void TestCurveDisplay::concentration()
     QFETCH(std::optional<double>, value);
     QFETCH(QString, text);
     QCOMPARE(concentrationText(value), text);
+}
+
+void TestCurveDisplay::concentrationNeedsTitrantAndSample_data()
+{
+    QTest::addColumn<std::optional<double>>("titrant");
+    QTest::addColumn<std::optional<double>>("sample");
+    QTest::addColumn<std::optional<double>>("ratio");
+    QTest::addColumn<QString>("text");
+
+    const QString enter = QStringLiteral("Analyte concentration: enter titrant and sample volume");
+    const std::optional<double> none;
+    QTest::newRow("nothing given") << none << none << none << enter;
+    QTest::newRow("titrant only") << std::optional(0.1) << none << none << enter;
+    QTest::newRow("sample only") << none << std::optional(25.0) << std::optional(2.0) << enter;
+    QTest::newRow("ratio empty: 1") << std::optional(0.1) << std::optional(25.0) << none
+                                    << QStringLiteral("Analyte concentration: 0.1000 mol/L");
+    QTest::newRow("ratio 2") << std::optional(0.1) << std::optional(25.0) << std::optional(2.0)
+                             << QStringLiteral("Analyte concentration: 0.05000 mol/L");
+}
+
+// A jump at 25 mL from the start at 0 mL: with 0.1 mol/L titrant and a 25 mL sample, 0.1 mol/L.
+void TestCurveDisplay::concentrationNeedsTitrantAndSample()
+{
+    QFETCH(std::optional<double>, titrant);
+    QFETCH(std::optional<double>, sample);
+    QFETCH(std::optional<double>, ratio);
+    Analysis analysis;
+    analysis.curve = { { 0, 2 }, { 50, 12 } };
+    analysis.equivalencePoints = { { 25, 7 } };
+    FileInputs inputs;
+    inputs.titrantMolPerL = titrant;
+    inputs.sampleMl = sample;
+    inputs.ratio = ratio;
+    QTEST(concentrationText(analysis, inputs, VolumeUnit {}), "text");
 }
 
 void TestCurveDisplay::skippedRows_data()
@@ -280,6 +316,7 @@ void TestCurveDisplay::exportNames_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("png") << "data.txt" << ExportKind::PlotPng << "data-curve.png";
     QTest::newRow("pdf") << "data.txt" << ExportKind::PlotPdf << "data-curve.pdf";
+    QTest::newRow("report") << "data.txt" << ExportKind::ReportPdf << "data-report.pdf";
     // Never the shown file's own name, even for a file that is already a CSV.
     QTest::newRow("csv of a csv") << "run.csv" << ExportKind::PointsCsv << "run-points.csv";
     QTest::newRow("two dots") << "vinegar.run2.csv" << ExportKind::PlotPng

@@ -428,11 +428,11 @@ void TestCurveResults::volumeUnits()
     QVERIFY(writeFile(path, table(header, millilitres, volumeDecimals)));
     const ConcentrationInput input { 0.1, 25, 1 };
     Window ml;
-    ml.window.setConcentrationInput(input);
     QVERIFY(ml.window.openFile(mlPath));
+    ml.window.setConcentrationInput(input);
     Window w;
-    w.window.setConcentrationInput(input);
     QVERIFY(w.window.openFile(path));
+    w.window.setConcentrationInput(input);
 
     const auto matches = [](const QString& pattern, const QString& text) {
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern))

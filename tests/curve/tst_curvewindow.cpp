@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,6 +68,20 @@ struct Window
     QDoubleSpinBox* input(const char* name) const
     {
         return window.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+    }
+    QLineEdit* field(const char* name) const
+    {
+        return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    // Types the text over the field's.
+    void type(const char* name, const QString& text) const
+    {
+        QLineEdit* edit = field(name);
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
     }
     QString stability() const
     {
@@ -219,12 +234,19 @@ void TestCurveWindow::showsResults()
 
     QCOMPARE(w.lines("equivalencePoints"), equivalence);
     QCOMPARE(w.lines("halfEquivalencePoints"), half);
+    // No concentration until the titrant and the sample's volume are given.
+    QCOMPARE(w.concentration(),
+        QStringLiteral("Analyte concentration: enter titrant and sample volume"));
+    w.type("titrantConcentration", QStringLiteral("0.1"));
+    QCOMPARE(w.concentration(),
+        QStringLiteral("Analyte concentration: enter titrant and sample volume"));
+    w.type("sampleVolume", QStringLiteral("25"));
     QCOMPARE(w.concentration(), concentration);
     QStringList skipped;
     for (const SkippedRow& row : table.skipped)
         skipped << row.describe();
     QCOMPARE(w.lines("skippedRows"), skipped);
-    QCOMPARE(w.enabledExports().size(), 3);
+    QCOMPARE(w.enabledExports().size(), 4);
     QCOMPARE(w.messages, QStringList());
 }
 
@@ -262,7 +284,7 @@ void TestCurveWindow::failedOpenKeepsShownCurve()
         qPrintable(w.messages.constFirst()));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — good.csv"));
     QCOMPARE(w.lines("equivalencePoints"), shown);
-    QCOMPARE(w.enabledExports().size(), 3);
+    QCOMPARE(w.enabledExports().size(), 4);
 
     // The shown file is still the watched one.
     QVERIFY(replaceFile(good, csv(shifted(kStrongAcid, 0.8))));
@@ -271,42 +293,71 @@ void TestCurveWindow::failedOpenKeepsShownCurve()
 
 void TestCurveWindow::inputsUpdateAndAreRemembered_data()
 {
-    QTest::addColumn<double>("titrant");
-    QTest::addColumn<double>("sample");
-    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("titrant");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("ratio");
     QTest::addColumn<QString>("concentration");
 
-    // c = titrant × 25 mL / (sample × ratio)
-    QTest::newRow("defaults") << 0.1 << 25.0 << 1.0 << QStringLiteral("0.1000");
-    QTest::newRow("titrant") << 0.2 << 25.0 << 1.0 << QStringLiteral("0.2000");
-    QTest::newRow("sample") << 0.1 << 50.0 << 1.0 << QStringLiteral("0.05000");
-    QTest::newRow("ratio (sulfuric acid with NaOH)")
-        << 0.1 << 25.0 << 2.0 << QStringLiteral("0.05000");
-    QTest::newRow("all three") << 0.05 << 10.0 << 0.5 << QStringLiteral("0.2500");
+    // c = titrant × 25 mL / (sample × ratio); an empty ratio is 1.
+    QTest::newRow("ratio left empty") << "0.1"
+                                      << "25"
+                                      << "" << QStringLiteral("0.1000");
+    QTest::newRow("titrant") << "0.2"
+                             << "25"
+                             << "1" << QStringLiteral("0.2000");
+    QTest::newRow("sample, decimal comma") << "0.1"
+                                           << "50,0"
+                                           << "1" << QStringLiteral("0.05000");
+    QTest::newRow("ratio (sulfuric acid with NaOH)") << "0.1"
+                                                     << "25"
+                                                     << "2" << QStringLiteral("0.05000");
+    QTest::newRow("all three") << "0.05"
+                               << "10"
+                               << "0.5" << QStringLiteral("0.2500");
 }
 
+// Typed for one file, the inputs come back with that file only: another file, even of the same
+// name in another folder, starts empty rather than with the last student's titrant.
 void TestCurveWindow::inputsUpdateAndAreRemembered()
 {
-    QFETCH(double, titrant);
-    QFETCH(double, sample);
-    QFETCH(double, ratio);
+    QFETCH(QString, titrant);
+    QFETCH(QString, sample);
+    QFETCH(QString, ratio);
     QFETCH(QString, concentration);
 
-    const QString path = m_dir->filePath(QStringLiteral("strong.csv"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("b")));
+    const QString path = m_dir->filePath(QStringLiteral("a/strong.csv"));
+    const QString other = m_dir->filePath(QStringLiteral("b/strong.csv"));
     QVERIFY(writeFile(path, csv(kStrongAcid)));
+    QVERIFY(writeFile(other, csv(kStrongAcid)));
+    const QString enter = QStringLiteral("Analyte concentration: enter titrant and sample volume");
     {
         Window w;
         QVERIFY(w.window.openFile(path));
-        w.input("titrantConcentration")->setValue(titrant);
-        w.input("sampleVolume")->setValue(sample);
-        w.input("ratio")->setValue(ratio);
+        QCOMPARE(w.concentration(), enter);
+        QCOMPARE(w.field("ratio")->placeholderText(), QStringLiteral("1"));
+        w.type("titrantConcentration", titrant);
+        w.type("sampleVolume", sample);
+        w.type("ratio", ratio);
+        w.type("sampleName", QStringLiteral("HCl, bottle 2"));
         QCOMPARE(w.concentration(),
             QStringLiteral("Analyte concentration: %1 mol/L").arg(concentration));
+
+        QVERIFY(w.window.openFile(other));
+        for (const char* name : { "titrantConcentration", "sampleVolume", "ratio", "sampleName" })
+            QCOMPARE(w.field(name)->text(), QString());
+        QCOMPARE(w.concentration(), enter);
     }
     Window next;
-    QCOMPARE(next.input("titrantConcentration")->value(), titrant);
-    QCOMPARE(next.input("sampleVolume")->value(), sample);
-    QCOMPARE(next.input("ratio")->value(), ratio);
+    QCOMPARE(next.field("titrantConcentration")->text(), QString());
+    QVERIFY(next.window.openFile(path));
+    QCOMPARE(next.window.sampleInputs().sampleName, QStringLiteral("HCl, bottle 2"));
+    QCOMPARE(
+        next.concentration(), QStringLiteral("Analyte concentration: %1 mol/L").arg(concentration));
+    // The numbers as they were typed, "50,0" read as 50.
+    QCOMPARE(next.field("titrantConcentration")->text(), titrant);
+    QCOMPARE(next.field("ratio")->text(), ratio);
 }
 
 void TestCurveWindow::exportsWriteWholeFiles()

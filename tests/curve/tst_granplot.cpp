@@ -4,8 +4,8 @@
 #include "grandisplay.h"
 #include "titrationcurves.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -299,11 +299,12 @@ void TestGranPlot::sampleVolumeCountsForStrongTitrations()
     QVERIFY(openShown(
         window, m_dir->filePath(QStringLiteral("titration.csv")), recorded(strongAcid(), 0)));
     window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
-    auto* sample = window.findChild<QDoubleSpinBox*>(QStringLiteral("sampleVolume"));
+    auto* sample = window.findChild<QLineEdit*>(QStringLiteral("sampleVolume"));
     const auto* plot = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
     // r² as the panel gives it, -1 when the plot's fitted line does not say the same.
     const auto r2With = [&](double sampleMl) {
-        sample->setValue(sampleMl);
+        sample->selectAll();
+        QTest::keyClicks(sample, QString::number(sampleMl));
         const QRegularExpressionMatch match
             = kGranLine.match(resultLines(window, "gran").constFirst());
         if (plot->graph(1)->name() != QStringLiteral("Fitted line, r² %1").arg(match.captured(2)))

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// The curve window's sample inputs and its lab report, read back with poppler's pdftotext.
+#include "curvewindow.h"
+#include "curvewindowtesting.h"
+#include "pointsfile.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The text of the PDF's pages, as pdftotext lays it out.
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, "-" });
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Typed over the field's text, one key a character, "ü" too.
+void type(const CurveWindow& window, const char* field, const QString& text)
+{
+    auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(field));
+    edit->selectAll();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QString concentration(const CurveWindow& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("concentration"))->text();
+}
+
+// The strong acid as the logger's table holds it, row 9 (40.0 mL) recorded while not connected.
+struct LiveTable
+{
+    PointTable table = parsePointsFile(csv(kStrongAcid)).runs.constFirst().table;
+    QList<int> rows { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    QHash<int, RecordingNote> notes { { 9, RecordingNote {} } };
+};
+
+} // namespace
+
+class TestCurveReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void liveSourceKeepsItsInputsWhileShown();
+    void reportOfTheShownCurve();
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCurveReport::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    useOwnSettings(m_config);
+}
+
+void TestCurveReport::init()
+{
+    clearSettings();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// The logger's table has no file to keep inputs for: they start empty, stay while its points
+// come in, and are never stored.
+void TestCurveReport::liveSourceKeepsItsInputsWhileShown()
+{
+    CurveWindow window;
+    LiveTable live;
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    QCOMPARE(window.sampleInputs(), FileInputs {});
+    QCOMPARE(concentration(window),
+        QStringLiteral("Analyte concentration: enter titrant and sample volume"));
+    type(window, "titrantConcentration", QStringLiteral("0.1"));
+    type(window, "sampleVolume", QStringLiteral("25"));
+    type(window, "operatorName", QStringLiteral("Ana"));
+
+    live.table.points.append({ 55, 12 });
+    live.rows.append(11);
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    QCOMPARE(window.sampleInputs().titrantMolPerL, 0.1);
+    QCOMPARE(window.sampleInputs().operatorName, QStringLiteral("Ana"));
+    QCOMPARE(concentration(window), QStringLiteral("Analyte concentration: 0.1000 mol/L"));
+
+    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    QVERIFY(!settings.childGroups().contains(QStringLiteral("files")));
+}
+
+void TestCurveReport::reportOfTheShownCurve()
+{
+    CurveWindow window;
+    QStringList messages;
+    window.setMessagePresenter([&](const QString& text) { messages << text; });
+    const QString pdf = m_dir->filePath(QStringLiteral("report.pdf"));
+    QVERIFY(!window.exportReport(pdf)); // nothing shown yet
+    QVERIFY(!QFile::exists(pdf));
+
+    const LiveTable live;
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    type(window, "sampleName", QStringLiteral("HCl, bottle 2"));
+    type(window, "operatorName", QStringLiteral("Ana Müller"));
+    window.findChild<QPlainTextEdit*>(QStringLiteral("notes"))
+        ->setPlainText(QStringLiteral("Electrode 2"));
+    type(window, "titrantConcentration", QStringLiteral("0.1"));
+    type(window, "sampleVolume", QStringLiteral("25"));
+
+    QVERIFY(window.exportReport(pdf));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    QVERIFY(window.printReport(printer));
+    QCOMPARE(messages, QStringList());
+
+    for (const QString& path : { pdf, printed }) {
+        const QString text = pdfText(path);
+        for (const QString& expected : {
+                 QStringLiteral("HCl, bottle 2"),
+                 QStringLiteral("Operator: Ana Müller"),
+                 QStringLiteral("File: Titration table"),
+                 QStringLiteral("Electrode 2"),
+                 QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00"),
+                 QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, sample "
+                                "25 mL, ratio 1)"),
+                 QStringLiteral("row 9 (40.0 mL, pH 12.00): recorded while not connected"),
+             })
+            QVERIFY2(text.contains(expected),
+                qPrintable(
+                    path + QStringLiteral(": ") + expected + QStringLiteral(" not in:\n") + text));
+    }
+}
+
+QTEST_MAIN(TestCurveReport)
+#include "tst_curvereport.moc"
