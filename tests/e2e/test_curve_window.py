@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 """titration-curve FILE as a user meets it: the results read over AT-SPI as a screen reader gets
-them, an input changed by keyboard, and the plot and points exported through the File menu and
-Qt's file dialog; then a file of three runs, another run and the Gran plot chosen by keyboard.
+them, the inputs typed by keyboard, and the plot, the lab report and the points exported through
+the File menu and Qt's file dialog; then a file of three runs, another run and the Gran plot chosen by keyboard.
 Runs on a private X server and D-Bus session bus; needs no root."""
 
 import csv
 import os
+import subprocess
 import tempfile
 
 import pyatspi  # connects on first use, so after the private bus has been set up
@@ -120,24 +121,41 @@ def main(executable):
             labels = wait_for("results", lambda: labels_once_shown(frame, "25.00 mL, pH 7.00"),
                               program)
             assert "12.50 mL, pH 2.00" in labels, labels
-            assert "Analyte concentration: 0.1000 mol/L" in labels, labels
+            assert "Analyte concentration: enter titrant and sample volume" in labels, labels
             assert any(label.startswith("row ") and "n/a" in label for label in labels), labels
-            assert names(showing(frame, "spin button")) == sorted(
-                ["Titrant concentration (mol/L)", "Sample volume (mL)",
-                 "Ratio titrant : analyte"]), names(showing(frame, "spin button"))
+            fields = names(showing(frame, "text"))
+            for name in ("Titrant concentration (mol/L)", "Sample volume (mL)",
+                         "Ratio titrant : analyte", "Sample name", "Operator", "Notes"):
+                assert name in fields, fields
 
-            # Twice the titrant's concentration, typed: the analyte's doubles at once.
+            # The titrant and the sample's volume typed: the analyte's concentration at once.
             app.focus()
+            app.key("alt+t")
+            app.type_text("0.1")
+            app.key("alt+s")
+            app.type_text("25")
+            wait_for("concentration", lambda: labels_once_shown(
+                frame, "Analyte concentration: 0.1000 mol/L"), program)
+            # Twice the titrant's concentration: the analyte's doubles.
             app.key("alt+t")
             app.key("ctrl+a")
             app.type_text("0.2")
             wait_for("new concentration", lambda: labels_once_shown(
                 frame, "Analyte concentration: 0.2000 mol/L"), program)
+            app.key("alt+n")
+            app.type_text("HCl bottle 2")
 
             png = export(app, "p", "Export plot as PNG", "exported.png")
             assert png.startswith(b"\x89PNG\r\n\x1a\n"), png[:16]
             pdf = export(app, "d", "Export plot as PDF", "exported.pdf")
             assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF"), pdf[:16]
+            report = export(app, "r", "Export report as PDF", "report.pdf")
+            assert report.startswith(b"%PDF-") and report.rstrip().endswith(b"%%EOF"), report[:16]
+            text = subprocess.run(["pdftotext", "-layout", os.path.join(app.cwd, "report.pdf"),
+                                   "-"], check=True, capture_output=True, text=True).stdout
+            for line in ("HCl bottle 2", "Equivalence point 1: 25.00 mL, pH 7.00",
+                         "Analyte concentration: 0.2000 mol/L (titrant 0.2 mol/L, sample 25 mL"):
+                assert line in text, text
             points = export(app, "c", "Export points as CSV", "points.csv")
             rows = list(csv.reader(points.decode("ascii").splitlines()))
             assert rows[0] == ["volume_mL", "pH"], rows
