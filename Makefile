@@ -78,18 +78,23 @@ package:
 	@cmake --build $(BUILD) -j $(JOBS) --target package
 
 # docs/screenshot.png and docs/curve.png from real sessions under Xvfb (root: the logger's meter
-# needs a private /dev; the curve alone needs no root: `make screenshot-curve`).
+# needs a private /dev; the curve alone needs no root: `make screenshot-curve`, which also makes
+# docs/report.png, the lab report's page, with settings of its own).
 .PHONY: screenshot screenshot-curve
 screenshot: programs screenshot-curve
 	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot.py $(BUILD)/src/app/titration-logger docs/screenshot.png
 screenshot-curve: programs
 	@bash scripts/install-deps.sh test
-	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png
+	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve docs/curve.png \
+		docs/example-acetic.csv alt+t 0 period 1 alt+s 2 5 alt+n V i n e g a r
 	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve \
 		docs/curve-runs.png docs/example-runs.csv
 	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve \
 		docs/curve-gran.png docs/example-acetic.csv alt+g
+	config=$$(mktemp -d) && XDG_CONFIG_HOME=$$config $(BUILD)/src/curve-app/titration-curve \
+		--pdf $$config/report.pdf --titrant 0.1 --sample 25 docs/example-acetic.csv \
+		&& pdftoppm -r 60 -png -singlefile $$config/report.pdf docs/report && rm -r $$config
 
 # The C++ sources laid out by .clang-format: `make format` rewrites them, `make format-check`
 # lists what differs and fails.
