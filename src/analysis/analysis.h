@@ -48,10 +48,11 @@ struct Analysis
 Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume = std::nullopt,
     const VolumeNotation& volumes = {});
 
+// The numbers the concentration needs; none is assumed: a titrant or sample of 0 gives none.
 struct ConcentrationInput
 {
-    double titrantMolPerL = 0.1;
-    double sampleMl = 25.0;
+    double titrantMolPerL = 0;
+    double sampleMl = 0;
     double ratio = 1.0; // mol of titrant that react with one mol of analyte
 };
 

@@ -479,7 +479,8 @@ void CurveWindow::choosePrinter()
 LabReportSource CurveWindow::reportSource() const
 {
     LabReportSource source;
-    source.fileName = m_source.name;
+    // The logger's table has a name in the title bar, but no file to name on paper.
+    source.fileName = m_source.isFile() ? m_source.name : QString();
     if (m_runs.size() > 1)
         source.runName = runName(m_runs, m_results->currentRun());
     source.made = QDateTime::currentDateTime();

@@ -127,10 +127,11 @@ void TestCurveReport::reportOfTheShownCurve()
 
     for (const QString& path : { pdf, printed }) {
         const QString text = pdfText(path);
+        QVERIFY2(!text.contains(QStringLiteral("File:")),
+            qPrintable(text)); // the logger's table is no file
         for (const QString& expected : {
                  QStringLiteral("HCl, bottle 2"),
                  QStringLiteral("Operator: Ana Müller"),
-                 QStringLiteral("File: Titration table"),
                  QStringLiteral("Electrode 2"),
                  QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00"),
                  QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, sample "
@@ -141,6 +142,19 @@ void TestCurveReport::reportOfTheShownCurve()
                 qPrintable(
                     path + QStringLiteral(": ") + expected + QStringLiteral(" not in:\n") + text));
     }
+
+    // A file without a sample's name: titled with the file's name, its own empty inputs.
+    const QString file = m_dir->filePath(QStringLiteral("strong.csv"));
+    QVERIFY(writeFile(file, csv(kStrongAcid)));
+    QVERIFY(window.openFile(file));
+    QVERIFY(window.exportReport(pdf));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.trimmed().startsWith(QStringLiteral("strong.csv\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("File: strong.csv")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(
+                 "Analyte concentration: not determined: enter titrant and sample volume")),
+        qPrintable(text));
+    QCOMPARE(messages, QStringList());
 }
 
 QTEST_MAIN(TestCurveReport)
