@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "fileinputs.h"
 #include "pointexclusion.h"
+#include "storedexclusion.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -53,6 +57,8 @@ private Q_SLOTS:
     void runs();
     void leftOutPoints_data();
     void leftOutPoints();
+    void storedWithTheFile_data();
+    void storedWithTheFile();
 };
 
 void TestPointExclusion::session_data()
@@ -231,6 +237,63 @@ void TestPointExclusion::leftOutPoints()
     for (const LeftOutPoint& point : std::as_const(leftOut))
         lines.append(point.describe());
     QCOMPARE(lines.join(QLatin1Char('|')), describedAs);
+}
+
+void TestPointExclusion::storedWithTheFile_data()
+{
+    QTest::addColumn<QString>("sampleName"); // stored before, by the sample's fields
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<RowsByRun>("stored");
+
+    QTest::newRow("beside the sample's name")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '-', 2, 1 } }
+        << RowsByRun { { 0, { 4 } }, { 1, { 2 } } };
+    QTest::newRow("undone before it was stored")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '-', 9 }, { 'u' } }
+        << RowsByRun { { 0, { 4 } } };
+    QTest::newRow("all taken back in")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '+', 4 } } << RowsByRun {};
+    QTest::newRow("nothing else stored")
+        << QString() << QList<Step> { { '~', 3, 2 } } << RowsByRun { { 2, { 3 } } };
+    QTest::newRow("nothing at all") << QString() << QList<Step> {} << RowsByRun {};
+}
+
+void TestPointExclusion::storedWithTheFile()
+{
+    QFETCH(QString, sampleName);
+    QFETCH(QList<Step>, steps);
+    QFETCH(RowsByRun, stored);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString path = dir.filePath(QStringLiteral("class-a/data.txt"));
+    FileInputs inputs;
+    inputs.sampleName = sampleName;
+    inputs.excludedRows = { 7 }; // stored earlier, then replaced by the window's choices
+    saveFileInputs(settings, path, inputs);
+
+    PointExclusion exclusion;
+    restoreExclusion(settings, path, exclusion);
+    QCOMPARE(exclusion.chosenExclusions(), (RowsByRun { { 0, { 7 } } }));
+    exclusion.setExcluded(7, false);
+    apply(exclusion, steps);
+    storeExclusion(settings, path, exclusion);
+    settings.sync();
+
+    QSettings reread(settings.fileName(), QSettings::IniFormat);
+    QCOMPARE(loadFileInputs(reread, path).sampleName, sampleName);
+    PointExclusion reopened;
+    reopened.setExcluded(1, true); // the last file's choice
+    restoreExclusion(reread, path, reopened);
+    QCOMPARE(reopened.chosenExclusions(), stored);
+    QVERIFY(!reopened.canUndo());
+    // Another folder's file of the same name has its own.
+    restoreExclusion(reread, dir.filePath(QStringLiteral("class-b/data.txt")), reopened);
+    QCOMPARE(reopened.chosenExclusions(), RowsByRun {});
+    // Nothing left to keep leaves nothing behind.
+    reread.beginGroup(QStringLiteral("files"));
+    QCOMPARE(reread.childGroups().isEmpty(), sampleName.isEmpty() && stored.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPointExclusion)
