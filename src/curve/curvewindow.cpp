@@ -85,6 +85,8 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->addWidget(m_readout);
     // The points below the plot, for a glance at what is used; the plot keeps the room.
     m_pointsTable = new PointsTable;
+    // No room of its own in the window's least size: the table gives way to the plot.
+    m_pointsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     auto* plotAndPoints = new QSplitter(Qt::Vertical);
     plotAndPoints->addWidget(buildViews());
     plotAndPoints->addWidget(m_pointsTable);
@@ -566,9 +568,6 @@ void CurveWindow::updateLiveMode()
     m_readout->setVisible(live);
     // The logger's own table beside the live window lists the points; the plot keeps the room.
     m_pointsTable->setVisible(!live);
-    // A splitter's child shown or hidden reaches the window's layout only from the event loop:
-    // too late for a window shown at once, which would keep the table's room.
-    m_pointsTable->parentWidget()->updateGeometry();
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
     setAcceptDrops(!live);

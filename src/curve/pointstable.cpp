@@ -9,6 +9,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+
+constexpr int kLinesShown = 5;
+
+} // namespace
+
 PointsTable::PointsTable(QWidget* parent)
     : QTableView(parent)
 {
@@ -33,6 +39,13 @@ PointsTable::PointsTable(QWidget* parent)
     connect(copyAction, &QAction::triggered, this, &PointsTable::copy);
     addAction(copyAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QSize PointsTable::sizeHint() const
+{
+    const int height = horizontalHeader()->sizeHint().height()
+        + kLinesShown * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    return { QTableView::sizeHint().width(), height };
 }
 
 void PointsTable::setContent(const PointsTableContent& content)

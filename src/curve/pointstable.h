@@ -22,6 +22,9 @@ public:
     QString selectedText() const;
     void copy();
 
+    // Room for a few points: the plot above it takes the rest.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The user asked for the point of the row to be left out (excluded) or taken in.
     void exclusionRequested(int row, bool excluded);
