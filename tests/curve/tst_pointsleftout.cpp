@@ -3,8 +3,10 @@
 #include "curvewindowtesting.h"
 #include "fileinputs.h"
 #include "pointstable.h"
+#include "suiteexport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,6 +41,22 @@ struct Window
 
     QStringList lines(const char* group) const { return resultLines(window, group); }
     PointsTable* table() const { return window.findChild<PointsTable*>(); }
+    QComboBox* runs() const
+    {
+        return window.findChild<QWidget*>(QStringLiteral("runSelector"))->findChild<QComboBox*>();
+    }
+    // Chosen as the user does, from the keyboard.
+    void chooseRun(int index) const
+    {
+        runs()->setFocus();
+        while (runs()->currentIndex() != index)
+            QTest::keyClick(runs(), runs()->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    void leaveOut(int row) const
+    {
+        table()->model()->setData(table()->model()->index(row - 1, PointsTableModel::UsedColumn),
+            Qt::Unchecked, Qt::CheckStateRole);
+    }
     QCustomPlot* plot() const { return window.findChild<QCustomPlot*>(QStringLiteral("plot")); }
     QAction* undo() const { return window.findChild<QAction*>(QStringLiteral("undoAction")); }
     QList<QPointF> leftOutDrawn() const
@@ -92,6 +110,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void fileByTableAndPlot();
+    void runsOfAFileKeptApart();
     void liveTableLeftOutInTheWindowOnly();
 
 private:
@@ -188,6 +207,55 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->window.leftOutPoints().isEmpty());
 }
 
+// A file of two runs: a point left out of the second leaves the first alone, and comes back in
+// the second when the file is opened again.
+void TestPointsLeftOut::runsOfAFileKeptApart()
+{
+    const QString path = m_dir->filePath(QStringLiteral("runs.csv"));
+    const QList<Point> first = shifted(kStrongAcid, 0.8);
+    QVERIFY(writeFile(path, suiteExport({ first, kWithWrongPoint })));
+
+    auto w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->runs()->count(), 2);
+    const QStringList firstResult = w->lines("equivalencePoints");
+    QVERIFY2(firstResult.join(u'|').startsWith(u"20.00 "), qPrintable(firstResult.join(u'|')));
+    w->chooseRun(1);
+    const QStringList spoilt = w->lines("equivalencePoints");
+    QVERIFY2(!spoilt.join(u'|').startsWith(u"25.00 "), qPrintable(spoilt.join(u'|')));
+
+    // Its points as the suite logged them: the reading at 26 mL before the meter settled is the
+    // seventh.
+    const QAbstractItemModel* points = w->table()->model();
+    QCOMPARE(points->index(kWrongRow - 1, PointsTableModel::PhColumn).data().toString(),
+        QStringLiteral("2.00"));
+    const qsizetype count = points->rowCount();
+    w->leaveOut(kWrongRow);
+    const QStringList mended = w->lines("equivalencePoints");
+    QVERIFY2(mended.join(u'|').startsWith(u"25.00 "), qPrintable(mended.join(u'|')));
+    QCOMPARE(w->used(), usedExcept(count, kWrongRow));
+    {
+        QSettings store = storedSettings();
+        const FileInputs inputs = loadFileInputs(store, path);
+        QCOMPARE(inputs.excludedRows, QList<int>());
+        QCOMPARE(inputs.excludedRowsOfOtherRuns, (QMap<int, QList<int>> { { 1, { kWrongRow } } }));
+    }
+
+    // The first run's point of the same row is used.
+    w->chooseRun(0);
+    QCOMPARE(w->lines("equivalencePoints"), firstResult);
+    QCOMPARE(w->used(), usedExcept(first.size(), 0));
+    QVERIFY(w->leftOutDrawn().isEmpty());
+    QVERIFY(w->window.leftOutPoints().isEmpty());
+
+    w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->lines("equivalencePoints"), firstResult);
+    w->chooseRun(1);
+    QCOMPARE(w->lines("equivalencePoints"), mended);
+    QCOMPARE(w->lines("doubtfulPoints"), QStringList { QStringLiteral("row 7: left out") });
+}
+
 // The logger's table: rows are the table's, the choice stays in the window and nothing is stored.
 void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
 {
@@ -199,9 +267,7 @@ void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
         rows.append(row < 3 ? row : row + 1);
     w.window.showPoints(table, QStringLiteral("live"), rows);
 
-    w.table()->model()->setData(
-        w.table()->model()->index(kWrongRow - 1, PointsTableModel::UsedColumn), Qt::Unchecked,
-        Qt::CheckStateRole);
+    w.leaveOut(kWrongRow);
     QCOMPARE(w.lines("equivalencePoints"), kStrongAcidResult);
     QCOMPARE(w.lines("doubtfulPoints"), QStringList { QStringLiteral("row 8: left out") });
     QCOMPARE(w.table()->model()->index(kWrongRow - 1, PointsTableModel::RowColumn).data(),
