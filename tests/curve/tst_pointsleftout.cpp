@@ -259,19 +259,23 @@ void TestPointsLeftOut::runsOfAFileKeptApart()
 // The logger's table: rows are the table's, the choice stays in the window and nothing is stored.
 void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
 {
+    ReadingHistory history; // outlives the window that follows it
     Window w;
+    w.window.followReadings(&history);
     PointTable table;
     table.points = kWithWrongPoint;
     QList<int> rows; // a blank row 3 in the logger's table
     for (int row = 1; row <= kWithWrongPoint.size(); ++row)
         rows.append(row < 3 ? row : row + 1);
     w.window.showPoints(table, QStringLiteral("live"), rows);
+    // The logger's own table lists the points beside the window.
+    QVERIFY(w.table()->isHidden());
 
-    w.leaveOut(kWrongRow);
+    QTest::mouseClick(w.plot(), Qt::LeftButton, {}, w.pixelOf(kWithWrongPoint.at(kWrongRow - 1)));
     QCOMPARE(w.lines("equivalencePoints"), kStrongAcidResult);
     QCOMPARE(w.lines("doubtfulPoints"), QStringList { QStringLiteral("row 8: left out") });
-    QCOMPARE(w.table()->model()->index(kWrongRow - 1, PointsTableModel::RowColumn).data(),
-        QVariant(QStringLiteral("8")));
+    QCOMPARE(w.window.leftOutPoints(),
+        (QList<LeftOutPoint> { { kWrongRow - 1, 8, QStringLiteral("left out") } }));
 
     // A further recording keeps it out; the Use button takes it in.
     table.points.append({ 55, 12 });
