@@ -9,8 +9,7 @@ FileReport fileReport(
     const QString& path, const PointsFile& file, const FileInputs& inputs, const QDateTime& made)
 {
     PointExclusion exclusion;
-    for (int row : inputs.excludedRows)
-        exclusion.setExcluded(row, true);
+    exclusion.restoreChosenExclusions(excludedRowsByRun(inputs));
 
     FileReport report;
     report.runs = file.runs;
@@ -19,7 +18,8 @@ FileReport fileReport(
         std::optional<double> sample;
         if (inputs.sampleMl)
             sample = table.volumeUnit.fromMillilitres(*inputs.sampleMl);
-        report.analyses.append(analyse(usedPoints(table.points, {}, exclusion), sample,
+        const int index = int(report.analyses.size());
+        report.analyses.append(analyse(usedPoints(table.points, {}, exclusion, index), sample,
             { table.volumeDecimals, table.volumeUnit }));
     }
 
@@ -32,12 +32,9 @@ FileReport fileReport(
         source.runName = first.name;
         source.table = first.table;
         source.analysis = report.analyses.constFirst();
-        for (qsizetype i = 0; i < first.table.points.size(); ++i) {
-            const int row = rowOfPoint({}, i);
-            if (exclusion.isExcluded(row)) {
-                source.excluded.insert(row, QString::fromUtf16(kLeftOutByUser));
-                report.leftOut.append(first.table.points[i]);
-            }
+        for (const LeftOutPoint& point : leftOutPoints(first.table.points.size(), {}, exclusion)) {
+            source.excluded.insert(point.row, point.reason);
+            report.leftOut.append(first.table.points[point.index]);
         }
     }
     return report;

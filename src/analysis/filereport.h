@@ -19,7 +19,7 @@ struct FileReport
     QList<Point> leftOut; // the first run's points left out, as recorded
 };
 
-// The report of the file at path, read as `file`, with its inputs: the rows they exclude are
-// numbered 1, 2, … in each run's order, as the window numbers a file's points.
+// The report of the file at path, read as `file`, with its inputs: the rows they leave out of
+// each run are numbered 1, 2, … in the run's order, as the window numbers a file's points.
 FileReport fileReport(
     const QString& path, const PointsFile& file, const FileInputs& inputs, const QDateTime& made);

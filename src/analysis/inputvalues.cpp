@@ -23,6 +23,6 @@ FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)
 void saveSampleInputs(QSettings& settings, const QString& path, const FileInputs& edited)
 {
     FileInputs inputs = edited;
-    inputs.excludedRows = loadFileInputs(settings, path).excludedRows;
+    setExcludedRowsByRun(inputs, excludedRowsByRun(loadFileInputs(settings, path)));
     saveFileInputs(settings, path, inputs);
 }

@@ -21,5 +21,5 @@ inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and samp
 FileInputs withNumbersOf(FileInputs stored, const FileInputs& given);
 
 // Stores the sample's description and the concentration's inputs as `edited` has them, keeping
-// the file's stored exclusions.
+// the points the file's runs leave out as stored.
 void saveSampleInputs(QSettings& settings, const QString& path, const FileInputs& edited);

@@ -15,9 +15,6 @@
 
 // The lab report of one titration as plain text in sections, laid out on pages elsewhere.
 
-// Why a point of a file is left out: the user said so.
-inline constexpr char16_t kLeftOutByUser[] = u"left out by the user";
-
 struct LabReportSource
 {
     QString fileName; // the file's (or source's) name, the title when there is no sample name
@@ -27,7 +24,7 @@ struct LabReportSource
     PointTable table; // the points as recorded, with their skipped rows
     // Each point's row; empty: the points are numbered 1, 2, … in their order.
     QList<int> rows;
-    // The rows left out of the analysis, each with its reason ("left out by the user").
+    // The rows left out of the analysis, each with its reason ("left out").
     QHash<int, QString> excluded;
     Analysis analysis; // of the points in use
 };

@@ -9,7 +9,9 @@
 #include "labreportexport.h"
 #include "livereadout.h"
 #include "papersize.h"
+#include "pointclicks.h"
 #include "pointsfile.h"
+#include "pointstable.h"
 #include "precision.h"
 #include "report.h"
 #include "resultspanel.h"
@@ -17,6 +19,7 @@
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
+#include "storedexclusion.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -82,7 +85,16 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->setContentsMargins(0, 0, 0, 0);
     m_readout = new LiveReadout;
     curveLayout->addWidget(m_readout);
-    curveLayout->addWidget(buildViews(), 1);
+    // The points below the plot, for a glance at what is used; the plot keeps the room.
+    m_pointsTable = new PointsTable;
+    // No room of its own in the window's least size: the table gives way to the plot.
+    m_pointsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    auto* plotAndPoints = new QSplitter(Qt::Vertical);
+    plotAndPoints->addWidget(buildViews());
+    plotAndPoints->addWidget(m_pointsTable);
+    plotAndPoints->setStretchFactor(0, 1);
+    plotAndPoints->setCollapsible(0, false);
+    curveLayout->addWidget(plotAndPoints, 1);
     m_stabilityPanel = new StabilityPanel;
     curveLayout->addWidget(m_stabilityPanel);
     m_results = new ResultsPanel;
@@ -104,6 +116,12 @@ CurveWindow::CurveWindow(QWidget* parent)
     restoreInputs();
     connect(m_results, &ResultsPanel::runChosen, this, &CurveWindow::chooseRun);
     connect(m_results, &ResultsPanel::exclusionRequested, this, &CurveWindow::setExcluded);
+    connect(m_pointsTable, &PointsTable::exclusionRequested, this, &CurveWindow::setExcluded);
+    m_pointClicks = new PointClicks(m_plot);
+    connect(m_pointClicks, &PointClicks::pointClicked, this, [this](qsizetype index) {
+        const int row = rowOfPoint(m_rows, index);
+        setExcluded(row, !m_exclusion.isExcluded(row, m_results->currentRun()));
+    });
     connect(m_results, &ResultsPanel::concentrationInputChanged, this,
         &CurveWindow::concentrationInputChanged);
     connect(
@@ -224,6 +242,8 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         QSettings store = settings();
         m_results->setSampleInputs(
             source.isFile() ? loadFileInputs(store, source.key) : FileInputs {});
+        if (source.isFile())
+            restoreExclusion(store, source.key, m_exclusion);
     }
     QSet<int> leftOut;
     for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
@@ -264,14 +284,37 @@ void CurveWindow::chooseRun(int index)
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
-    m_exclusion.setExcluded(row, excluded);
+    m_exclusion.setExcluded(row, excluded, m_results->currentRun());
+    storeExclusionOfFile();
     reanalyse();
 }
 
 void CurveWindow::undoExclusion()
 {
-    if (m_exclusion.undo())
-        reanalyse();
+    if (!m_exclusion.undo())
+        return;
+    storeExclusionOfFile();
+    reanalyse();
+}
+
+// A file's points left out are kept with its other inputs; a live table's stay in the window.
+void CurveWindow::storeExclusionOfFile() const
+{
+    if (!m_source.isFile())
+        return;
+    QSettings store = settings();
+    storeExclusion(store, m_source.key, m_exclusion);
+}
+
+QList<LeftOutPoint> CurveWindow::leftOutPoints() const
+{
+    QHash<int, QString> reasons;
+    for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
+        if (note->listed())
+            reasons.insert(note.key(), note->describe());
+    }
+    return ::leftOutPoints(
+        m_table.points.size(), m_rows, m_exclusion, m_results->currentRun(), reasons);
 }
 
 // The points left out, hollow, and those recorded while the reading drifted, ringed.
@@ -281,22 +324,25 @@ void CurveWindow::updateMarkedPoints()
     QList<Point> drifting;
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
-        if (m_exclusion.isExcluded(row))
+        if (m_exclusion.isExcluded(row, m_results->currentRun()))
             leftOut.append(m_table.points.at(i));
         else if (m_notes.value(row).reading.drifting())
             drifting.append(m_table.points.at(i));
     }
     m_plot->markPoints(leftOut, drifting);
+    m_pointClicks->setPoints(m_table.points);
 }
 
 void CurveWindow::analyseRuns()
 {
-    // Points are left out only on a live source, which is one run numbered by its table rows.
+    // A live source is one run numbered by its table rows; a file's points are numbered in
+    // their run.
     const std::optional<double> sampleMl = sampleInputs().sampleMl;
     m_analyses.clear();
     for (const Run& run : std::as_const(m_runs)) {
+        const int index = int(m_analyses.size());
         const VolumeUnit& unit = run.table.volumeUnit;
-        m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion),
+        m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion, index),
             sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
             { run.table.volumeDecimals, unit }));
     }
@@ -324,17 +370,19 @@ void CurveWindow::updateResults()
     m_results->showResults(m_analysis, m_table, advice);
 
     // The points left out first: they change the results.
+    const int run = m_results->currentRun();
     QList<DoubtfulPoints::Line> doubtful;
+    for (const LeftOutPoint& point : leftOutPoints())
+        doubtful.append({ point.row, point.describe(), true });
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
         const auto note = m_notes.constFind(row);
-        if (note != m_notes.cend() && note->listed())
-            doubtful.append({ row, SkippedRow { row, note->describe() }.describe(),
-                m_exclusion.isExcluded(row) });
+        if (note != m_notes.cend() && note->listed() && !m_exclusion.isExcluded(row, run))
+            doubtful.append({ row, SkippedRow { row, note->describe() }.describe(), false });
     }
-    std::stable_partition(doubtful.begin(), doubtful.end(),
-        [](const DoubtfulPoints::Line& line) { return line.excluded; });
     m_results->setDoubtfulPoints(doubtful);
+    m_pointsTable->setContent(
+        pointsTableContent(m_table, m_rows, m_exclusion, run, m_analysis.curve));
     updateConcentration();
 }
 
@@ -488,17 +536,8 @@ LabReportSource CurveWindow::reportSource() const
     source.table = m_table;
     source.rows = m_rows;
     source.analysis = m_analysis;
-    // A point left out by default says why it was doubtful; one the user left out, so.
-    for (qsizetype i = 0; i < m_table.points.size(); ++i) {
-        const int row = rowOfPoint(m_rows, i);
-        if (!m_exclusion.isExcluded(row))
-            continue;
-        const auto note = m_notes.constFind(row);
-        source.excluded.insert(row,
-            note != m_notes.cend() && note->leftOutByDefault()
-                ? note->describe()
-                : QString::fromUtf16(kLeftOutByUser));
-    }
+    for (const LeftOutPoint& point : leftOutPoints())
+        source.excluded.insert(point.row, point.reason);
     return source;
 }
 
@@ -597,6 +636,8 @@ void CurveWindow::updateLiveMode()
     const bool live = isLive();
     m_stabilityPanel->setVisible(live);
     m_readout->setVisible(live);
+    // The logger's own table beside the live window lists the points; the plot keeps the room.
+    m_pointsTable->setVisible(!live);
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
     setAcceptDrops(!live);

@@ -21,6 +21,8 @@ class CurvePlot;
 class FileFollower;
 class GranPlotView;
 class LiveReadout;
+class PointClicks;
+class PointsTable;
 class QAction;
 class QLabel;
 class QPrinter;
@@ -91,6 +93,11 @@ public:
     void setSampleInputs(const FileInputs& inputs);
     void setConcentrationInput(const ConcentrationInput& input);
 
+    // The points of the run shown that are left out of its analysis, in recorded order, each
+    // with its row and why: the reading's note for a live point recorded on a doubtful reading,
+    // else "left out".
+    QList<LeftOutPoint> leftOutPoints() const;
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -134,6 +141,7 @@ private:
     void updateMarkedPoints();
     void setExcluded(int row, bool excluded);
     void undoExclusion();
+    void storeExclusionOfFile() const;
 
     void chooseFileToOpen();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
@@ -167,6 +175,8 @@ private:
     CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
     ResultsPanel* m_results = nullptr;
+    PointsTable* m_pointsTable = nullptr;
+    PointClicks* m_pointClicks = nullptr;
     StabilityPanel* m_stabilityPanel = nullptr;
     LiveReadout* m_readout = nullptr;
     QLabel* m_status = nullptr;

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void commandLineNumbersTakePrecedence();
     void sampleInputsKeepTheStoredExclusions();
     void fileReportLeavesOutTheStoredRows();
+    void fileReportLeavesOutEachRunsOwnRows();
 };
 
 void TestLabReport::halfEquivalenceIsPkaOfWeakOnly_data()
@@ -242,13 +243,13 @@ void TestLabReport::leftOutPointsWithReasons()
     LabReportSource source = sourceOf(table);
     // Rows as the logger's table numbers them: the fourth point is row 5.
     source.rows = { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11 };
-    source.excluded = { { 7, QStringLiteral("left out by the user") },
+    source.excluded = { { 7, QStringLiteral("left out") },
         { 5, QStringLiteral("recorded without a current reading") } };
     const LabReport report = buildLabReport(source);
     QCOMPARE(sectionLines(report, QStringLiteral("Points left out")),
         QStringList(
             { QStringLiteral("row 5 (24.0 mL, pH 2.00): recorded without a current reading"),
-                QStringLiteral("row 7 (25.1 mL, pH 12.00): left out by the user"),
+                QStringLiteral("row 7 (25.1 mL, pH 12.00): left out"),
                 QStringLiteral("3 rows without a volume"),
                 QStringLiteral("row 4: pH '7.0°C' is not a number") }));
     QCOMPARE(headings(report),
@@ -269,7 +270,7 @@ void TestLabReport::tableKeepsRecordedDigitsAndOrder()
     PointTable table = tableOf({ { 5, 3.5 }, { 0, 2.25 }, { 10.5, 11 } }, 2, 2);
     table.volumeUnit = { QStringLiteral("L"), 1000 };
     LabReportSource source = sourceOf(table);
-    source.excluded = { { 2, QStringLiteral("left out by the user") } };
+    source.excluded = { { 2, QStringLiteral("left out") } };
     const LabReport report = buildLabReport(source);
     QCOMPARE(report.tableHeader,
         QStringList({ QStringLiteral("Row"), QStringLiteral("Volume (L)"), QStringLiteral("pH"),
@@ -361,8 +362,7 @@ void TestLabReport::fileReportLeavesOutTheStoredRows()
     QCOMPARE(report.source.table.points.size(), 11); // the table lists every point
     QCOMPARE(report.source.analysis.recorded.size(), 10);
     QCOMPARE(report.leftOut, QList<Point>({ { 2.0, 2.4 } }));
-    QCOMPARE(report.source.excluded,
-        (QHash<int, QString> { { 4, QStringLiteral("left out by the user") } }));
+    QCOMPARE(report.source.excluded, (QHash<int, QString> { { 4, QStringLiteral("left out") } }));
     QCOMPARE(report.analyses.size(), 1);
     QCOMPARE(report.analyses.constFirst().recorded, report.source.analysis.recorded);
     QCOMPARE(report.source.analysis.equivalencePoints.size(), 1);
@@ -373,6 +373,40 @@ void TestLabReport::fileReportLeavesOutTheStoredRows()
     QVERIFY(sectionLines(lab, QStringLiteral("Results"))
                 .contains(QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, "
                                          "sample 25 mL, ratio 1)")));
+}
+
+// Points left out of the second run leave the first, whose report it is, alone.
+void TestLabReport::fileReportLeavesOutEachRunsOwnRows()
+{
+    const PointsFile file
+        = parsePointsFile("Run 1: pH,Run 1: Volume (mL),Run 2: pH,Run 2: Volume (mL)\n"
+                          "2.0,0,2.0,0\n2.0,10,2.0,10\n2.0,20,2.0,20\n"
+                          "2.0,24.9,2.0,24.9\n12.0,25.1,12.0,25.1\n"
+                          "12.0,30,12.0,30\n12.0,40,12.0,40\n");
+    QCOMPARE(file.runs.size(), 2);
+    FileInputs inputs;
+    inputs.excludedRowsOfOtherRuns = { { 1, { 2, 3 } } };
+    const FileReport report = fileReport(QStringLiteral("runs.csv"), file, inputs, {});
+    QCOMPARE(report.analyses.size(), 2);
+    QCOMPARE(report.analyses[0].recorded.size(), 7);
+    QCOMPARE(report.analyses[1].recorded.size(), 5);
+    QCOMPARE(report.source.runName, QStringLiteral("Run 1"));
+    QVERIFY(report.source.excluded.isEmpty());
+    QVERIFY(report.leftOut.isEmpty());
+
+    // The window's sample inputs stored over them keep every run's.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString path = dir.filePath(QStringLiteral("runs.csv"));
+    FileInputs stored = inputs;
+    stored.excludedRows = { 5 };
+    saveFileInputs(settings, path, stored);
+    saveSampleInputs(settings, path, numbers(0.1, 25));
+    FileInputs expected = numbers(0.1, 25);
+    expected.excludedRows = { 5 };
+    expected.excludedRowsOfOtherRuns = { { 1, { 2, 3 } } };
+    QCOMPARE(loadFileInputs(settings, path), expected);
 }
 
 QTEST_APPLESS_MAIN(TestLabReport)
