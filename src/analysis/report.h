@@ -53,6 +53,9 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
 QString reportText(const QString& file, const RunReport& run);
 QString reportTextError(const QString& file, const QString& error);
 
+// Text as a JSON string: in quotes, with quotes, backslashes and control characters escaped.
+QByteArray jsonString(const QString& text);
+
 // The results of one run as one line of JSON (no line end).
 QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
