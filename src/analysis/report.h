@@ -18,6 +18,8 @@ struct ReportOptions
     std::optional<double> sampleMl;
     // Titrant, sample and ratio for the analyte's concentration.
     std::optional<ConcentrationInput> concentration;
+    // After the runs, the statistics of all of them as replicates.
+    bool summary = false;
 };
 
 // The results of one run of a file.
