@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "analysis.h"
+#include "pointsfile.h"
+#include "replicates.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The titrations the curve window compares: the runs of the file opened, then those of the files
+// added beside it (File › Add run…, several files dropped), each shown or hidden. Decided without
+// widgets; the window reads the files and analyses the runs.
+class RunSet
+{
+public:
+    struct Entry
+    {
+        QString path; // the file's absolute path
+        // Named as the file names it, "Run 2" for the second of runs without names; empty for a
+        // file's only run.
+        Run run;
+        bool hidden = false;
+    };
+
+    const QList<Entry>& entries() const { return m_entries; }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // The runs of one file in place of everything: the file opened.
+    void open(const QString& path, const QList<Run>& runs);
+    // The runs of the file opened, read anew, in place of its old ones; the added runs stay, and
+    // a run that keeps its name keeps its hidden state. Nothing when no run of it is left.
+    void reload(const QList<Run>& runs);
+    // Adds a file's runs after the others. False, adding nothing, when its runs are shown already
+    // (the same absolute path).
+    bool add(const QString& path, const QList<Run>& runs);
+    void remove(qsizetype index);
+    void setHidden(qsizetype index, bool hidden);
+
+    // The file opened, whose runs come first; empty once all of them were removed.
+    QString openedPath() const { return m_opened; }
+    // Whether any run comes from a file other than the one opened.
+    bool hasAddedRuns() const;
+
+    // The name each entry is shown with. The runs of a single file keep the names the file gives
+    // them (empty for a file's only run); beside other files each is named by its file, "a.csv"
+    // or "a.csv: Run 2", with as many of its folders as tell two files of the same name apart
+    // ("class-a/data.txt", "class-b/data.txt").
+    QStringList names() const;
+
+    // The indexes of the entries shown, in order.
+    QList<qsizetype> shownIndexes() const;
+
+private:
+    QList<Entry> m_entries;
+    QString m_opened;
+};
+
+// The shortest ends of the paths ("data.txt", "class-a/data.txt", …) that tell different paths
+// apart; the same path gets the same name.
+QStringList distinctFileNames(const QStringList& paths);
+
+// What the runs table shows of the runs: each entry's numbers, and the statistics of the shown
+// ones.
+struct RunComparison
+{
+    struct Line
+    {
+        QString name;
+        QColor colour; // as drawn; none for a hidden run
+        bool shown = true;
+        QString equivalence; // "25.00 mL" in the file's unit, "none"; empty when hidden
+        QString concentration; // "0.1000 mol/L"; empty when hidden or there is none
+    };
+    QList<Line> lines; // one per entry
+    ReplicateSummary summary; // of the shown runs, in mL
+};
+
+// The comparison of the set's runs; shownAnalyses holds the analysis of each shown entry in
+// order. The concentration with the same inputs for every run, when given.
+RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyses,
+    const std::optional<ConcentrationInput>& input);
+
+// What the statistics leave out, under the table: "Statistics of 2 of 3 runs: left out, without
+// an equivalence point: c.csv"; empty when they take in every run.
+QString comparisonNote(const RunComparison& comparison);

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "runsdisplay.h"
+#include "runset.h"
+
+#include <QTest>
+
+namespace {
+
+// A strong acid whose jump's middle, the equivalence volume, is at `equivalence`.
+QList<Point> stepAt(double equivalence)
+{
+    QList<Point> points;
+    for (const double share : { 0.0, 0.4, 0.8, 0.96, 0.996 })
+        points.append({ equivalence * share, 2 });
+    for (const double share : { 1.004, 1.04, 1.2, 1.6, 2.0 })
+        points.append({ equivalence * share, 12 });
+    return points;
+}
+
+Run run(const QList<Point>& points, const QString& name = {}, VolumeUnit unit = {})
+{
+    PointTable table;
+    table.points = points;
+    table.volumeDecimals = 2;
+    table.volumeUnit = unit;
+    return { name, table };
+}
+
+QList<Analysis> analysesOfShown(const RunSet& set)
+{
+    QList<Analysis> analyses;
+    for (const qsizetype i : set.shownIndexes())
+        analyses.append(analyse(set.entries().at(i).run.table.points));
+    return analyses;
+}
+
+} // namespace
+
+class TestRunSet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void distinctNames_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("different names")
+            << QStringList { "/a/x.csv", "/a/y.csv" } << QStringList { "x.csv", "y.csv" };
+        // The logger always writes data.txt: each student's folder tells them apart.
+        QTest::newRow("data.txt of each folder")
+            << QStringList { "/class/anna/data.txt", "/class/ben/data.txt", "/class/x.csv" }
+            << QStringList { "anna/data.txt", "ben/data.txt", "x.csv" };
+        QTest::newRow("folders of the same name") << QStringList { "/mon/acid/data.txt",
+            "/tue/acid/data.txt" } << QStringList { "mon/acid/data.txt", "tue/acid/data.txt" };
+        QTest::newRow("one path the end of another")
+            << QStringList { "/a/b.csv", "/x/a/b.csv" } << QStringList { "a/b.csv", "x/a/b.csv" };
+        QTest::newRow("the same path twice")
+            << QStringList { "/a/x.csv", "/a/x.csv" } << QStringList { "x.csv", "x.csv" };
+    }
+
+    void distinctNames()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, names);
+        QCOMPARE(distinctFileNames(paths), names);
+    }
+
+    // A single file keeps its runs' own names; beside other files each run is named by its file.
+    void names()
+    {
+        RunSet set;
+        set.open("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20)) });
+        QCOMPARE(set.names(), QStringList({ "Run 1", "Run 2" }));
+        set.open("/lab/one.csv", { run(stepAt(25)) });
+        QCOMPARE(set.names(), QStringList({ "" }));
+
+        QVERIFY(set.add("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20), "Cola") }));
+        QVERIFY(set.add("/lab/b/one.csv", { run(stepAt(24)) }));
+        QCOMPARE(set.names(),
+            QStringList({ "lab/one.csv", "suite.csv: Run 1", "suite.csv: Cola", "b/one.csv" }));
+        QVERIFY2(!set.add("/lab/suite.csv", { run(stepAt(25)) }), "a file shown already");
+        QCOMPARE(set.entries().size(), 4);
+        QVERIFY(set.hasAddedRuns());
+    }
+
+    // Saving the opened file again replaces its runs and keeps the added ones and what is
+    // hidden; removing all of its runs leaves nothing to reload.
+    void reloadAndRemove()
+    {
+        RunSet set;
+        set.open("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20)) });
+        QVERIFY(set.add("/lab/b.csv", { run(stepAt(24)) }));
+        set.setHidden(1, true);
+        set.reload({ run(stepAt(25)), run(stepAt(21)), run(stepAt(22)) });
+        QCOMPARE(set.names(),
+            QStringList({ "suite.csv: Run 1", "suite.csv: Run 2", "suite.csv: Run 3", "b.csv" }));
+        QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0, 2, 3 }));
+        QCOMPARE(set.entries().at(1).run.table.points, stepAt(21));
+
+        set.remove(0);
+        set.remove(0);
+        QCOMPARE(set.openedPath(), QStringLiteral("/lab/suite.csv"));
+        set.remove(0);
+        QCOMPARE(set.openedPath(), QString());
+        set.reload({ run(stepAt(30)) });
+        QCOMPARE(set.names(), QStringList({ "" }));
+        QCOMPARE(set.entries().constFirst().path, QStringLiteral("/lab/b.csv"));
+    }
+
+    // The numbers of each run and the statistics of those shown, in millilitres.
+    void comparison()
+    {
+        RunSet set;
+        set.open("/lab/a.csv", { run(stepAt(24.9)) });
+        QVERIFY(set.add("/lab/litres.csv", { run(stepAt(0.0251), {}, { "L", 1000 }) }));
+        QVERIFY(set.add("/lab/c.csv", { run(stepAt(25.6)) }));
+        QList<Point> flat;
+        for (int v = 0; v <= 10; ++v)
+            flat.append({ double(v), 7 });
+        QVERIFY(set.add("/lab/flat.csv", { run(flat) }));
+        set.setHidden(2, true);
+        const ConcentrationInput input { 0.1, 25, 1 };
+        const RunComparison compared = compareRuns(set, analysesOfShown(set), input);
+
+        QCOMPARE(compared.lines.size(), 4);
+        const QStringList expected[] = { { "a.csv", "24.90 mL", "0.09960 mol/L" },
+            { "litres.csv", "0.02510 L", "0.1004 mol/L" }, { "c.csv", "", "" },
+            { "flat.csv", "none", "" } };
+        for (qsizetype i = 0; i < compared.lines.size(); ++i) {
+            const RunComparison::Line& line = compared.lines.at(i);
+            QCOMPARE(QStringList({ line.name, line.equivalence, line.concentration }), expected[i]);
+            QCOMPARE(line.shown, i != 2);
+            QCOMPARE(line.colour.isValid(), i != 2);
+        }
+        // The colours are those of the shown runs in order, as the plot draws them.
+        QCOMPARE(compared.lines.at(3).colour, runColour(2));
+
+        const ReplicateSummary& summary = compared.summary;
+        QCOMPARE(summary.runs, 3);
+        QCOMPARE(summary.equivalenceMl.count, 2);
+        QCOMPARE(equivalenceStatisticsText(summary).mean, QStringLiteral("25.00"));
+        QCOMPARE(equivalenceStatisticsText(summary).standardDeviation, QStringLiteral("0.14"));
+        QCOMPARE(concentrationStatisticsText(summary).mean, QStringLiteral("0.1000"));
+        QCOMPARE(comparisonNote(compared),
+            QStringLiteral("Statistics of 2 of 4 runs; 1 hidden; left out, without an "
+                           "equivalence point: flat.csv."));
+
+        // Without the concentration's inputs, no concentration.
+        const RunComparison plain = compareRuns(set, analysesOfShown(set), std::nullopt);
+        QCOMPARE(plain.lines.constFirst().concentration, QString());
+        QVERIFY(!plain.summary.concentration);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunSet)
+#include "tst_runset.moc"
