@@ -5,6 +5,7 @@
 #include "report.h"
 #include "runsdisplay.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -71,9 +72,11 @@ bool RunSet::add(const QString& path, const QList<Run>& runs)
 
 void RunSet::remove(qsizetype index)
 {
-    if (index < 0 || index >= m_entries.size())
+    if (index < 0 || index >= m_entries.size() || m_entries.size() == 1)
         return;
     m_entries.removeAt(index);
+    if (shownIndexes().isEmpty())
+        m_entries.first().hidden = false;
     const bool openedLeft = std::any_of(m_entries.cbegin(), m_entries.cend(),
         [this](const Entry& entry) { return entry.path == m_opened; });
     if (!openedLeft)
@@ -82,8 +85,11 @@ void RunSet::remove(qsizetype index)
 
 void RunSet::setHidden(qsizetype index, bool hidden)
 {
-    if (index >= 0 && index < m_entries.size())
-        m_entries[index].hidden = hidden;
+    if (index < 0 || index >= m_entries.size())
+        return;
+    if (hidden && shownIndexes() == QList<qsizetype> { index })
+        return;
+    m_entries[index].hidden = hidden;
 }
 
 bool RunSet::hasAddedRuns() const
@@ -118,6 +124,20 @@ QList<qsizetype> RunSet::shownIndexes() const
             shown.append(i);
     }
     return shown;
+}
+
+RunFiles readRunFiles(const QStringList& paths)
+{
+    RunFiles out;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        try {
+            out.files.append({ file.absoluteFilePath(), readPointsFile(path).runs });
+        } catch (const PointsFileError& error) {
+            out.failures.append(file.fileName() + QStringLiteral(": ") + error.message());
+        }
+    }
+    return out;
 }
 
 QStringList distinctFileNames(const QStringList& paths)

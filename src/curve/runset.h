@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The titrations the curve window compares: the runs of the file opened, then those of the files
 // added beside it (File › Add run…, several files dropped), each shown or hidden. Decided without
@@ -38,7 +39,10 @@ public:
     // Adds a file's runs after the others. False, adding nothing, when its runs are shown already
     // (the same absolute path).
     bool add(const QString& path, const QList<Run>& runs);
+    // Removes a run; the last one is kept. When only hidden runs are left the first is shown,
+    // so that the plot always shows a run.
     void remove(qsizetype index);
+    // Hides or shows a run; the last run shown stays shown.
     void setHidden(qsizetype index, bool hidden);
 
     // The file opened, whose runs come first; empty once all of them were removed.
@@ -59,6 +63,15 @@ private:
     QList<Entry> m_entries;
     QString m_opened;
 };
+
+// Files read to be shown as runs: each as its absolute path with its runs, in the order given,
+// and for each that could not be read a line saying why ("b.csv: The file is empty").
+struct RunFiles
+{
+    QList<std::pair<QString, QList<Run>>> files;
+    QStringList failures;
+};
+RunFiles readRunFiles(const QStringList& paths);
 
 // The shortest ends of the paths ("data.txt", "class-a/data.txt", …) that tell different paths
 // apart; the same path gets the same name.

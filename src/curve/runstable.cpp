@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -102,11 +103,15 @@ void RunsTable::setComparison(const RunComparison& comparison)
             withUnit(volume.relativePercent, QStringLiteral("%")),
             withUnit(concentration.relativePercent, QStringLiteral("%")) },
     };
+    const auto shown = std::count_if(comparison.lines.cbegin(), comparison.lines.cend(),
+        [](const RunComparison::Line& line) { return line.shown; });
     m_table->setRowCount(int(m_runs + statistics.size()));
     for (int row = 0; row < m_runs; ++row) {
         const RunComparison::Line& line = comparison.lines.at(row);
         QTableWidgetItem* name = cell(line.name, Qt::AlignLeft);
-        name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
+        // The plot always shows a run: the last one shown cannot be hidden.
+        if (!line.shown || shown > 1)
+            name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
         name->setCheckState(line.shown ? Qt::Checked : Qt::Unchecked);
         name->setIcon(swatch(line.colour));
         name->setToolTip(line.shown ? QStringLiteral("Untick to hide this run")
@@ -149,12 +154,12 @@ bool RunsTable::eventFilter(QObject* watched, QEvent* event)
 void RunsTable::removeCurrent()
 {
     const int row = m_table->currentRow();
-    if (row >= 0 && row < m_runs)
+    if (row >= 0 && row < m_runs && m_runs > 1)
         Q_EMIT removeRequested(row);
 }
 
 void RunsTable::updateRemoveButton()
 {
     const int row = m_table->currentRow();
-    m_remove->setEnabled(row >= 0 && row < m_runs);
+    m_remove->setEnabled(row >= 0 && row < m_runs && m_runs > 1);
 }

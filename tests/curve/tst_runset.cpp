@@ -106,6 +106,25 @@ private Q_SLOTS:
         set.reload({ run(stepAt(30)) });
         QCOMPARE(set.names(), QStringList({ "" }));
         QCOMPARE(set.entries().constFirst().path, QStringLiteral("/lab/b.csv"));
+        set.remove(0);
+        QCOMPARE(set.entries().size(), 1); // the last run stays
+    }
+
+    // The plot always shows a run: the last one shown cannot be hidden, and removing it shows
+    // the first hidden one.
+    void oneRunAlwaysShown()
+    {
+        RunSet set;
+        set.open("/lab/a.csv", { run(stepAt(25)) });
+        QVERIFY(set.add("/lab/b.csv", { run(stepAt(24)) }));
+        QVERIFY(set.add("/lab/c.csv", { run(stepAt(26)) }));
+        set.setHidden(0, true);
+        set.setHidden(2, true);
+        set.setHidden(1, true);
+        QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 1 }));
+        set.remove(1);
+        QCOMPARE(set.names(), QStringList({ "a.csv", "c.csv" }));
+        QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0 }));
     }
 
     // The numbers of each run and the statistics of those shown, in millilitres.
