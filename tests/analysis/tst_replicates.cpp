@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "replicates.h"
 #include "statistics.h"
+#include "stepcurve.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,17 +40,6 @@ QString shown(Maybe value)
 ReplicateRun run(const char* file, Maybe volumeMl, Maybe concentration = {}, int decimals = 2)
 {
     return { QString::fromUtf8(file), {}, volumeMl, decimals, concentration };
-}
-
-// A strong acid titrated in `unit`: the jump's middle at `equivalence` of that unit.
-Analysis stepAt(double equivalence)
-{
-    QList<Point> points;
-    for (const double share : { 0.0, 0.4, 0.8, 0.96, 0.996 })
-        points.append({ equivalence * share, 2 });
-    for (const double share : { 1.004, 1.04, 1.2, 1.6, 2.0 })
-        points.append({ equivalence * share, 12 });
-    return analyse(points);
 }
 
 QJsonObject summaryObject(const ReplicateSummary& summary)
@@ -135,7 +125,7 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(double, expectedMl);
         QFETCH(int, expectedDecimals);
-        const Analysis analysis = stepAt(equivalence);
+        const Analysis analysis = analyse(stepCurve(equivalence, 1 / millilitres));
         QCOMPARE(analysis.equivalencePoints.size(), 1);
         const ReplicateRun r = replicateRun(QStringLiteral("a.csv"), QStringLiteral("Run 2"),
             analysis, VolumeUnit { unitText, millilitres }, decimals, 0.1);
@@ -172,9 +162,11 @@ private Q_SLOTS:
                "  concentration: count 3, mean 0.1000 mol/L, SD 0.00040 mol/L, RSD 0.40 %\n";
         // Compared in millilitres, at the finest decimals typed (0.00001 L is 0.01 mL).
         QTest::newRow("litres beside millilitres")
-            << QList<ReplicateRun> { replicateRun(QStringLiteral("litres.csv"), {}, stepAt(0.02502),
+            << QList<ReplicateRun> { replicateRun(QStringLiteral("litres.csv"), {},
+                                         analyse(stepCurve(0.02502, 0.001)),
                                          VolumeUnit { "L", 1000 }, 5, {}),
-                   replicateRun(QStringLiteral("ml.csv"), {}, stepAt(25.1), VolumeUnit {}, 1, {}) }
+                   replicateRun(QStringLiteral("ml.csv"), {}, analyse(stepCurve(25.1)),
+                       VolumeUnit {}, 1, {}) }
             << false
             << "summary of 2 runs\n"
                "  first equivalence volume: count 2, mean 25.06 mL, SD 0.057 mL, RSD 0.23 %\n";

@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "runsdisplay.h"
 #include "runset.h"
+#include "stepcurve.h"
 
 #include <QTest>
 
 namespace {
-
-// A strong acid whose jump's middle, the equivalence volume, is at `equivalence`.
-QList<Point> stepAt(double equivalence)
-{
-    QList<Point> points;
-    for (const double share : { 0.0, 0.4, 0.8, 0.96, 0.996 })
-        points.append({ equivalence * share, 2 });
-    for (const double share : { 1.004, 1.04, 1.2, 1.6, 2.0 })
-        points.append({ equivalence * share, 12 });
-    return points;
-}
 
 Run run(const QList<Point>& points, const QString& name = {}, VolumeUnit unit = {})
 {
@@ -70,16 +60,16 @@ private Q_SLOTS:
     void names()
     {
         RunSet set;
-        set.open("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20)) });
+        set.open("/lab/suite.csv", { run(stepCurve(25)), run(stepCurve(20)) });
         QCOMPARE(set.names(), QStringList({ "Run 1", "Run 2" }));
-        set.open("/lab/one.csv", { run(stepAt(25)) });
+        set.open("/lab/one.csv", { run(stepCurve(25)) });
         QCOMPARE(set.names(), QStringList({ "" }));
 
-        QVERIFY(set.add("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20), "Cola") }));
-        QVERIFY(set.add("/lab/b/one.csv", { run(stepAt(24)) }));
+        QVERIFY(set.add("/lab/suite.csv", { run(stepCurve(25)), run(stepCurve(20), "Cola") }));
+        QVERIFY(set.add("/lab/b/one.csv", { run(stepCurve(24)) }));
         QCOMPARE(set.names(),
             QStringList({ "lab/one.csv", "suite.csv: Run 1", "suite.csv: Cola", "b/one.csv" }));
-        QVERIFY2(!set.add("/lab/suite.csv", { run(stepAt(25)) }), "a file shown already");
+        QVERIFY2(!set.add("/lab/suite.csv", { run(stepCurve(25)) }), "a file shown already");
         QCOMPARE(set.entries().size(), 4);
         QVERIFY(set.hasAddedRuns());
     }
@@ -89,21 +79,21 @@ private Q_SLOTS:
     void reloadAndRemove()
     {
         RunSet set;
-        set.open("/lab/suite.csv", { run(stepAt(25)), run(stepAt(20)) });
-        QVERIFY(set.add("/lab/b.csv", { run(stepAt(24)) }));
+        set.open("/lab/suite.csv", { run(stepCurve(25)), run(stepCurve(20)) });
+        QVERIFY(set.add("/lab/b.csv", { run(stepCurve(24)) }));
         set.setHidden(1, true);
-        set.reload({ run(stepAt(25)), run(stepAt(21)), run(stepAt(22)) });
+        set.reload({ run(stepCurve(25)), run(stepCurve(21)), run(stepCurve(22)) });
         QCOMPARE(set.names(),
             QStringList({ "suite.csv: Run 1", "suite.csv: Run 2", "suite.csv: Run 3", "b.csv" }));
         QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0, 2, 3 }));
-        QCOMPARE(set.entries().at(1).run.table.points, stepAt(21));
+        QCOMPARE(set.entries().at(1).run.table.points, stepCurve(21));
 
         set.remove(0);
         set.remove(0);
         QCOMPARE(set.openedPath(), QStringLiteral("/lab/suite.csv"));
         set.remove(0);
         QCOMPARE(set.openedPath(), QString());
-        set.reload({ run(stepAt(30)) });
+        set.reload({ run(stepCurve(30)) });
         QCOMPARE(set.names(), QStringList({ "" }));
         QCOMPARE(set.entries().constFirst().path, QStringLiteral("/lab/b.csv"));
         set.remove(0);
@@ -115,9 +105,9 @@ private Q_SLOTS:
     void oneRunAlwaysShown()
     {
         RunSet set;
-        set.open("/lab/a.csv", { run(stepAt(25)) });
-        QVERIFY(set.add("/lab/b.csv", { run(stepAt(24)) }));
-        QVERIFY(set.add("/lab/c.csv", { run(stepAt(26)) }));
+        set.open("/lab/a.csv", { run(stepCurve(25)) });
+        QVERIFY(set.add("/lab/b.csv", { run(stepCurve(24)) }));
+        QVERIFY(set.add("/lab/c.csv", { run(stepCurve(26)) }));
         set.setHidden(0, true);
         set.setHidden(2, true);
         set.setHidden(1, true);
@@ -131,9 +121,9 @@ private Q_SLOTS:
     void comparison()
     {
         RunSet set;
-        set.open("/lab/a.csv", { run(stepAt(24.9)) });
-        QVERIFY(set.add("/lab/litres.csv", { run(stepAt(0.0251), {}, { "L", 1000 }) }));
-        QVERIFY(set.add("/lab/c.csv", { run(stepAt(25.6)) }));
+        set.open("/lab/a.csv", { run(stepCurve(24.9)) });
+        QVERIFY(set.add("/lab/litres.csv", { run(stepCurve(0.0251, 0.001), {}, { "L", 1000 }) }));
+        QVERIFY(set.add("/lab/c.csv", { run(stepCurve(25.6)) }));
         QList<Point> flat;
         for (int v = 0; v <= 10; ++v)
             flat.append({ double(v), 7 });

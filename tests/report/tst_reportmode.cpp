@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
 #include "savegridtofile.h"
+#include "stepcurve.h"
 #include "suiteexport.h"
 #include "titrationcurves.h"
 
@@ -92,18 +93,6 @@ QByteArray loggedBetweenAdditions(const QList<Point>& points, int readingsPerAdd
         ph = p.ph;
     }
     return out;
-}
-
-// A step from pH 3 to 11 with its points placed symmetrically about `equivalence` (mL), which is
-// then the equivalence volume to the last digit.
-QList<Point> stepAt(double equivalence)
-{
-    QList<Point> points;
-    for (const double offset : { -equivalence, -10.0, -4.0, -1.0, -0.1 })
-        points.append({ equivalence + offset, 3 });
-    for (const double offset : { 0.1, 1.0, 4.0, 10.0, equivalence })
-        points.append({ equivalence + offset, 11 });
-    return points;
 }
 
 // A jump from pH 3 to 11 centred on 3 mL, with a row the meter's unit crept into.
@@ -413,9 +402,9 @@ void TestReportMode::summaryOfReplicates()
     QFETCH(QStringList, format);
     QFETCH(QString, summary);
     const QString suite = path("replicates.csv");
-    writeFile(suite, suiteExport({ stepAt(24.9), stepAt(25.1) }));
+    writeFile(suite, suiteExport({ stepCurve(24.9), stepCurve(25.1) }));
     QByteArray litres = "Volume (L),pH\n";
-    for (const Point& p : stepAt(25.0))
+    for (const Point& p : stepCurve(25.0))
         litres
             += QByteArray::number(p.volume / 1000, 'f', 4) + ',' + QByteArray::number(p.ph) + '\n';
     writeFile(path("replicate-litres.csv"), litres);
