@@ -11,6 +11,7 @@
 #include "report.h"
 #include "resultspanel.h"
 #include "runsdisplay.h"
+#include "runstable.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -61,6 +62,18 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// The dropped files, none when any of them is not a local file.
+QStringList localFiles(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
@@ -80,7 +93,14 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->setContentsMargins(0, 0, 0, 0);
     m_readout = new LiveReadout;
     curveLayout->addWidget(m_readout);
-    curveLayout->addWidget(buildViews(), 1);
+    // The runs compared under the plot, while there are several.
+    auto* plotAndRuns = new QSplitter(Qt::Vertical);
+    plotAndRuns->setChildrenCollapsible(false);
+    plotAndRuns->addWidget(buildViews());
+    m_runsTable = new RunsTable;
+    plotAndRuns->addWidget(m_runsTable);
+    plotAndRuns->setStretchFactor(0, 1);
+    curveLayout->addWidget(plotAndRuns, 1);
     m_stabilityPanel = new StabilityPanel;
     curveLayout->addWidget(m_stabilityPanel);
     m_results = new ResultsPanel;
@@ -114,6 +134,7 @@ CurveWindow::CurveWindow(QWidget* parent)
         updatePlot(m_source, true);
         updateResults();
     });
+    connect(m_runsTable, &RunsTable::runsChanged, this, &CurveWindow::showRunSet);
     connect(m_stabilityPanel, &StabilityPanel::ruleChanged, this, [this] {
         updateStability();
         saveInputs();
@@ -149,6 +170,9 @@ void CurveWindow::buildMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_openAction = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_addRunAction
+        = file->addAction(QStringLiteral("Add &run…"), this, &CurveWindow::chooseRunsToAdd);
+    m_addRunAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
     m_exportActions = {
         file->addAction(QStringLiteral("Export plot as &PNG…"), this,
@@ -195,6 +219,7 @@ bool CurveWindow::openFile(const QString& path)
     }
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
+    m_runsTable->open(source.key, file.runs);
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
@@ -206,6 +231,7 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     const QList<int>& rows, const QHash<int, RecordingNote>& notes)
 {
     m_follower->stop();
+    m_runsTable->clear();
     m_rows = rows;
     m_notes = notes;
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
@@ -239,6 +265,42 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         action->setEnabled(!m_table.points.isEmpty());
     updatePlot(shown, shownHadPoints);
     updateResults();
+}
+
+bool CurveWindow::addRuns(const QStringList& paths, bool replace)
+{
+    if (isLive())
+        return false; // the curve stays the logger's table
+    QStringList rest = paths;
+    bool all = true;
+    // The first file that opens takes the place of what is shown, as File › Open does.
+    if (replace || m_runsTable->runSet().isEmpty()) {
+        while (!rest.isEmpty() && !openFile(rest.takeFirst()))
+            all = false;
+    }
+    if (m_runsTable->runSet().isEmpty())
+        return false;
+    RunFiles files = readRunFiles(rest);
+    for (const auto& [path, runs] : std::as_const(files.files)) {
+        if (!m_runsTable->add(path, runs))
+            files.failures.append(QFileInfo(path).fileName() + QStringLiteral(": shown already"));
+        rememberFolder(path);
+    }
+    showRunSet();
+    if (!files.failures.isEmpty())
+        showFailure(
+            QStringLiteral("Could not add:\n") + files.failures.join(u'\n'), Failure::Interrupting);
+    return all && files.failures.isEmpty();
+}
+
+void CurveWindow::showRunSet()
+{
+    if (m_runsTable->runSet().openedPath().isEmpty())
+        m_follower->stop(); // the runs of the file opened were removed
+    showRuns(m_runsTable->shownRuns(), m_runsTable->source());
+    const qsizetype files = m_runsTable->runSet().shownFiles();
+    showStatus(
+        pointsSummary(m_runs, files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
 }
 
 void CurveWindow::reanalyse()
@@ -336,6 +398,7 @@ void CurveWindow::updateConcentration()
 {
     m_results->showConcentration(
         analyteConcentration(m_analysis, concentrationInput(), m_table.volumeUnit));
+    m_runsTable->showAnalyses(m_analyses, concentrationInput());
 }
 
 ConcentrationInput CurveWindow::concentrationInput() const
@@ -356,7 +419,8 @@ void CurveWindow::reload()
     m_follower->rewatch();
     const CurveSource source = fileSource(path);
     try {
-        showRuns(readPointsFile(path).runs, source);
+        m_runsTable->reload(readPointsFile(path).runs);
+        showRuns(m_runsTable->shownRuns(), source);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(source.name, reasonOf(error)),
@@ -421,6 +485,15 @@ void CurveWindow::chooseFileToOpen()
         openFile(path);
 }
 
+void CurveWindow::chooseRunsToAdd()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add run"),
+        settings().value(kFolderKey).toString(),
+        QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)"));
+    if (!paths.isEmpty())
+        addRuns(paths);
+}
+
 void CurveWindow::chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
     bool (CurveWindow::*write)(const QString&))
 {
@@ -467,18 +540,22 @@ void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (isLive())
         return; // the curve stays the logger's table
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.constFirst().isLocalFile())
+    if (!localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
 }
 
+// One file opens in place of what is shown; several are shown as runs compared, in place of what
+// was shown too: the first opened and followed, the others added beside it.
 void CurveWindow::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (isLive() || urls.size() != 1 || !urls.constFirst().isLocalFile())
+    const QStringList paths = localFiles(event->mimeData()->urls());
+    if (isLive() || paths.isEmpty())
         return;
     event->acceptProposedAction();
-    openFile(urls.constFirst().toLocalFile());
+    if (paths.size() == 1)
+        openFile(paths.constFirst());
+    else
+        addRuns(paths, true);
 }
 
 void CurveWindow::followReadings(const ReadingHistory* history)
@@ -518,6 +595,8 @@ void CurveWindow::updateLiveMode()
     m_readout->setVisible(live);
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
+    m_addRunAction->setVisible(!live);
+    m_addRunAction->setEnabled(!live);
     setAcceptDrops(!live);
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
     m_closeAction->setShortcut(QKeySequence(live ? Qt::CTRL | Qt::Key_W : Qt::CTRL | Qt::Key_Q));

@@ -126,6 +126,14 @@ QList<qsizetype> RunSet::shownIndexes() const
     return shown;
 }
 
+qsizetype RunSet::shownFiles() const
+{
+    QSet<QString> paths;
+    for (const qsizetype i : shownIndexes())
+        paths.insert(m_entries.at(i).path);
+    return paths.size();
+}
+
 RunFiles readRunFiles(const QStringList& paths)
 {
     RunFiles out;

@@ -58,6 +58,8 @@ public:
 
     // The indexes of the entries shown, in order.
     QList<qsizetype> shownIndexes() const;
+    // How many files the runs shown come from.
+    qsizetype shownFiles() const;
 
 private:
     QList<Entry> m_entries;

@@ -79,11 +79,68 @@ RunsTable::RunsTable(QWidget* parent)
     connect(m_remove, &QPushButton::clicked, this, &RunsTable::removeCurrent);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &RunsTable::updateRemoveButton);
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == RunColumn && item->row() < m_runs)
-            Q_EMIT shownChanged(item->row(), item->checkState() == Qt::Checked);
+        if (item->column() != RunColumn || item->row() >= m_runs)
+            return;
+        const int row = item->row();
+        const bool hidden = item->checkState() != Qt::Checked;
+        // Queued: the answer rebuilds the rows, this one among them.
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, hidden] {
+                m_set.setHidden(row, hidden);
+                Q_EMIT runsChanged();
+            },
+            Qt::QueuedConnection);
     });
     updateRemoveButton();
     setVisible(false);
+}
+
+void RunsTable::open(const QString& path, const QList<Run>& runs)
+{
+    m_set.open(path, runs);
+}
+
+void RunsTable::reload(const QList<Run>& runs)
+{
+    m_set.reload(runs);
+}
+
+bool RunsTable::add(const QString& path, const QList<Run>& runs)
+{
+    return m_set.add(path, runs);
+}
+
+void RunsTable::clear()
+{
+    m_set = {};
+    setComparison({});
+}
+
+QList<Run> RunsTable::shownRuns() const
+{
+    const QStringList names = m_set.names();
+    QList<Run> runs;
+    for (const qsizetype i : m_set.shownIndexes())
+        runs.append({ names.at(i), m_set.entries().at(i).run.table });
+    return runs;
+}
+
+CurveSource RunsTable::source() const
+{
+    if (!m_set.openedPath().isEmpty())
+        return fileSource(m_set.openedPath());
+    return m_set.isEmpty() ? CurveSource {} : fileSource(m_set.entries().constFirst().path);
+}
+
+void RunsTable::showAnalyses(
+    const QList<Analysis>& analyses, const std::optional<ConcentrationInput>& input)
+{
+    if (analyses.size() != m_set.shownIndexes().size()) {
+        setComparison({}); // the runs shown are not the set's (the logger's table)
+        return;
+    }
+    setComparison(compareRuns(m_set, analyses, input));
 }
 
 void RunsTable::setComparison(const RunComparison& comparison)
@@ -154,8 +211,10 @@ bool RunsTable::eventFilter(QObject* watched, QEvent* event)
 void RunsTable::removeCurrent()
 {
     const int row = m_table->currentRow();
-    if (row >= 0 && row < m_runs && m_runs > 1)
-        Q_EMIT removeRequested(row);
+    if (row >= 0 && row < m_runs && m_runs > 1) {
+        m_set.remove(row);
+        Q_EMIT runsChanged();
+    }
 }
 
 void RunsTable::updateRemoveButton()
