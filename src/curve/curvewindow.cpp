@@ -62,17 +62,7 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// The dropped files, none when any of them is not a local file.
-QStringList localFiles(const QList<QUrl>& urls)
-{
-    QStringList paths;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            return {};
-        paths.append(url.toLocalFile());
-    }
-    return paths;
-}
+const QString kTitrationFiles = QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)");
 
 QString reasonOf(const std::exception& error)
 {
@@ -479,17 +469,15 @@ bool CurveWindow::exportCsv(const QString& path)
 void CurveWindow::chooseFileToOpen()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
-        settings().value(kFolderKey).toString(),
-        QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)"));
+        settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!path.isEmpty())
         openFile(path);
 }
 
 void CurveWindow::chooseRunsToAdd()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add run"),
-        settings().value(kFolderKey).toString(),
-        QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)"));
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Add run"), settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!paths.isEmpty())
         addRuns(paths);
 }

@@ -148,6 +148,17 @@ RunFiles readRunFiles(const QStringList& paths)
     return out;
 }
 
+QStringList localFiles(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 QStringList distinctFileNames(const QStringList& paths)
 {
     QList<QStringList> parts;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 #include <utility>
@@ -74,6 +75,9 @@ struct RunFiles
     QStringList failures;
 };
 RunFiles readRunFiles(const QStringList& paths);
+
+// The paths of dropped files; none when any of them is not a local file.
+QStringList localFiles(const QList<QUrl>& urls);
 
 // The shortest ends of the paths ("data.txt", "class-a/data.txt", …) that tell different paths
 // apart; the same path gets the same name.

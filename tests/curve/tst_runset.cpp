@@ -56,6 +56,27 @@ private Q_SLOTS:
         QCOMPARE(distinctFileNames(paths), names);
     }
 
+    // Dropped files are taken only when all of them are local files.
+    void droppedFiles_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("two files")
+            << QList<QUrl> { QUrl("file:///lab/a.csv"), QUrl("file:///lab/b%20c.csv") }
+            << QStringList { "/lab/a.csv", "/lab/b c.csv" };
+        QTest::newRow("one from the web")
+            << QList<QUrl> { QUrl("file:///lab/a.csv"), QUrl("https://example.org/b.csv") }
+            << QStringList {};
+        QTest::newRow("none") << QList<QUrl> {} << QStringList {};
+    }
+
+    void droppedFiles()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QStringList, paths);
+        QCOMPARE(localFiles(urls), paths);
+    }
+
     // A single file keeps its runs' own names; beside other files each run is named by its file.
     void names()
     {
