@@ -67,12 +67,15 @@ ReplicateRun replicateRun(const QString& file, const QString& run, const Analysi
     ReplicateRun out { file, run, {}, -1, concentration };
     if (!analysis.equivalencePoints.isEmpty())
         out.equivalenceMl = unit.toMillilitres(analysis.equivalencePoints.constFirst().volume);
-    // A step of one in the last decimal is as fine in millilitres: 0.00001 L is 0.01 mL.
-    if (volumeDecimals >= 0 && unit.millilitres > 0) {
-        const int shift = int(std::lround(std::log10(unit.millilitres)));
-        out.volumeDecimalsMl = std::max(0, volumeDecimals - shift);
-    }
+    out.volumeDecimalsMl = millilitreDecimals(volumeDecimals, unit);
     return out;
+}
+
+int millilitreDecimals(int decimals, const VolumeUnit& unit)
+{
+    if (decimals < 0 || !(unit.millilitres > 0))
+        return -1;
+    return std::max(0, decimals - int(std::lround(std::log10(unit.millilitres))));
 }
 
 ReplicateSummary summariseReplicates(const QList<ReplicateRun>& runs, bool withConcentration)

@@ -26,6 +26,10 @@ struct ReplicateRun
     std::optional<double> concentration; // mol/L
 };
 
+// The decimals that volumes typed with `decimals` decimals in `unit` have in millilitres: a step
+// of one in the last decimal is as fine, 0.00001 L is 0.01 mL. -1 when unknown.
+int millilitreDecimals(int decimals, const VolumeUnit& unit);
+
 // The run's part of the comparison from its analysis of volumes in `unit` typed with
 // volumeDecimals decimals.
 ReplicateRun replicateRun(const QString& file, const QString& run, const Analysis& analysis,

@@ -126,6 +126,22 @@ QList<qsizetype> RunSet::shownIndexes() const
     return shown;
 }
 
+QList<Run> RunSet::shownRuns() const
+{
+    const bool mixed = std::any_of(m_entries.cbegin(), m_entries.cend(), [this](const Entry& e) {
+        return e.run.table.volumeUnit != m_entries.constFirst().run.table.volumeUnit;
+    });
+    const QStringList runNames = names();
+    QList<Run> runs;
+    for (const qsizetype i : shownIndexes()) {
+        PointTable table = m_entries.at(i).run.table;
+        if (mixed)
+            table = inMillilitres(table);
+        runs.append({ runNames.at(i), table });
+    }
+    return runs;
+}
+
 qsizetype RunSet::shownFiles() const
 {
     QSet<QString> paths;
@@ -146,6 +162,16 @@ RunFiles readRunFiles(const QStringList& paths)
         }
     }
     return out;
+}
+
+PointTable inMillilitres(PointTable table)
+{
+    const VolumeUnit& unit = table.volumeUnit;
+    for (Point& point : table.points)
+        point.volume = unit.toMillilitres(point.volume);
+    table.volumeDecimals = millilitreDecimals(table.volumeDecimals, unit);
+    table.volumeUnit = {};
+    return table;
 }
 
 QStringList localFiles(const QList<QUrl>& urls)
@@ -189,6 +215,7 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
 {
     RunComparison out;
     const QStringList names = set.names();
+    const QList<Run> shownRuns = set.shownRuns();
     QList<ReplicateRun> replicates;
     qsizetype shown = 0;
     for (qsizetype i = 0; i < set.entries().size(); ++i) {
@@ -202,7 +229,7 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
             continue;
         }
         const Analysis& analysis = shownAnalyses.at(shown);
-        const PointTable& table = entry.run.table;
+        const PointTable& table = shownRuns.at(shown).table;
         line.colour = runColour(shown++);
         std::optional<double> concentration;
         if (input)

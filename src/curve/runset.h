@@ -59,6 +59,9 @@ public:
 
     // The indexes of the entries shown, in order.
     QList<qsizetype> shownIndexes() const;
+    // The runs shown, in order, named as names() gives; when the set's files have volumes in
+    // different units, in millilitres, so that they share the plot's axis.
+    QList<Run> shownRuns() const;
     // How many files the runs shown come from.
     qsizetype shownFiles() const;
 
@@ -75,6 +78,9 @@ struct RunFiles
     QStringList failures;
 };
 RunFiles readRunFiles(const QStringList& paths);
+
+// The table with its volumes in millilitres, their decimals as fine as before.
+PointTable inMillilitres(PointTable table);
 
 // The paths of dropped files; none when any of them is not a local file.
 QStringList localFiles(const QList<QUrl>& urls);

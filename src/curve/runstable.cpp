@@ -53,6 +53,11 @@ RunsTable::RunsTable(QWidget* parent)
     m_table->setHorizontalHeaderLabels({ QStringLiteral("Run"),
         QStringLiteral("Equivalence point 1"), QStringLiteral("Concentration") });
     m_table->verticalHeader()->setVisible(false);
+    // Compact rows, as many as fit: the plot above keeps most of the height.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_table->horizontalHeader()->setSectionResizeMode(RunColumn, QHeaderView::Stretch);
     for (const int column : { EquivalenceColumn, ConcentrationColumn })
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -71,7 +76,7 @@ RunsTable::RunsTable(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_note, 1);
-    buttons->addWidget(m_remove, 0, Qt::AlignTop);
+    buttons->addWidget(m_remove, 0, Qt::AlignRight | Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
@@ -119,11 +124,7 @@ void RunsTable::clear()
 
 QList<Run> RunsTable::shownRuns() const
 {
-    const QStringList names = m_set.names();
-    QList<Run> runs;
-    for (const qsizetype i : m_set.shownIndexes())
-        runs.append({ names.at(i), m_set.entries().at(i).run.table });
-    return runs;
+    return m_set.shownRuns();
 }
 
 CurveSource RunsTable::source() const

@@ -19,8 +19,8 @@ Run run(const QList<Point>& points, const QString& name = {}, VolumeUnit unit = 
 QList<Analysis> analysesOfShown(const RunSet& set)
 {
     QList<Analysis> analyses;
-    for (const qsizetype i : set.shownIndexes())
-        analyses.append(analyse(set.entries().at(i).run.table.points));
+    for (const Run& run : set.shownRuns())
+        analyses.append(analyse(run.table.points));
     return analyses;
 }
 
@@ -138,6 +138,26 @@ private Q_SLOTS:
         QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0 }));
     }
 
+    // Runs share the plot's volume axis: in their own unit when all files have it, in
+    // millilitres when the units differ.
+    void unitsOnOneAxis()
+    {
+        RunSet set;
+        set.open("/lab/a.csv", { run({ { 0.025, 3 }, { 0.0251, 11 } }, {}, { "L", 1000 }) });
+        QVERIFY(set.add("/lab/b.csv", { run({ { 0.0252, 3 } }, {}, { "L", 1000 }) }));
+        QCOMPARE(set.shownRuns().at(1).table.points, QList<Point>({ { 0.0252, 3 } }));
+        QCOMPARE(set.shownRuns().at(1).table.volumeUnit.text, QStringLiteral("L"));
+
+        QVERIFY(set.add("/lab/c.csv", { run({ { 24.9, 3 } }) }));
+        const QList<Run> shown = set.shownRuns();
+        QCOMPARE(shown.at(0).table.points.at(1).volume, 25.1);
+        QCOMPARE(shown.at(0).table.volumeUnit, VolumeUnit {});
+        QCOMPARE(shown.at(0).table.volumeDecimals, 0); // 0.01 L is 10 mL
+        QCOMPARE(shown.at(2).table.points.constFirst().volume, 24.9);
+        QCOMPARE(shown.at(2).table.volumeDecimals, 2);
+        QCOMPARE(shown.at(2).name, QStringLiteral("c.csv"));
+    }
+
     // The numbers of each run and the statistics of those shown, in millilitres.
     void comparison()
     {
@@ -154,8 +174,9 @@ private Q_SLOTS:
         const RunComparison compared = compareRuns(set, analysesOfShown(set), input);
 
         QCOMPARE(compared.lines.size(), 4);
+        // Files in litres beside files in millilitres are compared in millilitres.
         const QStringList expected[] = { { "a.csv", "24.90 mL", "0.09960 mol/L" },
-            { "litres.csv", "0.02510 L", "0.1004 mol/L" }, { "c.csv", "", "" },
+            { "litres.csv", "25.10 mL", "0.1004 mol/L" }, { "c.csv", "", "" },
             { "flat.csv", "none", "" } };
         for (qsizetype i = 0; i < compared.lines.size(); ++i) {
             const RunComparison::Line& line = compared.lines.at(i);

@@ -72,6 +72,10 @@ struct Window
         }
         return colours;
     }
+    QCPRange xRange() const
+    {
+        return window.findChild<QCustomPlot*>(QStringLiteral("plot"))->xAxis->range();
+    }
     // Ticks or unticks a run's check box as a click does.
     void setShown(int row, bool shown)
     {
@@ -144,13 +148,15 @@ private Q_SLOTS:
         QCOMPARE(w.messages, QStringList());
         QVERIFY(w.tableShown());
         QCOMPARE(w.rows(),
-            Rows({ { "a.csv", "24.90 mL", "0.09960 mol/L" },
-                { "b.csv", "25.10 mL", "0.1004 mol/L" }, { "c.csv", "0.02530 L", "0.1012 mol/L" },
-                { "Mean", "25.10 mL", "0.1004 mol/L" },
-                { "Standard deviation", "0.20 mL", "0.00080 mol/L" },
-                { "Relative standard deviation", "0.80 %", "0.80 %" } }));
+            Rows(
+                { { "a.csv", "24.90 mL", "0.09960 mol/L" }, { "b.csv", "25.10 mL", "0.1004 mol/L" },
+                    { "c.csv", "25.30 mL", "0.1012 mol/L" }, { "Mean", "25.10 mL", "0.1004 mol/L" },
+                    { "Standard deviation", "0.20 mL", "0.00080 mol/L" },
+                    { "Relative standard deviation", "0.80 %", "0.80 %" } }));
         QCOMPARE(w.legend().mid(0, 3), QStringList({ "a.csv", "b.csv", "c.csv" }));
         QCOMPARE(w.runColours().size(), 3);
+        // The file in litres drawn in millilitres beside the others: 0 to 50.6 mL and margins.
+        QCOMPARE(w.xRange().upper, 50.6 * 1.03);
         QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — a.csv"));
         QCOMPARE(w.window.findChild<QLabel*>(QStringLiteral("status"))->text(),
             QStringLiteral("3 runs, 30 points from 3 files"));
