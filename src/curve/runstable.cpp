@@ -66,7 +66,7 @@ RunsTable::RunsTable(QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->installEventFilter(this);
 
-    m_remove = new QPushButton(QStringLiteral("&Remove run"));
+    m_remove = new QPushButton(QStringLiteral("Remo&ve run"));
     m_remove->setObjectName(QStringLiteral("removeRun"));
     m_remove->setToolTip(QStringLiteral("Remove the selected run from the comparison (Delete)"));
     m_note = new QLabel;
