@@ -20,7 +20,7 @@ QList<RunSet::Entry> entriesOf(const QString& path, const QList<Run>& runs)
         Run run = runs.at(i);
         if (runs.size() > 1)
             run.name = runName(runs, i);
-        entries.append({ path, run, false });
+        entries.append({ path, run, false, int(i) });
     }
     return entries;
 }

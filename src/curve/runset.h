@@ -27,6 +27,9 @@ public:
         // file's only run.
         Run run;
         bool hidden = false;
+        // The run's place among its file's runs, which stays when others are hidden or removed:
+        // what is kept per run of a file follows it.
+        int fileRun = 0;
     };
 
     const QList<Entry>& entries() const { return m_entries; }

@@ -108,8 +108,10 @@ private Q_SLOTS:
             QStringList({ "suite.csv: Run 1", "suite.csv: Run 2", "suite.csv: Run 3", "b.csv" }));
         QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0, 2, 3 }));
         QCOMPARE(set.entries().at(1).run.table.points, stepCurve(21));
-
         set.remove(0);
+        QCOMPARE(set.entries().at(1).fileRun, 2); // still the file's third run
+        QCOMPARE(set.entries().at(2).fileRun, 0);
+
         set.remove(0);
         QCOMPARE(set.openedPath(), QStringLiteral("/lab/suite.csv"));
         set.remove(0);
