@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -161,6 +162,12 @@ private Q_SLOTS:
         QCOMPARE(w.window.findChild<QLabel*>(QStringLiteral("status"))->text(),
             QStringLiteral("3 runs, 30 points from 3 files"));
 
+        // The run chosen for the results stays chosen while others are hidden or removed.
+        auto* chosen = w.window.findChild<QComboBox*>();
+        chosen->setCurrentIndex(1);
+        Q_EMIT chosen->activated(1);
+        QCOMPARE(resultLines(w.window, "equivalencePoints"), QStringList { "25.10 mL, pH 7.00" });
+
         // Hidden: out of the plot and of the statistics.
         w.setShown(2, false);
         QTRY_COMPARE(w.rows().at(3), QStringList({ "Mean", "25.00 mL", "0.1000 mol/L" }));
@@ -168,6 +175,7 @@ private Q_SLOTS:
         QCOMPARE(w.rows().at(2), QStringList({ "c.csv", "", "" }));
         QVERIFY(!w.legend().contains(QStringLiteral("c.csv")));
         QVERIFY(w.legend().contains(QStringLiteral("b.csv")));
+        QCOMPARE(chosen->currentText(), QStringLiteral("b.csv"));
 
         // Removed with the Delete key: the file opened goes, the title names the first left.
         w.table()->setFocus();
@@ -178,6 +186,8 @@ private Q_SLOTS:
         QCOMPARE(w.rows().at(3), QStringList({ "Standard deviation", "", "" }));
         QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — b.csv"));
         QVERIFY(!w.legend().contains(QStringLiteral("a.csv")));
+        QCOMPARE(chosen->currentText(), QStringLiteral("b.csv"));
+        QCOMPARE(resultLines(w.window, "equivalencePoints"), QStringList { "25.10 mL, pH 7.00" });
 
         // The last run shown cannot be hidden; with the button the hidden one goes too.
         QVERIFY(!(w.table()->item(0, 0)->flags() & Qt::ItemIsUserCheckable));
