@@ -37,6 +37,7 @@ void RunSet::open(const QString& path, const QList<Run>& runs)
 {
     m_entries = entriesOf(path, runs);
     m_opened = m_entries.isEmpty() ? QString() : path;
+    m_removed.clear();
 }
 
 void RunSet::reload(const QList<Run>& runs)
@@ -53,11 +54,20 @@ void RunSet::reload(const QList<Run>& runs)
         m_entries.removeAt(i);
         first = i;
     }
-    QList<Entry> fresh = entriesOf(m_opened, runs);
-    for (Entry& entry : fresh)
+    QList<Entry> fresh;
+    for (Entry& entry : entriesOf(m_opened, runs)) {
         entry.hidden = hidden.contains(entry.run.name);
+        if (!m_removed.contains(entry.run.name))
+            fresh.append(entry);
+    }
+    // A file whose runs were all removed before is shown again rather than nothing at all.
+    if (fresh.isEmpty() && m_entries.isEmpty())
+        fresh = entriesOf(m_opened, runs);
     for (qsizetype i = 0; i < fresh.size(); ++i)
         m_entries.insert(first + i, fresh.at(i));
+    if (fresh.isEmpty())
+        m_opened.clear();
+    showOneWhenAllHidden();
 }
 
 bool RunSet::add(const QString& path, const QList<Run>& runs)
@@ -74,13 +84,20 @@ void RunSet::remove(qsizetype index)
 {
     if (index < 0 || index >= m_entries.size() || m_entries.size() == 1)
         return;
+    if (m_entries.at(index).path == m_opened)
+        m_removed.insert(m_entries.at(index).run.name);
     m_entries.removeAt(index);
-    if (shownIndexes().isEmpty())
-        m_entries.first().hidden = false;
+    showOneWhenAllHidden();
     const bool openedLeft = std::any_of(m_entries.cbegin(), m_entries.cend(),
         [this](const Entry& entry) { return entry.path == m_opened; });
     if (!openedLeft)
         m_opened.clear();
+}
+
+void RunSet::showOneWhenAllHidden()
+{
+    if (!m_entries.isEmpty() && shownIndexes().isEmpty())
+        m_entries.first().hidden = false;
 }
 
 void RunSet::setHidden(qsizetype index, bool hidden)

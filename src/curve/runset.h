@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -37,8 +38,9 @@ public:
 
     // The runs of one file in place of everything: the file opened.
     void open(const QString& path, const QList<Run>& runs);
-    // The runs of the file opened, read anew, in place of its old ones; the added runs stay, and
-    // a run that keeps its name keeps its hidden state. Nothing when no run of it is left.
+    // The runs of the file opened, read anew, in place of its old ones; the added runs stay, a
+    // run that keeps its name keeps its hidden state, and one removed stays removed. Nothing
+    // once every run of the file was removed.
     void reload(const QList<Run>& runs);
     // Adds a file's runs after the others. False, adding nothing, when its runs are shown already
     // (the same absolute path).
@@ -69,8 +71,11 @@ public:
     qsizetype shownFiles() const;
 
 private:
+    void showOneWhenAllHidden();
+
     QList<Entry> m_entries;
     QString m_opened;
+    QSet<QString> m_removed; // the names of the opened file's runs removed
 };
 
 // Files read to be shown as runs: each as its absolute path with its runs, in the order given,

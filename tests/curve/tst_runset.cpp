@@ -123,6 +123,27 @@ private Q_SLOTS:
         QCOMPARE(set.entries().size(), 1); // the last run stays
     }
 
+    // A run removed from the file opened stays removed when the file is saved again; a run
+    // that was hidden stays hidden, and one run is always shown.
+    void reloadKeepsWhatTheUserDid()
+    {
+        RunSet set;
+        set.open("/lab/suite.csv", { run(stepCurve(25)), run(stepCurve(20)), run(stepCurve(22)) });
+        QVERIFY(set.add("/lab/b.csv", { run(stepCurve(24)) }));
+        set.remove(1);
+        set.setHidden(2, true);
+        set.setHidden(0, true);
+        set.reload({ run(stepCurve(25)), run(stepCurve(20)), run(stepCurve(23)) });
+        QCOMPARE(set.names(), QStringList({ "suite.csv: Run 1", "suite.csv: Run 3", "b.csv" }));
+        QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 1 }));
+        QCOMPARE(set.entries().at(1).run.table.points, stepCurve(23));
+
+        // Saved with only the runs that were hidden or removed: the first of them shown.
+        set.reload({ run(stepCurve(25)), run(stepCurve(20)) });
+        QCOMPARE(set.names(), QStringList({ "suite.csv: Run 1", "b.csv" }));
+        QCOMPARE(set.shownIndexes(), QList<qsizetype>({ 0 }));
+    }
+
     // The plot always shows a run: the last one shown cannot be hidden, and removing it shows
     // the first hidden one.
     void oneRunAlwaysShown()
