@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kR2Decimals = 4;
 
+} // namespace
+
 QByteArray jsonString(const QString& text)
 {
     QByteArray out = "\"";
@@ -42,6 +44,8 @@ QByteArray jsonString(const QString& text)
     }
     return out + '"';
 }
+
+namespace {
 
 QByteArray jsonFile(const QString& file)
 {

@@ -18,6 +18,8 @@ struct ReportOptions
     std::optional<double> sampleMl;
     // Titrant, sample and ratio for the analyte's concentration.
     std::optional<ConcentrationInput> concentration;
+    // After the runs, the statistics of all of them as replicates.
+    bool summary = false;
 };
 
 // The results of one run of a file.
@@ -52,6 +54,9 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
 // run's), control characters in them escaped.
 QString reportText(const QString& file, const RunReport& run);
 QString reportTextError(const QString& file, const QString& error);
+
+// Text as a JSON string: in quotes, with quotes, backslashes and control characters escaped.
+QByteArray jsonString(const QString& text);
 
 // The results of one run as one line of JSON (no line end).
 QByteArray reportJson(const QString& file, const RunReport& run);
