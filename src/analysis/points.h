@@ -27,6 +27,7 @@ struct PointDecimals
 
     friend bool operator==(const PointDecimals&, const PointDecimals&) = default;
 };
+Q_DECLARE_TYPEINFO(PointDecimals, Q_PRIMITIVE_TYPE); // appended by plain copies
 
 // The decimals of a cell as kept per point: beyond this many, the further ones are not kept.
 inline constexpr int kMaxPointDecimals = 100;
