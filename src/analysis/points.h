@@ -58,7 +58,7 @@ struct PointTable
     VolumeUnit volumeUnit {};
     // The decimals of each point as recorded, in the order of points; empty when the points were
     // not read from cells (then each number is written in its shortest form).
-    QList<PointDecimals> decimals;
+    QList<PointDecimals> decimals {};
 
     // Appends the point of a row's two cells, with its decimals as typed.
     void addRecorded(const CellNumber& volume, const CellNumber& ph);
