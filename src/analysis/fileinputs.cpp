@@ -18,6 +18,7 @@ const QString kTitrant = QStringLiteral("titrantMolPerL");
 const QString kSample = QStringLiteral("sampleMl");
 const QString kRatio = QStringLiteral("ratio");
 const QString kExcluded = QStringLiteral("excludedRows");
+const QString kExcludedOfOtherRuns = QStringLiteral("excludedRowsOfOtherRuns");
 const QString kPath = QStringLiteral("path");
 
 std::optional<double> positive(const QSettings& settings, const QString& key)
@@ -27,6 +28,29 @@ std::optional<double> positive(const QSettings& settings, const QString& key)
     if (!ok || !(value > 0) || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// Positive rows, in increasing order, each once.
+QList<int> rowsOf(const QVariant& stored)
+{
+    QList<int> rows;
+    for (const QString& text : stored.toStringList()) {
+        bool ok = false;
+        const int row = text.toInt(&ok);
+        if (ok && row > 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QStringList rowTexts(const QList<int>& rows)
+{
+    QStringList texts;
+    for (const int row : rows)
+        texts.append(QString::number(row));
+    return texts;
 }
 
 void setOptional(QSettings& settings, const QString& key, const std::optional<double>& value)
@@ -58,16 +82,16 @@ FileInputs loadFileInputs(QSettings& settings, const QString& path)
     inputs.titrantMolPerL = positive(settings, kTitrant);
     inputs.sampleMl = positive(settings, kSample);
     inputs.ratio = positive(settings, kRatio);
-    const QStringList rows = settings.value(kExcluded).toStringList();
-    for (const QString& text : rows) {
+    inputs.excludedRows = rowsOf(settings.value(kExcluded));
+    settings.beginGroup(kExcludedOfOtherRuns);
+    for (const QString& key : settings.childKeys()) {
         bool ok = false;
-        const int row = text.toInt(&ok);
-        if (ok && row > 0)
-            inputs.excludedRows.append(row);
+        const int run = key.toInt(&ok);
+        const QList<int> rows = rowsOf(settings.value(key));
+        if (ok && run > 0 && !rows.isEmpty())
+            inputs.excludedRowsOfOtherRuns.insert(run, rows);
     }
-    std::sort(inputs.excludedRows.begin(), inputs.excludedRows.end());
-    inputs.excludedRows.erase(std::unique(inputs.excludedRows.begin(), inputs.excludedRows.end()),
-        inputs.excludedRows.end());
+    settings.endGroup();
     settings.endGroup();
     return inputs;
 }
@@ -88,9 +112,34 @@ void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& 
     setOptional(settings, kTitrant, inputs.titrantMolPerL);
     setOptional(settings, kSample, inputs.sampleMl);
     setOptional(settings, kRatio, inputs.ratio);
-    QStringList rows;
-    for (int row : inputs.excludedRows)
-        rows.append(QString::number(row));
-    settings.setValue(kExcluded, rows);
+    settings.setValue(kExcluded, rowTexts(inputs.excludedRows));
+    settings.remove(kExcludedOfOtherRuns);
+    for (auto run = inputs.excludedRowsOfOtherRuns.cbegin();
+         run != inputs.excludedRowsOfOtherRuns.cend(); ++run) {
+        settings.setValue(
+            kExcludedOfOtherRuns + QLatin1Char('/') + QString::number(run.key()), rowTexts(*run));
+    }
     settings.endGroup();
+}
+
+QMap<int, QList<int>> excludedRowsByRun(const FileInputs& inputs)
+{
+    QMap<int, QList<int>> rows = inputs.excludedRowsOfOtherRuns;
+    if (!inputs.excludedRows.isEmpty())
+        rows.insert(0, inputs.excludedRows);
+    return rows;
+}
+
+void setExcludedRowsByRun(FileInputs& inputs, const QMap<int, QList<int>>& rows)
+{
+    inputs.excludedRows.clear();
+    inputs.excludedRowsOfOtherRuns.clear();
+    for (auto run = rows.cbegin(); run != rows.cend(); ++run) {
+        if (run->isEmpty() || run.key() < 0)
+            continue;
+        if (run.key() == 0)
+            inputs.excludedRows = *run;
+        else
+            inputs.excludedRowsOfOtherRuns.insert(run.key(), *run);
+    }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -19,8 +20,12 @@ struct FileInputs
     std::optional<double> titrantMolPerL;
     std::optional<double> sampleMl;
     std::optional<double> ratio; // none: one mol of titrant per mol of analyte
-    // The rows left out by the user, in increasing order.
+    // The rows left out by the user (each a point's number in its run), in increasing order: of
+    // the file's only run, or of its first.
     QList<int> excludedRows;
+    // Of a file with several runs, the rows left out of the others, by the run's index in the
+    // file (1 for the second); runs without any are absent.
+    QMap<int, QList<int>> excludedRowsOfOtherRuns;
 
     bool operator==(const FileInputs& other) const = default;
 };
@@ -34,3 +39,8 @@ QString fileInputsGroup(const QString& path);
 FileInputs loadFileInputs(QSettings& settings, const QString& path);
 // Stores a file's inputs; empty inputs remove the file's group.
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs);
+
+// The rows left out of every run, by the run's index in the file (0 for the first or only one),
+// as PointExclusion::chosenExclusions gives them; runs without any are absent.
+QMap<int, QList<int>> excludedRowsByRun(const FileInputs& inputs);
+void setExcludedRowsByRun(FileInputs& inputs, const QMap<int, QList<int>>& rows);

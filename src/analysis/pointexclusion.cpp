@@ -1,25 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "pointexclusion.h"
 
+#include <algorithm>
+
 void PointExclusion::setLeftOutByDefault(const QSet<int>& rows)
 {
     m_defaults = rows;
 }
 
-bool PointExclusion::isExcluded(int row) const
+bool PointExclusion::isExcluded(int row, int run) const
 {
-    const auto choice = m_choices.constFind(row);
-    return choice != m_choices.cend() ? *choice : m_defaults.contains(row);
+    const auto choice = m_choices.constFind({ run, row });
+    return choice != m_choices.cend() ? *choice : run == 0 && m_defaults.contains(row);
 }
 
-void PointExclusion::setExcluded(int row, bool excluded)
+void PointExclusion::setExcluded(int row, bool excluded, int run)
 {
-    if (isExcluded(row) == excluded)
+    if (isExcluded(row, run) == excluded)
         return;
-    const auto choice = m_choices.constFind(row);
+    const Key key { run, row };
+    const auto choice = m_choices.constFind(key);
     const bool hadChoice = choice != m_choices.cend();
-    m_undo.append({ row, hadChoice, hadChoice && *choice });
-    m_choices.insert(row, excluded);
+    m_undo.append({ key, hadChoice, hadChoice && *choice });
+    m_choices.insert(key, excluded);
 }
 
 bool PointExclusion::undo()
@@ -28,9 +31,9 @@ bool PointExclusion::undo()
         return false;
     const Change change = m_undo.takeLast();
     if (change.hadChoice)
-        m_choices.insert(change.row, change.excluded);
+        m_choices.insert(change.key, change.excluded);
     else
-        m_choices.remove(change.row);
+        m_choices.remove(change.key);
     return true;
 }
 
@@ -41,14 +44,36 @@ void PointExclusion::clear()
     m_undo.clear();
 }
 
-QList<int> PointExclusion::excludedRows(const QList<int>& rows) const
+QList<int> PointExclusion::excludedRows(const QList<int>& rows, int run) const
 {
     QList<int> excluded;
     for (const int row : rows) {
-        if (isExcluded(row))
+        if (isExcluded(row, run))
             excluded.append(row);
     }
     return excluded;
+}
+
+QMap<int, QList<int>> PointExclusion::chosenExclusions() const
+{
+    QMap<int, QList<int>> chosen;
+    for (auto choice = m_choices.cbegin(); choice != m_choices.cend(); ++choice) {
+        if (*choice)
+            chosen[choice.key().first].append(choice.key().second);
+    }
+    for (QList<int>& rows : chosen)
+        std::sort(rows.begin(), rows.end());
+    return chosen;
+}
+
+void PointExclusion::restoreChosenExclusions(const QMap<int, QList<int>>& rows)
+{
+    m_choices.clear();
+    m_undo.clear();
+    for (auto run = rows.cbegin(); run != rows.cend(); ++run) {
+        for (const int row : *run)
+            m_choices.insert({ run.key(), row }, true);
+    }
 }
 
 int rowOfPoint(const QList<int>& rows, qsizetype index)
@@ -57,13 +82,30 @@ int rowOfPoint(const QList<int>& rows, qsizetype index)
 }
 
 QList<Point> usedPoints(
-    const QList<Point>& points, const QList<int>& rows, const PointExclusion& exclusion)
+    const QList<Point>& points, const QList<int>& rows, const PointExclusion& exclusion, int run)
 {
     QList<Point> used;
     used.reserve(points.size());
     for (qsizetype i = 0; i < points.size(); ++i) {
-        if (!exclusion.isExcluded(rowOfPoint(rows, i)))
+        if (!exclusion.isExcluded(rowOfPoint(rows, i), run))
             used.append(points.at(i));
     }
     return used;
+}
+
+QString LeftOutPoint::describe() const
+{
+    return SkippedRow { row, reason }.describe();
+}
+
+QList<LeftOutPoint> leftOutPoints(qsizetype count, const QList<int>& rows,
+    const PointExclusion& exclusion, int run, const QHash<int, QString>& reasons)
+{
+    QList<LeftOutPoint> out;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int row = rowOfPoint(rows, i);
+        if (exclusion.isExcluded(row, run))
+            out.append({ i, row, reasons.value(row, QStringLiteral("left out")) });
+    }
+    return out;
 }

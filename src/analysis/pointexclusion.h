@@ -5,22 +5,27 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
+#include <QString>
 
-// Which points are left out of the analysis, by row (the table's row, or a file's line). Some
-// rows are left out by default (e.g. a point recorded without a current reading); the user's
-// choices override the default, one row at a time, and the last of them can be undone.
+#include <utility>
+
+// Which points are left out of the analysis, by run and row (the table's row, or a point's
+// number in its run of a file). Some rows of the first run are left out by default (e.g. a point
+// recorded without a current reading); the user's choices override the default, one row at a
+// time, and the last of them, whichever the run, can be undone.
 class PointExclusion
 {
 public:
-    // The rows left out unless the user decides otherwise; replaces the earlier defaults and
-    // keeps the user's choices.
+    // The rows of the first run left out unless the user decides otherwise; replaces the earlier
+    // defaults and keeps the user's choices.
     void setLeftOutByDefault(const QSet<int>& rows);
 
-    bool isExcluded(int row) const;
+    bool isExcluded(int row, int run = 0) const;
     // The user's choice for row; an undoable change when it changes what is used.
-    void setExcluded(int row, bool excluded);
-    void toggle(int row) { setExcluded(row, !isExcluded(row)); }
+    void setExcluded(int row, bool excluded, int run = 0);
+    void toggle(int row, int run = 0) { setExcluded(row, !isExcluded(row, run), run); }
 
     bool canUndo() const { return !m_undo.isEmpty(); }
     // Takes back the last change; false when there is none.
@@ -29,27 +34,52 @@ public:
     // Forgets the defaults, the choices and what could be undone.
     void clear();
 
-    // Of the rows given, those left out, in their order.
-    QList<int> excludedRows(const QList<int>& rows) const;
+    // Of the rows given, those left out of the run, in their order.
+    QList<int> excludedRows(const QList<int>& rows, int run = 0) const;
+
+    // The rows the user left out, in increasing order, by run; runs without any are absent.
+    QMap<int, QList<int>> chosenExclusions() const;
+    // Starts anew from rows left out by run (as chosenExclusions gives them), nothing to undo.
+    void restoreChosenExclusions(const QMap<int, QList<int>>& rows);
 
 private:
+    using Key = std::pair<int, int>; // run, row
+
     // A row's choice before a change: none (the default applied) or excluded or not.
     struct Change
     {
-        int row = 0;
+        Key key;
         bool hadChoice = false;
         bool excluded = false;
     };
 
     QSet<int> m_defaults;
-    QHash<int, bool> m_choices;
+    QHash<Key, bool> m_choices;
     QList<Change> m_undo;
 };
 
-// The points in use: those whose row (rows[i] for points[i]) is not excluded. Without rows the
-// points are numbered 1, 2, … in their order.
-QList<Point> usedPoints(
-    const QList<Point>& points, const QList<int>& rows, const PointExclusion& exclusion);
+// The points in use: those whose row (rows[i] for points[i]) is not excluded from the run.
+// Without rows the points are numbered 1, 2, … in their order.
+QList<Point> usedPoints(const QList<Point>& points, const QList<int>& rows,
+    const PointExclusion& exclusion, int run = 0);
 
 // The row of the point at index: rows[index], or index + 1 without rows.
 int rowOfPoint(const QList<int>& rows, qsizetype index);
+
+// A point left out of a run's analysis: where it stands and why.
+struct LeftOutPoint
+{
+    qsizetype index = 0; // among the run's points, in recorded order
+    int row = 0;
+    QString reason; // "left out" when the user chose it
+
+    // "row 12: left out"
+    QString describe() const;
+
+    friend bool operator==(const LeftOutPoint&, const LeftOutPoint&) = default;
+};
+
+// The points of a run of `count` points that are left out, in recorded order, each with the
+// reason given for its row or else "left out".
+QList<LeftOutPoint> leftOutPoints(qsizetype count, const QList<int>& rows,
+    const PointExclusion& exclusion, int run = 0, const QHash<int, QString>& reasons = {});

@@ -2,35 +2,30 @@
 #pragma once
 
 #include "analysis.h"
-#include "curvedisplay.h"
-#include "fileidentity.h"
+#include "curvesource.h"
 #include "pointexclusion.h"
 #include "points.h"
 #include "pointsfile.h"
 #include "readinghistory.h"
 #include "recordingquality.h"
-#include "runsoverlay.h"
 #include "stability.h"
 
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
+class CurvePlot;
+class FileFollower;
 class GranPlotView;
-class QAction;
-class QCustomPlot;
-class QDoubleSpinBox;
-class QGroupBox;
-class QLabel;
-class QVBoxLayout;
-class DoubtfulPoints;
 class LiveReadout;
-class RunSelector;
-class StabilityStrip;
+class PointClicks;
+class PointsTable;
+class QAction;
+class QLabel;
+class ResultsPanel;
+class StabilityPanel;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
 // half-equivalence points marked, the results beside it, and exports of plot and points. The
@@ -89,6 +84,11 @@ public:
     ConcentrationInput concentrationInput() const;
     void setConcentrationInput(const ConcentrationInput& input);
 
+    // The points of the run shown that are left out of its analysis, in recorded order, each
+    // with its row and why: the reading's note for a live point recorded on a doubtful reading,
+    // else "left out".
+    QList<LeftOutPoint> leftOutPoints() const;
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -107,21 +107,17 @@ private:
     };
 
     void buildMenu();
-    QWidget* buildResultsPanel();
-    void buildPlot();
-    QWidget* buildLivePanel();
     QWidget* buildViews();
 
     // Shows the runs of one source, overlaid, with the results of the chosen one.
-    void showRuns(const QList<Run>& runs, const QString& sourceName);
+    void showRuns(const QList<Run>& runs, const CurveSource& source);
     void chooseRun(int index);
     // Analyses every run anew, with the sample volume as the volume in the beaker at the start.
     void analyseRuns();
-    void updatePlot(bool keepZoom);
+    // Shows the analyses; the volumes the user zoomed into stay while the source stays the same.
+    void updatePlot(const CurveSource& shown, bool shownHadPoints);
     void updateResults();
     void updateConcentration();
-    void watch(const QString& path);
-    void stopWatching();
     void reload();
     void showFailure(const QString& message, Failure kind);
     void showStatus(const QString& text);
@@ -131,11 +127,13 @@ private:
     void updateMarkedPoints();
     void setExcluded(int row, bool excluded);
     void undoExclusion();
+    void storeExclusionOfFile() const;
 
     void chooseFileToOpen();
-    void chooseExportPath(const QString& title, const QString& filter, const QString& suffix,
+    void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
         bool (CurveWindow::*write)(const QString&));
-    QString suggestedExportPath(const QString& ending) const;
+    // Shows a failed export's reason; true when the file was written.
+    bool exported(const QString& path, const QString& error);
     void rememberFolder(const QString& path);
     void saveInputs() const;
     void restoreInputs();
@@ -145,11 +143,7 @@ private:
     // The chosen run's points and analysis.
     PointTable m_table;
     Analysis m_analysis;
-    QString m_sourceName;
-    QString m_path; // the watched file; empty when the points come from elsewhere
-    std::optional<FileIdentity> m_watchedIdentity; // what m_path named when last read
-    // The volume range last fitted to the curve: another range means the user zoomed or dragged.
-    AxisRange m_fittedVolumes;
+    CurveSource m_source;
 
     const ReadingHistory* m_history = nullptr;
     LineState m_line;
@@ -161,31 +155,18 @@ private:
     QHash<int, RecordingNote> m_notes;
     PointExclusion m_exclusion;
 
-    QFileSystemWatcher m_watcher;
-    QTimer m_reloadTimer;
+    FileFollower* m_follower = nullptr;
     MessagePresenter m_presenter;
 
-    QCustomPlot* m_plot = nullptr;
-    std::unique_ptr<RunsOverlay> m_runsOverlay;
-    RunSelector* m_runSelector = nullptr;
+    CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
-    QVBoxLayout* m_granList = nullptr;
-    QVBoxLayout* m_equivalenceList = nullptr;
-    QVBoxLayout* m_halfEquivalenceList = nullptr;
-    QVBoxLayout* m_skippedList = nullptr;
-    QGroupBox* m_skippedBox = nullptr;
-    QLabel* m_concentration = nullptr;
-    QDoubleSpinBox* m_titrant = nullptr;
-    QDoubleSpinBox* m_sample = nullptr;
-    QDoubleSpinBox* m_ratio = nullptr;
-    QLabel* m_status = nullptr;
-    QWidget* m_livePanel = nullptr;
+    ResultsPanel* m_results = nullptr;
+    PointsTable* m_pointsTable = nullptr;
+    PointClicks* m_pointClicks = nullptr;
+    StabilityPanel* m_stabilityPanel = nullptr;
     LiveReadout* m_readout = nullptr;
-    DoubtfulPoints* m_doubtful = nullptr;
+    QLabel* m_status = nullptr;
     QAction* m_undoAction = nullptr;
-    QDoubleSpinBox* m_stabilityWindow = nullptr;
-    QDoubleSpinBox* m_stabilitySpan = nullptr;
-    StabilityStrip* m_strip = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_closeAction = nullptr;
     QList<QAction*> m_exportActions;

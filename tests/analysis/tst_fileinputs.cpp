@@ -28,6 +28,7 @@ private Q_SLOTS:
         first.titrantMolPerL = 0.1;
         first.sampleMl = 25.0;
         first.excludedRows = { 3, 17 };
+        first.excludedRowsOfOtherRuns = { { 2, { 1, 4 } } };
         const QString a = m_dir.filePath(QStringLiteral("class-a/data.txt"));
         const QString b = m_dir.filePath(QStringLiteral("class-b/data.txt"));
         saveFileInputs(*m_settings, a, first);
@@ -75,6 +76,11 @@ private Q_SLOTS:
         m_settings->setValue(QStringLiteral("excludedRows"),
             QStringList { QStringLiteral("9"), QStringLiteral("x"), QStringLiteral("-1"),
                 QStringLiteral("2"), QStringLiteral("9") });
+        m_settings->setValue(QStringLiteral("excludedRowsOfOtherRuns/0"), QStringLiteral("4"));
+        m_settings->setValue(QStringLiteral("excludedRowsOfOtherRuns/x"), QStringLiteral("4"));
+        m_settings->setValue(QStringLiteral("excludedRowsOfOtherRuns/3"), QStringLiteral("y"));
+        m_settings->setValue(QStringLiteral("excludedRowsOfOtherRuns/2"),
+            QStringList { QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("z") });
         m_settings->endGroup();
 
         const FileInputs inputs = loadFileInputs(*m_settings, path);
@@ -82,6 +88,28 @@ private Q_SLOTS:
         QVERIFY(!inputs.sampleMl);
         QVERIFY(!inputs.ratio);
         QCOMPARE(inputs.excludedRows, (QList<int> { 2, 9 }));
+        QCOMPARE(inputs.excludedRowsOfOtherRuns, (QMap<int, QList<int>> { { 2, { 7 } } }));
+    }
+
+    // Of a file with several runs, each run keeps its own rows; a run whose rows were all taken
+    // back in leaves nothing behind.
+    void rowsOfEachRun()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("runs.csv"));
+        FileInputs inputs;
+        inputs.sampleName = QStringLiteral("Triplicate");
+        setExcludedRowsByRun(inputs, { { 0, { 5 } }, { 1, {} }, { 2, { 3, 8 } } });
+        QCOMPARE(inputs.excludedRows, (QList<int> { 5 }));
+        QCOMPARE(inputs.excludedRowsOfOtherRuns, (QMap<int, QList<int>> { { 2, { 3, 8 } } }));
+        saveFileInputs(*m_settings, path, inputs);
+        QCOMPARE(excludedRowsByRun(loadFileInputs(*m_settings, path)),
+            (QMap<int, QList<int>> { { 0, { 5 } }, { 2, { 3, 8 } } }));
+
+        setExcludedRowsByRun(inputs, { { 1, { 2 } } });
+        saveFileInputs(*m_settings, path, inputs);
+        const FileInputs reread = loadFileInputs(*m_settings, path);
+        QCOMPARE(reread, inputs);
+        QCOMPARE(excludedRowsByRun(reread), (QMap<int, QList<int>> { { 1, { 2 } } }));
     }
 
     void emptyInputsLeaveNothingBehind()

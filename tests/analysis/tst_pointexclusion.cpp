@@ -1,21 +1,48 @@
 // SPDX-License-Identifier: MIT
+#include "fileinputs.h"
 #include "pointexclusion.h"
+#include "storedexclusion.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// One step of a session: the user leaves a row out ('-'), takes it in ('+'), toggles it ('~'),
-// or undoes the last change ('u', row unused).
+// One step of a session: the user leaves a row of a run out ('-'), takes it in ('+'), toggles it
+// ('~'), or undoes the last change ('u', row and run unused).
 struct Step
 {
     char action = '-';
     int row = 0;
+    int run = 0;
 };
+
+void apply(PointExclusion& exclusion, const QList<Step>& steps)
+{
+    for (const Step& step : steps) {
+        switch (step.action) {
+        case '-':
+            exclusion.setExcluded(step.row, true, step.run);
+            break;
+        case '+':
+            exclusion.setExcluded(step.row, false, step.run);
+            break;
+        case '~':
+            exclusion.toggle(step.row, step.run);
+            break;
+        default:
+            exclusion.undo();
+        }
+    }
+}
+
+using RowsByRun = QMap<int, QList<int>>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(LeftOutPoint)
 
 class TestPointExclusion : public QObject
 {
@@ -26,6 +53,12 @@ private Q_SLOTS:
     void session();
     void usedPoints_data();
     void usedPoints();
+    void runs_data();
+    void runs();
+    void leftOutPoints_data();
+    void leftOutPoints();
+    void storedWithTheFile_data();
+    void storedWithTheFile();
 };
 
 void TestPointExclusion::session_data()
@@ -67,21 +100,7 @@ void TestPointExclusion::session()
 
     PointExclusion exclusion;
     exclusion.setLeftOutByDefault(QSet<int>(defaults.cbegin(), defaults.cend()));
-    for (const Step& step : std::as_const(steps)) {
-        switch (step.action) {
-        case '-':
-            exclusion.setExcluded(step.row, true);
-            break;
-        case '+':
-            exclusion.setExcluded(step.row, false);
-            break;
-        case '~':
-            exclusion.toggle(step.row);
-            break;
-        default:
-            exclusion.undo();
-        }
-    }
+    apply(exclusion, steps);
     QCOMPARE(exclusion.excludedRows({ 1, 2, 3, 4, 5, 6 }), excluded);
     QCOMPARE(exclusion.canUndo(), canUndo);
     QCOMPARE(exclusion.undo(), canUndo);
@@ -125,6 +144,156 @@ void TestPointExclusion::usedPoints()
     for (const int row : std::as_const(excluded))
         exclusion.setExcluded(row, true);
     QCOMPARE(::usedPoints({ { 0, 3 }, { 1, 4 }, { 2, 5 } }, rows, exclusion), used);
+}
+
+// The runs of a file side by side: a choice in one leaves the others alone, undo takes back the
+// last change whichever its run, and the user's choices come back as they were stored.
+void TestPointExclusion::runs_data()
+{
+    QTest::addColumn<QList<int>>("defaults");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<RowsByRun>("excluded"); // of rows 1 … 6 in runs 0 … 2
+    QTest::addColumn<RowsByRun>("chosen");
+
+    QTest::newRow("one run's choice") << QList<int> {} << QList<Step> { { '-', 3, 1 } }
+                                      << RowsByRun { { 1, { 3 } } } << RowsByRun { { 1, { 3 } } };
+    QTest::newRow("the same row in two runs")
+        << QList<int> {} << QList<Step> { { '-', 4, 0 }, { '-', 4, 2 }, { '+', 4, 0 } }
+        << RowsByRun { { 2, { 4 } } } << RowsByRun { { 2, { 4 } } };
+    QTest::newRow("undo in the order of the changes, across runs")
+        << QList<int> {} << QList<Step> { { '-', 1, 0 }, { '-', 2, 1 }, { '-', 5, 0 }, { 'u' } }
+        << RowsByRun { { 0, { 1 } }, { 1, { 2 } } } << RowsByRun { { 0, { 1 } }, { 1, { 2 } } };
+    QTest::newRow("defaults are the first run's, not chosen")
+        << QList<int> { 2 } << QList<Step> { { '-', 6, 0 } } << RowsByRun { { 0, { 2, 6 } } }
+        << RowsByRun { { 0, { 6 } } };
+    QTest::newRow("chosen in increasing order")
+        << QList<int> {} << QList<Step> { { '-', 5, 1 }, { '-', 1, 1 }, { '-', 3, 1 } }
+        << RowsByRun { { 1, { 1, 3, 5 } } } << RowsByRun { { 1, { 1, 3, 5 } } };
+    QTest::newRow("a default taken in is no exclusion")
+        << QList<int> { 2 } << QList<Step> { { '+', 2, 0 } } << RowsByRun {} << RowsByRun {};
+}
+
+void TestPointExclusion::runs()
+{
+    QFETCH(QList<int>, defaults);
+    QFETCH(QList<Step>, steps);
+    QFETCH(RowsByRun, excluded);
+    QFETCH(RowsByRun, chosen);
+
+    PointExclusion exclusion;
+    exclusion.setLeftOutByDefault(QSet<int>(defaults.cbegin(), defaults.cend()));
+    apply(exclusion, steps);
+    const QList<int> rows { 1, 2, 3, 4, 5, 6 };
+    for (int run = 0; run < 3; ++run)
+        QCOMPARE(exclusion.excludedRows(rows, run), excluded.value(run));
+    QCOMPARE(exclusion.chosenExclusions(), chosen);
+
+    // Restored, as when a file is opened again: the same points left out, nothing to undo.
+    PointExclusion restored;
+    restored.setExcluded(6, true, 2); // an earlier file's choice, forgotten
+    restored.restoreChosenExclusions(chosen);
+    QCOMPARE(restored.chosenExclusions(), chosen);
+    QVERIFY(!restored.canUndo());
+}
+
+void TestPointExclusion::leftOutPoints_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("excluded");
+    QTest::addColumn<QList<LeftOutPoint>>("leftOut");
+    QTest::addColumn<QString>("describedAs");
+
+    QTest::newRow("numbered in order")
+        << 4 << QList<int> {} << QList<int> { 2, 4 }
+        << QList<LeftOutPoint> { { 1, 2, "left out" }, { 3, 4, "left out" } }
+        << "row 2: left out|row 4: left out";
+    QTest::newRow("by table row, with the row's reason")
+        << 3 << QList<int> { 2, 5, 6 } << QList<int> { 5, 6 }
+        << QList<LeftOutPoint> { { 1, 5, "recorded 8 s after the last reading" },
+               { 2, 6, "left out" } }
+        << "row 5: recorded 8 s after the last reading|row 6: left out";
+    QTest::newRow("a row beyond the points")
+        << 2 << QList<int> {} << QList<int> { 3 } << QList<LeftOutPoint> {} << QString();
+}
+
+void TestPointExclusion::leftOutPoints()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, excluded);
+    QFETCH(QList<LeftOutPoint>, leftOut);
+    QFETCH(QString, describedAs);
+
+    PointExclusion exclusion;
+    for (const int row : std::as_const(excluded))
+        exclusion.setExcluded(row, true, 1);
+    const QHash<int, QString> reasons { { 5,
+        QStringLiteral("recorded 8 s after the last reading") } };
+    QCOMPARE(::leftOutPoints(count, rows, exclusion, 1, reasons), leftOut);
+    // The same rows of another run are used.
+    QVERIFY(::leftOutPoints(count, rows, exclusion, 0, reasons).isEmpty());
+    QStringList lines;
+    for (const LeftOutPoint& point : std::as_const(leftOut))
+        lines.append(point.describe());
+    QCOMPARE(lines.join(QLatin1Char('|')), describedAs);
+}
+
+void TestPointExclusion::storedWithTheFile_data()
+{
+    QTest::addColumn<QString>("sampleName"); // stored before, by the sample's fields
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<RowsByRun>("stored");
+
+    QTest::newRow("beside the sample's name")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '-', 2, 1 } }
+        << RowsByRun { { 0, { 4 } }, { 1, { 2 } } };
+    QTest::newRow("undone before it was stored")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '-', 9 }, { 'u' } }
+        << RowsByRun { { 0, { 4 } } };
+    QTest::newRow("all taken back in")
+        << QStringLiteral("Vinegar") << QList<Step> { { '-', 4 }, { '+', 4 } } << RowsByRun {};
+    QTest::newRow("nothing else stored")
+        << QString() << QList<Step> { { '~', 3, 2 } } << RowsByRun { { 2, { 3 } } };
+    QTest::newRow("nothing at all") << QString() << QList<Step> {} << RowsByRun {};
+}
+
+void TestPointExclusion::storedWithTheFile()
+{
+    QFETCH(QString, sampleName);
+    QFETCH(QList<Step>, steps);
+    QFETCH(RowsByRun, stored);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString path = dir.filePath(QStringLiteral("class-a/data.txt"));
+    FileInputs inputs;
+    inputs.sampleName = sampleName;
+    inputs.excludedRows = { 7 }; // stored earlier, then replaced by the window's choices
+    saveFileInputs(settings, path, inputs);
+
+    PointExclusion exclusion;
+    restoreExclusion(settings, path, exclusion);
+    QCOMPARE(exclusion.chosenExclusions(), (RowsByRun { { 0, { 7 } } }));
+    exclusion.setExcluded(7, false);
+    apply(exclusion, steps);
+    storeExclusion(settings, path, exclusion);
+    settings.sync();
+
+    QSettings reread(settings.fileName(), QSettings::IniFormat);
+    QCOMPARE(loadFileInputs(reread, path).sampleName, sampleName);
+    PointExclusion reopened;
+    reopened.setExcluded(1, true); // the last file's choice
+    restoreExclusion(reread, path, reopened);
+    QCOMPARE(reopened.chosenExclusions(), stored);
+    QVERIFY(!reopened.canUndo());
+    // Another folder's file of the same name has its own.
+    restoreExclusion(reread, dir.filePath(QStringLiteral("class-b/data.txt")), reopened);
+    QCOMPARE(reopened.chosenExclusions(), RowsByRun {});
+    // Nothing left to keep leaves nothing behind.
+    reread.beginGroup(QStringLiteral("files"));
+    QCOMPARE(reread.childGroups().isEmpty(), sampleName.isEmpty() && stored.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPointExclusion)

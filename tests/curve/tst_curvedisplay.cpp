@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "curvedisplay.h"
+#include "curvesource.h"
+
+#include <QDir>
 
 #include <QTest>
 
 #include <limits>
 
 Q_DECLARE_METATYPE(AxisRange)
+Q_DECLARE_METATYPE(CurveSource)
+Q_DECLARE_METATYPE(ExportKind)
 
 using Lines = QList<QList<QPointF>>;
 
@@ -41,6 +46,10 @@ private Q_SLOTS:
     void homeShortened();
     void strip_data();
     void strip();
+    void zoomKept_data();
+    void zoomKept();
+    void exportNames_data();
+    void exportNames();
 };
 
 void TestCurveDisplay::ranges_data()
@@ -227,6 +236,67 @@ void TestCurveDisplay::strip()
     QCOMPARE(picture.recordings, marks);
     QVERIFY2(qAbs(picture.ph.lower - ph.lower) < 1e-9 && qAbs(picture.ph.upper - ph.upper) < 1e-9,
         rangeText(picture.ph).constData());
+}
+
+void TestCurveDisplay::zoomKept_data()
+{
+    QTest::addColumn<CurveSource>("shown");
+    QTest::addColumn<bool>("shownHadPoints");
+    QTest::addColumn<CurveSource>("next");
+    QTest::addColumn<AxisRange>("current");
+    QTest::addColumn<bool>("kept");
+    const CurveSource monday = fileSource(QStringLiteral("/lab/monday/data.txt"));
+    const CurveSource tuesday = fileSource(QStringLiteral("/lab/tuesday/data.txt"));
+    const AxisRange fitted { -1, 51 };
+    const AxisRange zoomed { 20, 30 };
+    QTest::newRow("same file, zoomed") << monday << true << monday << zoomed << true;
+    QTest::newRow("same file, not zoomed") << monday << true << monday << fitted << false;
+    QTest::newRow("same file by another spelling")
+        << monday << true << fileSource(QStringLiteral("/lab/tuesday/../monday/./data.txt"))
+        << zoomed << true;
+    QTest::newRow("same name, other folder") << monday << true << tuesday << zoomed << false;
+    QTest::newRow("a table named like the file")
+        << monday << true << namedSource(QStringLiteral("data.txt")) << zoomed << false;
+    QTest::newRow("same table") << namedSource(QStringLiteral("live")) << true
+                                << namedSource(QStringLiteral("live")) << zoomed << true;
+    QTest::newRow("nothing shown before") << CurveSource {} << false << monday << zoomed << false;
+    QTest::newRow("no points before") << monday << false << monday << zoomed << false;
+}
+
+void TestCurveDisplay::zoomKept()
+{
+    QFETCH(CurveSource, shown);
+    QFETCH(bool, shownHadPoints);
+    QFETCH(CurveSource, next);
+    QFETCH(AxisRange, current);
+    QFETCH(bool, kept);
+    QCOMPARE(keepsZoom(shown, shownHadPoints, next, AxisRange { -1, 51 }, current), kept);
+}
+
+void TestCurveDisplay::exportNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<ExportKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("png") << "data.txt" << ExportKind::PlotPng << "data-curve.png";
+    QTest::newRow("pdf") << "data.txt" << ExportKind::PlotPdf << "data-curve.pdf";
+    // Never the shown file's own name, even for a file that is already a CSV.
+    QTest::newRow("csv of a csv") << "run.csv" << ExportKind::PointsCsv << "run-points.csv";
+    QTest::newRow("two dots") << "vinegar.run2.csv" << ExportKind::PlotPng
+                              << "vinegar.run2-curve.png";
+    QTest::newRow("no extension") << "titration" << ExportKind::PointsCsv << "titration-points.csv";
+    QTest::newRow("no name") << "" << ExportKind::PlotPdf << "titration-curve.pdf";
+    QTest::newRow("a folder in the name")
+        << "../secret/x.csv" << ExportKind::PlotPng << "x-curve.png";
+}
+
+void TestCurveDisplay::exportNames()
+{
+    QFETCH(QString, source);
+    QFETCH(ExportKind, kind);
+    QFETCH(QString, name);
+    QCOMPARE(suggestedExportPath(source, kind, QStringLiteral("/home/ana/lab")),
+        QStringLiteral("/home/ana/lab/") + name);
 }
 
 QTEST_APPLESS_MAIN(TestCurveDisplay)

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void indicatorSaysWhenReadingsStop();
     void liveModeStripAndMenu();
     void liveUpdatesKeepLabelsAndZoom();
+    void zoomKeptForTheSameFileOnly();
     void liveUpdateOf1000Points();
 
 private:
@@ -589,6 +590,27 @@ void TestCurveWindow::liveUpdatesKeepLabelsAndZoom()
         QStringLiteral("live"));
     QCOMPARE(w.lines("equivalencePoints").size(), 1);
     QCOMPARE(w.lines("halfEquivalencePoints"), QStringList { QStringLiteral("None") });
+}
+
+// The zoom belongs to a file, not to its name: a reload keeps it, another folder's "data.txt"
+// shows its whole curve.
+void TestCurveWindow::zoomKeptForTheSameFileOnly()
+{
+    Window w;
+    const QString first = m_dir->filePath(QStringLiteral("monday/data.txt"));
+    const QString second = m_dir->filePath(QStringLiteral("tuesday/data.txt"));
+    QVERIFY(QDir().mkpath(QFileInfo(first).path()) && QDir().mkpath(QFileInfo(second).path()));
+    QVERIFY(writeFile(first, csv(kStrongAcid)));
+    QVERIFY(writeFile(second, csv(kStrongAcid)));
+    QVERIFY(w.window.openFile(first));
+    QCPAxis* volume = w.plot()->xAxis;
+    const QCPRange all = volume->range();
+
+    volume->setRange(20, 30);
+    QVERIFY(w.window.openFile(first)); // opened again: the same file
+    QCOMPARE(volume->range(), QCPRange(20, 30));
+    QVERIFY(w.window.openFile(second));
+    QCOMPARE(volume->range(), all);
 }
 
 // Not a test of speed: prints the time of one live update (analysis, results and the queued

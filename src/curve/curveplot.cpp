@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+#include "curveplot.h"
+
+#include "plotpoints.h"
+#include "runsdisplay.h"
+#include "runsoverlay.h"
+
+namespace {
+
+// The plot's graphs, in the order they are added.
+constexpr int kPhGraph = 0;
+constexpr int kDerivativeGraph = 1;
+constexpr int kHalfEquivalenceGraph = 2;
+constexpr int kLeftOutGraph = 3;
+constexpr int kDriftingGraph = 4;
+
+// The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
+const QColor kDerivativeColour(255, 127, 14);
+const QColor kEquivalenceColour(214, 39, 40);
+const QColor kHalfEquivalenceColour(44, 160, 44);
+// Doubtful points: hollow in a warning red when left out, ringed in amber when recorded while
+// the reading drifted.
+const QColor kLeftOutColour(192, 0, 0);
+const QColor kDriftingColour(230, 159, 0);
+
+void setRange(QCPAxis* axis, const AxisRange& range)
+{
+    axis->setRange(range.lower, range.upper);
+}
+
+// A graph of marks shows in the legend only while it has points.
+void showInLegend(QCPGraph* graph, bool shown)
+{
+    graph->removeFromLegend();
+    if (shown)
+        graph->addToLegend();
+}
+
+} // namespace
+
+CurvePlot::CurvePlot(QWidget* parent)
+    : QCustomPlot(parent)
+{
+    setObjectName(QStringLiteral("plot"));
+    // Small enough that the live window fits above the logger's controls on a 1024 x 768 screen.
+    setMinimumSize(400, 260);
+    setLocale(QLocale::c()); // "." decimals, as in the results
+    // Lines as polylines rather than one path: several times faster for a curve of many points.
+    setPlottingHint(QCP::phFastPolylines, true);
+    xAxis->setLabel(QStringLiteral("Volume (mL)"));
+    yAxis->setLabel(QStringLiteral("pH"));
+    yAxis2->setLabel(QStringLiteral("dpH/dV"));
+    yAxis2->setVisible(true);
+    yAxis2->setTickLabels(true);
+    yAxis2->setTickLabelColor(kDerivativeColour.darker(130));
+    yAxis2->setLabelColor(kDerivativeColour.darker(130));
+    auto phTicks = QSharedPointer<QCPAxisTickerFixed>::create();
+    phTicks->setTickStep(2); // whole pH units, wider steps for an unusually wide range
+    phTicks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    yAxis->setTicker(phTicks);
+    setRange(xAxis, volumeRange({}));
+    setRange(yAxis, phRange({}));
+    setRange(yAxis2, derivativeRange({}));
+
+    QCPGraph* ph = addGraph(xAxis, yAxis);
+    ph->setName(QStringLiteral("pH"));
+    ph->setPen(QPen(runColour(0), 2)); // the colour of the chosen run when there are several
+
+    QCPGraph* derivative = addGraph(xAxis, yAxis2);
+    derivative->setName(QStringLiteral("dpH/dV"));
+    // A thin line: the meter's noise makes the derivative zigzag at every point, and a wide
+    // antialiased zigzag costs tens of milliseconds a drawing at 1 000 points.
+    derivative->setPen(QPen(kDerivativeColour, 1));
+    // Behind the pH curve, which its peak crosses.
+    addLayer(QStringLiteral("derivative"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    derivative->setLayer(QStringLiteral("derivative"));
+
+    QCPGraph* half = addGraph(xAxis, yAxis);
+    half->setName(QStringLiteral("Half-equivalence"));
+    half->setLineStyle(QCPGraph::lsNone);
+    half->setScatterStyle(QCPScatterStyle(
+        QCPScatterStyle::ssDiamond, kHalfEquivalenceColour, kHalfEquivalenceColour, 11));
+
+    QCPGraph* leftOut = addGraph(xAxis, yAxis);
+    leftOut->setName(QStringLiteral("Left out"));
+    leftOut->setLineStyle(QCPGraph::lsNone);
+    leftOut->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kLeftOutColour, 2), Qt::white, 9));
+
+    QCPGraph* drifting = addGraph(xAxis, yAxis);
+    drifting->setName(QStringLiteral("Recorded while drifting"));
+    drifting->setLineStyle(QCPGraph::lsNone);
+    drifting->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kDriftingColour, 2), Qt::NoBrush, 13));
+
+    m_runsOverlay = std::make_unique<RunsOverlay>(this, ph);
+
+    legend->setVisible(true);
+    legend->setBrush(QColor(255, 255, 255, 220));
+    // Zoom and drag along the volume only, e.g. into the jump.
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    // A double click shows the whole curve again after zooming.
+    connect(this, &QCustomPlot::mouseDoubleClick, this, [this] {
+        setRange(xAxis, m_fittedVolumes);
+        replot(QCustomPlot::rpQueuedReplot);
+    });
+}
+
+CurvePlot::~CurvePlot() = default;
+
+AxisRange CurvePlot::shownVolumes() const
+{
+    return { xAxis->range().lower, xAxis->range().upper };
+}
+
+void CurvePlot::showRuns(
+    const QList<Run>& runs, const QList<Analysis>& analyses, qsizetype chosen, bool keepZoom)
+{
+    const PointTable& table = runs.at(chosen).table;
+    const Analysis& analysis = analyses.at(chosen);
+    m_runsOverlay->show(runs, analyses, chosen);
+    QCPGraph* ph = graph(kPhGraph);
+    const QColor colour = m_runsOverlay->chosenColour();
+    ph->setScatterStyle(marksEachPoint(analysis.curve.size())
+            ? QCPScatterStyle(QCPScatterStyle::ssCircle, colour, Qt::white, 5)
+            : QCPScatterStyle(QCPScatterStyle::ssNone));
+    setGraphPoints(ph, analysis.curve);
+    setGraphPoints(graph(kDerivativeGraph), analysis.firstDerivative);
+    QList<Point> half;
+    for (const CurveMark& mark : analysis.halfEquivalence)
+        half.append({ mark.volume, mark.ph });
+    setGraphPoints(graph(kHalfEquivalenceGraph), half);
+    showInLegend(graph(kHalfEquivalenceGraph), !half.isEmpty());
+    showMarks(analysis, table);
+
+    // Every recorded point of every run on the same axes, those left out of the analysis too.
+    QList<Point> shown;
+    for (const Run& run : runs)
+        shown += run.table.points;
+    m_fittedVolumes = volumeRange(shown);
+    if (!keepZoom)
+        setRange(xAxis, m_fittedVolumes);
+    setRange(yAxis, phRange(shown));
+    setRange(yAxis2, derivativeRange(analysis.firstDerivative));
+    axisRect()->insetLayout()->setInsetAlignment(0,
+        Qt::AlignTop
+            | (legendCorner(analysis.direction) == LegendCorner::TopLeft ? Qt::AlignLeft
+                                                                         : Qt::AlignRight));
+    xAxis->setLabel(QStringLiteral("Volume (%1)").arg(table.volumeUnit.text));
+    // Drawn once from the event loop, however many changes come before it (the plot's own
+    // first drawing included).
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CurvePlot::markPoints(const QList<Point>& leftOut, const QList<Point>& drifting)
+{
+    for (const auto& [index, points] :
+        { std::pair { kLeftOutGraph, leftOut }, std::pair { kDriftingGraph, drifting } }) {
+        setGraphPoints(graph(index), points);
+        showInLegend(graph(index), !points.isEmpty());
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+// The equivalence points' lines with their volumes, and "½" beside each half-equivalence point.
+void CurvePlot::showMarks(const Analysis& analysis, const PointTable& table)
+{
+    clearItems();
+    for (const CurveMark& mark : analysis.equivalencePoints) {
+        auto* line = new QCPItemStraightLine(this);
+        line->point1->setCoords(mark.volume, 0);
+        line->point2->setCoords(mark.volume, 1);
+        line->setPen(QPen(kEquivalenceColour, 1.5, Qt::DashLine));
+
+        // The volume at the top of the line, whatever the pH axis shows.
+        auto* label = new QCPItemText(this);
+        label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(mark.volume, 0);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setPadding(QMargins(4, 3, 4, 3));
+        label->setText(volumeText(mark.volume, table.volumeDecimals, table.volumeUnit));
+        label->setColor(kEquivalenceColour.darker(120));
+        label->setBrush(QColor(255, 255, 255, 200));
+    }
+    for (const CurveMark& mark : analysis.halfEquivalence) {
+        auto* label = new QCPItemText(this);
+        label->position->setCoords(mark.volume, mark.ph);
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        label->setPadding(QMargins(0, 0, 6, 6));
+        label->setText(QStringLiteral("½"));
+        label->setColor(kHalfEquivalenceColour.darker(140));
+    }
+}
