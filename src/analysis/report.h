@@ -65,12 +65,3 @@ QByteArray reportJsonError(const QString& file, const QString& error);
 // the file back as the same points.
 QByteArray pointsCsv(
     const PointTable& table, const QList<int>& rows = {}, const QList<int>& excludedRows = {});
-
-// The points without recorded decimals, each number in its shortest form.
-inline QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit)
-{
-    PointTable table;
-    table.points = points;
-    table.volumeUnit = unit;
-    return pointsCsv(table);
-}
