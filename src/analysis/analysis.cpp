@@ -31,7 +31,8 @@
 //     at 20 mL rises by about 0.02 pH for 1 %, and a flat reading beside a noisy part of that
 //     drift makes it look at most a few times steeper.
 // Each jump is located where the second derivative changes sign beside its top, interpolated
-// linearly between the two second-derivative points around the top segment.
+// linearly between the two second-derivative points around the top segment, and never outside
+// the steep part.
 namespace {
 
 constexpr int kMinPoints = 4;
@@ -306,7 +307,15 @@ Analysis analyse(
         const Point& after = result.secondDerivative[qsizetype(top)];
         const double up = sign * before.ph;
         const double down = sign * after.ph;
-        const double volume = before.volume + up / (up - down) * (after.volume - before.volume);
+        double volume = before.volume + up / (up - down) * (after.volume - before.volume);
+        // The pH makes its jump within the steep part. Steps of very different widths around
+        // the top (a fine step across the jump between coarse flat ones) put the second
+        // derivative's points far apart, and their line may cross zero outside it: the middle
+        // of the top step then.
+        const double steepFrom = sampled[qsizetype(steep->first)].volume;
+        const double steepTo = sampled[qsizetype(steep->last) + 1].volume;
+        if (!(volume >= steepFrom && volume <= steepTo))
+            volume = middle;
         result.equivalencePoints.append({ volume, phAt(curve, volume) });
         jumps.append({ sampled[qsizetype(steep->last) + 1].volume, stepWidth(sampled, top) });
     }

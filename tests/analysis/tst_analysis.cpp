@@ -293,6 +293,17 @@ void TestAnalysis::oneJumpFromFewSteps_data()
                 << equivalenceVolumes(strongBase()).constFirst() << 1.0;
         }
 
+        // Coarse steps up to the jump, one fine step across it and coarse ones after: the
+        // second derivative's points lie far apart on either side of the top step.
+        for (const Titration& titration : { strongAcid(), strongBase() }) {
+            const double at = equivalenceVolumes(titration).constFirst();
+            QTest::newRow(titration.name + QByteArray(", one fine step across the jump") + s)
+                << recordAt(titration,
+                       { 0, 10, 20, at - 1, at - 0.1, at + 0.1, at + 5, at + 15, at + 25 }, 0.01,
+                       seed)
+                << at << 0.2;
+        }
+
         // A slow drift between two flat readings, then the jump in four steps, on a meter with
         // ±0.02 pH of noise.
         const Titration acid = concentratedAcid();
