@@ -63,6 +63,10 @@ QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
 
 // The points as CSV: header "volume_mL,pH" (the unit's text after "volume_"), then one "volume,pH"
-// line per point in the given order, "." decimals, each number in the shortest form that reads back
-// to the same value.
-QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit = {});
+// line per point in recorded order, "." decimals, each number as formatRecorded writes it with the
+// decimals recorded for it (the shortest form where the table has none). When the row of some
+// point (rowOfPoint(rows, index)) is among excludedRows, a third column "excluded" holds "yes" for
+// each such point and nothing for the others; a column without numbers, so that the program reads
+// the file back as the same points.
+QByteArray pointsCsv(
+    const PointTable& table, const QList<int>& rows = {}, const QList<int>& excludedRows = {});

@@ -6,6 +6,7 @@
 #include "filefollower.h"
 #include "granplotview.h"
 #include "livereadout.h"
+#include "plotcaption.h"
 #include "pointclicks.h"
 #include "pointsfile.h"
 #include "pointstable.h"
@@ -523,7 +524,15 @@ bool CurveWindow::exported(const QString& path, const QString& error)
 
 bool CurveWindow::exportPng(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePlotPng(*m_plot, path));
+    if (m_table.points.isEmpty())
+        return false;
+    // Beside added files each run's name tells its file.
+    const bool named = m_runsTable->runSet().hasAddedRuns();
+    const QStringList caption = plotCaption(named ? QString() : m_source.name,
+        m_runs.at(m_results->currentRun()).name, m_table, m_analysis,
+        analyteConcentration(m_analysis, concentrationInput(), m_table.volumeUnit),
+        leftOutRows(leftOutPoints()));
+    return exported(path, writePlotPng(*m_plot, path, caption));
 }
 
 bool CurveWindow::exportPdf(const QString& path)
@@ -533,7 +542,8 @@ bool CurveWindow::exportPdf(const QString& path)
 
 bool CurveWindow::exportCsv(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePointsCsv(m_table, path));
+    return !m_table.points.isEmpty()
+        && exported(path, writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints())));
 }
 
 void CurveWindow::chooseFileToOpen()
