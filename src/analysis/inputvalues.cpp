@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "inputvalues.h"
 
+#include "report.h"
+
 std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs)
 {
     if (!inputs.titrantMolPerL || !inputs.sampleMl)
         return std::nullopt;
     return ConcentrationInput { *inputs.titrantMolPerL, *inputs.sampleMl,
         inputs.ratio.value_or(1) };
+}
+
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const FileInputs& inputs, const VolumeUnit& unit)
+{
+    const std::optional<ConcentrationInput> input = concentrationInput(inputs);
+    return input ? analyteConcentration(analysis, *input, unit) : std::nullopt;
 }
 
 FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)

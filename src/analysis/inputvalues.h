@@ -14,6 +14,11 @@ class QSettings;
 // given; an absent ratio is 1.
 std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs);
 
+// The analyte's concentration from an analysis of volumes in `unit` with the inputs; none while
+// the titrant or the sample's volume is missing.
+std::optional<double> analyteConcentration(
+    const Analysis& analysis, const FileInputs& inputs, const VolumeUnit& unit);
+
 // What the concentration reads while its inputs are missing.
 inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and sample volume";
 

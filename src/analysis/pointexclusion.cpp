@@ -109,3 +109,12 @@ QList<LeftOutPoint> leftOutPoints(qsizetype count, const QList<int>& rows,
     }
     return out;
 }
+
+QList<int> leftOutRows(const QList<LeftOutPoint>& points)
+{
+    QList<int> rows;
+    rows.reserve(points.size());
+    for (const LeftOutPoint& point : points)
+        rows.append(point.row);
+    return rows;
+}

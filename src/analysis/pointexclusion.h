@@ -83,3 +83,6 @@ struct LeftOutPoint
 // reason given for its row or else "left out".
 QList<LeftOutPoint> leftOutPoints(qsizetype count, const QList<int>& rows,
     const PointExclusion& exclusion, int run = 0, const QHash<int, QString>& reasons = {});
+
+// The rows of those points, in their order.
+QList<int> leftOutRows(const QList<LeftOutPoint>& points);

@@ -53,6 +53,20 @@ QString SkippedRow::describe() const
     return QStringLiteral("row ") + QString::number(row) + QStringLiteral(": ") + reason;
 }
 
+void PointTable::addRecorded(const CellNumber& volume, const CellNumber& ph)
+{
+    const auto kept = [](int decimals) { return qint8(qMin(decimals, kMaxPointDecimals)); };
+    points.append(Point { volume.value, ph.value });
+    decimals.append(PointDecimals { kept(volume.decimals), kept(ph.decimals) });
+    volumeDecimals = qMax(volumeDecimals, volume.decimals);
+    phDecimals = qMax(phDecimals, ph.decimals);
+}
+
+PointDecimals PointTable::decimalsOf(qsizetype index) const
+{
+    return index < decimals.size() ? decimals.at(index) : PointDecimals {};
+}
+
 PointTable pointsFromRows(const QList<CellRow>& rows)
 {
     PointTable table;
@@ -60,9 +74,7 @@ PointTable pointsFromRows(const QList<CellRow>& rows)
         const std::optional<CellNumber> volume = parseCellNumber(r.volume);
         const std::optional<CellNumber> ph = parseCellNumber(r.ph);
         if (volume && ph) {
-            table.points.append(Point { volume->value, ph->value });
-            table.volumeDecimals = qMax(table.volumeDecimals, volume->decimals);
-            table.phDecimals = qMax(table.phDecimals, ph->decimals);
+            table.addRecorded(*volume, *ph);
             continue;
         }
         if (trimCell(r.volume).isEmpty() && trimCell(r.ph).isEmpty())

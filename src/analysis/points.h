@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "number.h"
 #include "volumeunit.h"
 
 #include <QList>
@@ -16,6 +17,20 @@ struct Point
 
     friend bool operator==(const Point&, const Point&) = default;
 };
+
+// The decimals that a point's cells were typed with ("5.00" has 2, "5" none), so that the point
+// can be written back as it was recorded; -1 when unknown.
+struct PointDecimals
+{
+    qint8 volume = -1;
+    qint8 ph = -1;
+
+    friend bool operator==(const PointDecimals&, const PointDecimals&) = default;
+};
+Q_DECLARE_TYPEINFO(PointDecimals, Q_PRIMITIVE_TYPE); // appended by plain copies
+
+// The decimals of a cell as kept per point: beyond this many, the further ones are not kept.
+inline constexpr int kMaxPointDecimals = 100;
 
 // A row that holds something but is not a point, with the text that made it so.
 struct SkippedRow
@@ -41,6 +56,14 @@ struct PointTable
     int rowsWithoutVolume = 0;
     // The unit of the volumes, as the volume column's name gives it.
     VolumeUnit volumeUnit {};
+    // The decimals of each point as recorded, in the order of points; empty when the points were
+    // not read from cells (then each number is written in its shortest form).
+    QList<PointDecimals> decimals {};
+
+    // Appends the point of a row's two cells, with its decimals as typed.
+    void addRecorded(const CellNumber& volume, const CellNumber& ph);
+    // The recorded decimals of the point at index; unknown for a table without them.
+    PointDecimals decimalsOf(qsizetype index) const;
 };
 
 // A cell's trimmed text as a message shows it, in single quotes: control characters (which could

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "precision.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,4 +51,21 @@ QString formatPh(double ph, int dataDecimals)
 QString formatConcentration(double molPerL)
 {
     return formatNumber(molPerL, decimalsFor(molPerL, kVolumeFigures));
+}
+
+QString formatRecorded(double value, int decimals)
+{
+    if (value == 0)
+        value = 0; // no "-0"
+    // The shortest digits that read back as the value, then the zeros typed after them: with at
+    // most 15 significant digits typed, this is the text as typed.
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype present = point < 0 ? 0 : text.size() - point - 1;
+    if (decimals > present) {
+        if (point < 0)
+            text += u'.';
+        text += QString(decimals - present, u'0');
+    }
+    return text;
 }

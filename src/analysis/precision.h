@@ -36,5 +36,10 @@ struct VolumeNotation
 // -1 when unknown).
 QString formatPh(double ph, int dataDecimals = -1);
 
+// A number as it was recorded, with the decimals typed after its separator ("5.00" stays "5.00",
+// "5,5" becomes "5.5"): "." as separator, never an exponent, "-0" as "0". With unknown decimals
+// (-1), or fewer than the value needs to read back the same, the shortest such form.
+QString formatRecorded(double value, int decimals);
+
 // A concentration (mol/L) with four significant figures.
 QString formatConcentration(double molPerL);

@@ -2,8 +2,9 @@
 #include "report.h"
 
 #include "filename.h"
+#include "pointexclusion.h"
 
-#include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int kR2Decimals = 4;
+
+} // namespace
 
 QByteArray jsonString(const QString& text)
 {
@@ -42,6 +45,8 @@ QByteArray jsonString(const QString& text)
     }
     return out + '"';
 }
+
+namespace {
 
 QByteArray jsonFile(const QString& file)
 {
@@ -248,12 +253,26 @@ QByteArray reportJsonError(const QString& file, const QString& error)
     return jsonFile(file) + ", \"error\": " + jsonString(error) + '}';
 }
 
-QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit)
+QByteArray pointsCsv(
+    const PointTable& table, const QList<int>& rows, const QList<int>& excludedRows)
 {
-    QByteArray out = "volume_" + unit.text.toUtf8() + ",pH\n";
-    for (const Point& p : points) {
-        out += QByteArray::number(p.volume, 'g', QLocale::FloatingPointShortest) + ','
-            + QByteArray::number(p.ph, 'g', QLocale::FloatingPointShortest) + '\n';
+    const QSet<int> excluded(excludedRows.cbegin(), excludedRows.cend());
+    QList<bool> left;
+    left.reserve(table.points.size());
+    for (qsizetype i = 0; i < table.points.size(); ++i)
+        left.append(excluded.contains(rowOfPoint(rows, i)));
+    const bool withExcluded = left.contains(true);
+
+    QByteArray out = "volume_" + table.volumeUnit.text.toUtf8() + ",pH";
+    out += withExcluded ? ",excluded\n" : "\n";
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        const Point& p = table.points.at(i);
+        const PointDecimals decimals = table.decimalsOf(i);
+        out += formatRecorded(p.volume, decimals.volume).toLatin1() + ','
+            + formatRecorded(p.ph, decimals.ph).toLatin1();
+        if (withExcluded)
+            out += left.at(i) ? ",yes" : ",";
+        out += '\n';
     }
     return out;
 }

@@ -18,6 +18,8 @@ struct ReportOptions
     std::optional<double> sampleMl;
     // Titrant, sample and ratio for the analyte's concentration.
     std::optional<ConcentrationInput> concentration;
+    // After the runs, the statistics of all of them as replicates.
+    bool summary = false;
 };
 
 // The results of one run of a file.
@@ -53,11 +55,18 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
 QString reportText(const QString& file, const RunReport& run);
 QString reportTextError(const QString& file, const QString& error);
 
+// Text as a JSON string: in quotes, with quotes, backslashes and control characters escaped.
+QByteArray jsonString(const QString& text);
+
 // The results of one run as one line of JSON (no line end).
 QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
 
 // The points as CSV: header "volume_mL,pH" (the unit's text after "volume_"), then one "volume,pH"
-// line per point in the given order, "." decimals, each number in the shortest form that reads back
-// to the same value.
-QByteArray pointsCsv(const QList<Point>& points, const VolumeUnit& unit = {});
+// line per point in recorded order, "." decimals, each number as formatRecorded writes it with the
+// decimals recorded for it (the shortest form where the table has none). When the row of some
+// point (rowOfPoint(rows, index)) is among excludedRows, a third column "excluded" holds "yes" for
+// each such point and nothing for the others; a column without numbers, so that the program reads
+// the file back as the same points.
+QByteArray pointsCsv(
+    const PointTable& table, const QList<int>& rows = {}, const QList<int>& excludedRows = {});

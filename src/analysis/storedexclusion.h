@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 class PointExclusion;
@@ -15,3 +17,8 @@ void restoreExclusion(QSettings& settings, const QString& path, PointExclusion& 
 
 // Stores the exclusion's choices for the file, keeping the file's other inputs as stored.
 void storeExclusion(QSettings& settings, const QString& path, const PointExclusion& exclusion);
+
+// The rows left out by run that are stored for the file, and storing them (keeping the file's
+// other inputs).
+QMap<int, QList<int>> storedExclusions(QSettings& settings, const QString& path);
+void storeExclusions(QSettings& settings, const QString& path, const QMap<int, QList<int>>& rows);

@@ -78,9 +78,7 @@ QString RowCollector::problemOf(QByteArrayView volume, QByteArrayView ph) const
 
 void RowCollector::addPoint(int row, const CellNumber& volume, const CellNumber& ph)
 {
-    m_table.points.append(Point { volume.value, ph.value });
-    m_table.volumeDecimals = qMax(m_table.volumeDecimals, volume.decimals);
-    m_table.phDecimals = qMax(m_table.phDecimals, ph.decimals);
+    m_table.addRecorded(volume, ph);
     m_pointRows.append(row);
 }
 

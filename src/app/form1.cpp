@@ -479,7 +479,7 @@ void TForm1::exportPointsCsv()
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    const QByteArray csv = pointsCsv(recordedPoints().points);
+    const QByteArray csv = pointsCsv(recordedPoints());
     const QString error
         = saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
     if (!error.isEmpty())

@@ -4,6 +4,7 @@
 #include "analysis.h"
 #include "number.h"
 #include "pointsfile.h"
+#include "replicates.h"
 #include "report.h"
 
 #include <cerrno>
@@ -85,6 +86,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             report = true;
         } else if (argument == u"--json") {
             command.json = true;
+        } else if (argument == u"--summary") {
+            command.options.summary = true;
         } else if (argument == u"--help" || argument == u"-h") {
             command.mode = CommandLine::Mode::Help;
             return command;
@@ -98,6 +101,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     if (command.json && !report)
         return usageError(QStringLiteral("--json needs --report"));
+    if (command.options.summary && !report)
+        return usageError(QStringLiteral("--summary needs --report"));
     if (pdf) {
         // The numbers given take the place of the file's own, each on its own.
         if (report)
@@ -137,8 +142,8 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: titration-curve [FILE]\n"
-        "       titration-curve --report [--json] [--titrant MOL_PER_L --sample ML [--ratio R]]\n"
-        "                       FILE...\n"
+        "       titration-curve --report [--json] [--summary]\n"
+        "                       [--titrant MOL_PER_L --sample ML [--ratio R]] FILE...\n"
         "       titration-curve --pdf OUT.pdf [--titrant MOL_PER_L] [--sample ML] [--ratio R]\n"
         "                       FILE\n"
         "\n"
@@ -150,6 +155,10 @@ QString usageText()
         "  --report       print the results of each FILE instead of opening a window, one\n"
         "                 result for each titration (run) a file holds\n"
         "  --json         with --report: one JSON object per run, one per line\n"
+        "  --summary      with --report: after the runs, the count, mean, standard deviation\n"
+        "                 and relative standard deviation of their first equivalence volumes\n"
+        "                 (in mL) and concentrations, runs without an equivalence point left\n"
+        "                 out and named\n"
         "  --titrant MOL_PER_L  with --report or --pdf: the titrant's concentration, for\n"
         "                 the analyte's concentration (needs --sample)\n"
         "  --sample ML    with --report or --pdf: the sample's volume; also the volume in\n"
@@ -170,14 +179,26 @@ QString usageText()
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
 {
+    const auto write = [out](const QByteArray& text) {
+        if (std::fwrite(text.constData(), 1, std::size_t(text.size()), out)
+                == std::size_t(text.size())
+            && std::fflush(out) == 0)
+            return true;
+        std::fprintf(
+            stderr, "titration-curve: cannot write the report: %s\n", std::strerror(errno));
+        return false;
+    };
     int status = kExitOk;
     bool first = true;
+    QList<ReplicateRun> replicates;
+    int filesFailed = 0;
     for (const QString& file : files) {
         QByteArray text;
         const auto failed = [&](const QString& message) {
             text = json ? reportJsonError(file, message) + '\n'
                         : reportTextError(file, message).toUtf8();
             status = kExitFileFailed;
+            ++filesFailed;
         };
         try {
             const QList<RunReport> runs = analyseRuns(readPointsFile(file), options);
@@ -186,6 +207,8 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
                 if (!json && !text.isEmpty())
                     text += '\n';
                 text += json ? reportJson(file, run) + '\n' : reportText(file, run).toUtf8();
+                replicates.append(replicateRun(file, run.name, run.analysis, run.table.volumeUnit,
+                    run.table.volumeDecimals, run.concentration));
             }
         } catch (const PointsFileError& error) {
             failed(error.message());
@@ -195,13 +218,16 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         if (!json && !first)
             text.prepend('\n');
         first = false;
-        if (std::fwrite(text.constData(), 1, std::size_t(text.size()), out)
-                != std::size_t(text.size())
-            || std::fflush(out) != 0) {
-            std::fprintf(
-                stderr, "titration-curve: cannot write the report: %s\n", std::strerror(errno));
+        if (!write(text))
             return kExitFileFailed;
-        }
+    }
+    if (options.summary) {
+        ReplicateSummary summary
+            = summariseReplicates(replicates, options.concentration.has_value());
+        summary.filesFailed = filesFailed;
+        if (!write(json ? replicateSummaryJson(summary) + '\n'
+                        : '\n' + replicateSummaryText(summary).toUtf8()))
+            return kExitFileFailed;
     }
     return status;
 }

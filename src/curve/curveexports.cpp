@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curveexports.h"
 
+#include "plotcaption.h"
 #include "report.h"
 #include "savefile.h"
 
@@ -21,10 +22,16 @@ QSize exportSize(const QCustomPlot& plot)
 
 } // namespace
 
-QString writePlotPng(QCustomPlot& plot, const QString& path)
+QString writePlotPng(QCustomPlot& plot, const QString& path, const QStringList& caption)
 {
     const QSize size = exportSize(plot);
-    const QPixmap picture = plot.toPixmap(size.width(), size.height(), kPngScale);
+    QFont font = plot.font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * kPngScale));
+    else
+        font.setPointSizeF(font.pointSizeF() * kPngScale);
+    const QImage picture = withCaption(
+        plot.toPixmap(size.width(), size.height(), kPngScale).toImage(), caption, font);
     return saveFile(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
 }
 
@@ -51,8 +58,9 @@ QString writePlotPdf(QCustomPlot& plot, const QString& path, const QString& titl
     });
 }
 
-QString writePointsCsv(const PointTable& table, const QString& path)
+QString writePointsCsv(const PointTable& table, const QString& path, const QList<int>& rows,
+    const QList<int>& excludedRows)
 {
-    const QByteArray csv = pointsCsv(table.points, table.volumeUnit);
+    const QByteArray csv = pointsCsv(table, rows, excludedRows);
     return saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
 }

@@ -9,6 +9,7 @@
 #include "labreportexport.h"
 #include "livereadout.h"
 #include "papersize.h"
+#include "plotcaption.h"
 #include "pointclicks.h"
 #include "pointsfile.h"
 #include "pointstable.h"
@@ -16,6 +17,7 @@
 #include "report.h"
 #include "resultspanel.h"
 #include "runsdisplay.h"
+#include "runstable.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -66,6 +68,8 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+const QString kTitrationFiles = QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)");
+
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
@@ -85,16 +89,20 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->setContentsMargins(0, 0, 0, 0);
     m_readout = new LiveReadout;
     curveLayout->addWidget(m_readout);
-    // The points below the plot, for a glance at what is used; the plot keeps the room.
+    // Under the plot: the points, for a glance at what is used, and the runs compared while
+    // there are several. The plot keeps the room.
     m_pointsTable = new PointsTable;
     // No room of its own in the window's least size: the table gives way to the plot.
     m_pointsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    auto* plotAndPoints = new QSplitter(Qt::Vertical);
-    plotAndPoints->addWidget(buildViews());
-    plotAndPoints->addWidget(m_pointsTable);
-    plotAndPoints->setStretchFactor(0, 1);
-    plotAndPoints->setCollapsible(0, false);
-    curveLayout->addWidget(plotAndPoints, 1);
+    m_runsTable = new RunsTable;
+    auto* underPlot = new QSplitter(Qt::Vertical);
+    underPlot->addWidget(buildViews());
+    underPlot->addWidget(m_pointsTable);
+    underPlot->addWidget(m_runsTable);
+    underPlot->setStretchFactor(0, 1);
+    underPlot->setCollapsible(0, false);
+    underPlot->setCollapsible(2, false);
+    curveLayout->addWidget(underPlot, 1);
     m_stabilityPanel = new StabilityPanel;
     curveLayout->addWidget(m_stabilityPanel);
     m_results = new ResultsPanel;
@@ -120,12 +128,13 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_pointClicks = new PointClicks(m_plot);
     connect(m_pointClicks, &PointClicks::pointClicked, this, [this](qsizetype index) {
         const int row = rowOfPoint(m_rows, index);
-        setExcluded(row, !m_exclusion.isExcluded(row, m_results->currentRun()));
+        setExcluded(row, !m_exclusion.isExcluded(row, exclusionRun(m_results->currentRun())));
     });
     connect(m_results, &ResultsPanel::concentrationInputChanged, this,
         &CurveWindow::concentrationInputChanged);
     connect(
         m_results, &ResultsPanel::sampleDescriptionChanged, this, &CurveWindow::keepSampleInputs);
+    connect(m_runsTable, &RunsTable::runsChanged, this, &CurveWindow::showRunSet);
     connect(m_stabilityPanel, &StabilityPanel::ruleChanged, this, [this] {
         updateStability();
         saveInputs();
@@ -161,6 +170,9 @@ void CurveWindow::buildMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_openAction = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_addRunAction
+        = file->addAction(QStringLiteral("Add &run…"), this, &CurveWindow::chooseRunsToAdd);
+    m_addRunAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
     m_exportActions = {
         file->addAction(QStringLiteral("Export plot as &PNG…"), this,
@@ -181,7 +193,7 @@ void CurveWindow::buildMenu()
                     QStringLiteral("CSV file (*.csv)"), ExportKind::PointsCsv,
                     &CurveWindow::exportCsv);
             }),
-        file->addAction(QStringLiteral("Export &report as PDF…"), this,
+        file->addAction(QStringLiteral("Export r&eport as PDF…"), this,
             [this] {
                 chooseExportPath(QStringLiteral("Export report as PDF"),
                     QStringLiteral("PDF document (*.pdf)"), ExportKind::ReportPdf,
@@ -215,6 +227,10 @@ bool CurveWindow::openFile(const QString& path)
     }
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
+    m_runsTable->open(source.key, file.runs);
+    // The file's own inputs, before the analysis that takes the sample's volume from them.
+    QSettings store = settings();
+    m_results->setSampleInputs(loadFileInputs(store, source.key));
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
@@ -226,8 +242,12 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     const QList<int>& rows, const QHash<int, RecordingNote>& notes)
 {
     m_follower->stop();
+    m_runsTable->clear();
     m_rows = rows;
     m_notes = notes;
+    // A source without a file starts empty, and keeps what is typed while its points come.
+    if (namedSource(sourceName) != m_source)
+        m_results->setSampleInputs({});
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
     showStatus(pointsSummary(m_runs, sourceName));
 }
@@ -239,11 +259,8 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     if (source != m_source) {
         m_exclusion.clear();
         m_undoAction->setEnabled(false);
-        QSettings store = settings();
-        m_results->setSampleInputs(
-            source.isFile() ? loadFileInputs(store, source.key) : FileInputs {});
         if (source.isFile())
-            restoreExclusion(store, source.key, m_exclusion);
+            restoreExclusionsOfFiles();
     }
     QSet<int> leftOut;
     for (auto note = m_notes.cbegin(); note != m_notes.cend(); ++note) {
@@ -266,6 +283,44 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     updateResults();
 }
 
+bool CurveWindow::addRuns(const QStringList& paths, bool replace)
+{
+    if (isLive())
+        return false; // the curve stays the logger's table
+    QStringList rest = paths;
+    bool all = true;
+    // The first file that opens takes the place of what is shown, as File › Open does.
+    if (replace || m_runsTable->runSet().isEmpty()) {
+        while (!rest.isEmpty() && !openFile(rest.takeFirst()))
+            all = false;
+    }
+    if (m_runsTable->runSet().isEmpty())
+        return false;
+    RunFiles files = readRunFiles(rest);
+    for (const auto& [path, runs] : std::as_const(files.files)) {
+        if (!m_runsTable->add(path, runs))
+            files.failures.append(QFileInfo(path).fileName() + QStringLiteral(": shown already"));
+        rememberFolder(path);
+    }
+    // The points left out of the added files' runs, as stored with each file.
+    restoreExclusionsOfFiles();
+    showRunSet();
+    if (!files.failures.isEmpty())
+        showFailure(
+            QStringLiteral("Could not add:\n") + files.failures.join(u'\n'), Failure::Interrupting);
+    return all && files.failures.isEmpty();
+}
+
+void CurveWindow::showRunSet()
+{
+    if (m_runsTable->runSet().openedPath().isEmpty())
+        m_follower->stop(); // the runs of the file opened were removed
+    showRuns(m_runsTable->shownRuns(), m_runsTable->source());
+    const qsizetype files = m_runsTable->runSet().shownFiles();
+    showStatus(
+        pointsSummary(m_runs, files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
+}
+
 void CurveWindow::reanalyse()
 {
     analyseRuns();
@@ -284,7 +339,7 @@ void CurveWindow::chooseRun(int index)
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
-    m_exclusion.setExcluded(row, excluded, m_results->currentRun());
+    m_exclusion.setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
     storeExclusionOfFile();
     reanalyse();
 }
@@ -303,7 +358,29 @@ void CurveWindow::storeExclusionOfFile() const
     if (!m_source.isFile())
         return;
     QSettings store = settings();
-    storeExclusion(store, m_source.key, m_exclusion);
+    const RunSet& set = m_runsTable->runSet();
+    const RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
+    for (const QString& path : set.files())
+        storeExclusions(store, path, set.ofFile(chosen, path));
+}
+
+void CurveWindow::restoreExclusionsOfFiles()
+{
+    QSettings store = settings();
+    m_exclusion.restoreChosenExclusions(m_runsTable->runSet().byRunKey(
+        [&store](const QString& path) { return storedExclusions(store, path); }));
+}
+
+// The run of the exclusion that the shown run's points are left out of: the key of its place in
+// its file, so that it follows the run while others are hidden, removed or added. The live
+// table's single run is run 0.
+int CurveWindow::exclusionRun(int shown) const
+{
+    const RunSet& set = m_runsTable->runSet();
+    const QList<qsizetype> indexes = set.shownIndexes();
+    if (shown < 0 || indexes.size() != m_runs.size() || shown >= indexes.size())
+        return shown;
+    return set.runKey(indexes.at(shown));
 }
 
 QList<LeftOutPoint> CurveWindow::leftOutPoints() const
@@ -314,7 +391,7 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
             reasons.insert(note.key(), note->describe());
     }
     return ::leftOutPoints(
-        m_table.points.size(), m_rows, m_exclusion, m_results->currentRun(), reasons);
+        m_table.points.size(), m_rows, m_exclusion, exclusionRun(m_results->currentRun()), reasons);
 }
 
 // The points left out, hollow, and those recorded while the reading drifted, ringed.
@@ -324,7 +401,7 @@ void CurveWindow::updateMarkedPoints()
     QList<Point> drifting;
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
-        if (m_exclusion.isExcluded(row, m_results->currentRun()))
+        if (m_exclusion.isExcluded(row, exclusionRun(m_results->currentRun())))
             leftOut.append(m_table.points.at(i));
         else if (m_notes.value(row).reading.drifting())
             drifting.append(m_table.points.at(i));
@@ -342,9 +419,10 @@ void CurveWindow::analyseRuns()
     for (const Run& run : std::as_const(m_runs)) {
         const int index = int(m_analyses.size());
         const VolumeUnit& unit = run.table.volumeUnit;
-        m_analyses.append(analyse(usedPoints(run.table.points, m_rows, m_exclusion, index),
-            sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
-            { run.table.volumeDecimals, unit }));
+        m_analyses.append(
+            analyse(usedPoints(run.table.points, m_rows, m_exclusion, exclusionRun(index)),
+                sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
+                { run.table.volumeDecimals, unit }));
     }
     m_analysis = m_analyses.at(m_results->currentRun());
 }
@@ -370,7 +448,7 @@ void CurveWindow::updateResults()
     m_results->showResults(m_analysis, m_table, advice);
 
     // The points left out first: they change the results.
-    const int run = m_results->currentRun();
+    const int run = exclusionRun(m_results->currentRun());
     QList<DoubtfulPoints::Line> doubtful;
     for (const LeftOutPoint& point : leftOutPoints())
         doubtful.append({ point.row, point.describe(), true });
@@ -389,6 +467,7 @@ void CurveWindow::updateResults()
 void CurveWindow::updateConcentration()
 {
     m_results->showConcentration(concentrationText(m_analysis, sampleInputs(), m_table.volumeUnit));
+    m_runsTable->showAnalyses(m_analyses, concentrationInput(sampleInputs()));
 }
 
 void CurveWindow::concentrationInputChanged()
@@ -440,7 +519,8 @@ void CurveWindow::reload()
     m_follower->rewatch();
     const CurveSource source = fileSource(path);
     try {
-        showRuns(readPointsFile(path).runs, source);
+        m_runsTable->reload(readPointsFile(path).runs);
+        showRuns(m_runsTable->shownRuns(), source);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
                         .arg(source.name, reasonOf(error)),
@@ -483,7 +563,15 @@ bool CurveWindow::exported(const QString& path, const QString& error)
 
 bool CurveWindow::exportPng(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePlotPng(*m_plot, path));
+    if (m_table.points.isEmpty())
+        return false;
+    // Beside added files each run's name tells its file.
+    const bool named = m_runsTable->runSet().hasAddedRuns();
+    const QStringList caption = plotCaption(named ? QString() : m_source.name,
+        m_runs.at(m_results->currentRun()).name, m_table, m_analysis,
+        analyteConcentration(m_analysis, sampleInputs(), m_table.volumeUnit),
+        leftOutRows(leftOutPoints()));
+    return exported(path, writePlotPng(*m_plot, path, caption));
 }
 
 bool CurveWindow::exportPdf(const QString& path)
@@ -493,7 +581,8 @@ bool CurveWindow::exportPdf(const QString& path)
 
 bool CurveWindow::exportCsv(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePointsCsv(m_table, path));
+    return !m_table.points.isEmpty()
+        && exported(path, writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints())));
 }
 
 bool CurveWindow::exportReport(const QString& path)
@@ -544,10 +633,17 @@ LabReportSource CurveWindow::reportSource() const
 void CurveWindow::chooseFileToOpen()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
-        settings().value(kFolderKey).toString(),
-        QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)"));
+        settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!path.isEmpty())
         openFile(path);
+}
+
+void CurveWindow::chooseRunsToAdd()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Add run"), settings().value(kFolderKey).toString(), kTitrationFiles);
+    if (!paths.isEmpty())
+        addRuns(paths);
 }
 
 void CurveWindow::chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
@@ -587,18 +683,22 @@ void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (isLive())
         return; // the curve stays the logger's table
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.constFirst().isLocalFile())
+    if (!localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
 }
 
+// One file opens in place of what is shown; several are shown as runs compared, in place of what
+// was shown too: the first opened and followed, the others added beside it.
 void CurveWindow::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (isLive() || urls.size() != 1 || !urls.constFirst().isLocalFile())
+    const QStringList paths = localFiles(event->mimeData()->urls());
+    if (isLive() || paths.isEmpty())
         return;
     event->acceptProposedAction();
-    openFile(urls.constFirst().toLocalFile());
+    if (paths.size() == 1)
+        openFile(paths.constFirst());
+    else
+        addRuns(paths, true);
 }
 
 void CurveWindow::followReadings(const ReadingHistory* history)
@@ -640,6 +740,8 @@ void CurveWindow::updateLiveMode()
     m_pointsTable->setVisible(!live);
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
+    m_addRunAction->setVisible(!live);
+    m_addRunAction->setEnabled(!live);
     setAcceptDrops(!live);
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
     m_closeAction->setShortcut(QKeySequence(live ? Qt::CTRL | Qt::Key_W : Qt::CTRL | Qt::Key_Q));

@@ -27,6 +27,7 @@ class QAction;
 class QLabel;
 class QPrinter;
 class ResultsPanel;
+class RunsTable;
 class StabilityPanel;
 
 // The titration curve of a set of points: pH and dpH/dV against volume with the equivalence and
@@ -52,6 +53,11 @@ public:
     // Shows the file's curve and watches the file; a file that cannot be read keeps the shown
     // curve in place and says why. Returns whether the file is shown.
     bool openFile(const QString& path);
+    // Shows the files' runs beside those shown, compared in the runs table (File › Add run…);
+    // with `replace`, or when nothing is shown, in place of them: the first file that opens is
+    // opened and followed as by openFile. Files that cannot be read, or are shown already, are
+    // reported in one message. True when every file is shown.
+    bool addRuns(const QStringList& paths, bool replace = false);
 
     // Shows points from a source other than a file, titled with sourceName; stops watching the
     // file shown before, if any. rows gives each point's table row (without them the points are
@@ -120,6 +126,8 @@ private:
 
     // Shows the runs of one source, overlaid, with the results of the chosen one.
     void showRuns(const QList<Run>& runs, const CurveSource& source);
+    // Shows the runs the runs table holds, after the user showed, hid, added or removed some.
+    void showRunSet();
     void chooseRun(int index);
     // Analyses every run anew, with the sample volume as the volume in the beaker at the start.
     void analyseRuns();
@@ -142,8 +150,11 @@ private:
     void setExcluded(int row, bool excluded);
     void undoExclusion();
     void storeExclusionOfFile() const;
+    void restoreExclusionsOfFiles();
+    int exclusionRun(int shown) const;
 
     void chooseFileToOpen();
+    void chooseRunsToAdd();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
         bool (CurveWindow::*write)(const QString&));
     // Shows a failed export's reason; true when the file was written.
@@ -177,11 +188,13 @@ private:
     ResultsPanel* m_results = nullptr;
     PointsTable* m_pointsTable = nullptr;
     PointClicks* m_pointClicks = nullptr;
+    RunsTable* m_runsTable = nullptr;
     StabilityPanel* m_stabilityPanel = nullptr;
     LiveReadout* m_readout = nullptr;
     QLabel* m_status = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_openAction = nullptr;
+    QAction* m_addRunAction = nullptr;
     QAction* m_closeAction = nullptr;
     QList<QAction*> m_exportActions;
 };

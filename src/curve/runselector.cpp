@@ -28,10 +28,11 @@ int RunSelector::setRuns(const QStringList& names)
 {
     if (names != m_names) {
         const QSignalBlocker blocker(m_runs);
+        const qsizetype kept = names.indexOf(m_runs->currentText());
         m_names = names;
         m_runs->clear();
         m_runs->addItems(names);
-        m_runs->setCurrentIndex(names.isEmpty() ? -1 : 0);
+        m_runs->setCurrentIndex(names.isEmpty() ? -1 : int(std::max<qsizetype>(0, kept)));
     }
     setVisible(names.size() > 1);
     return current();

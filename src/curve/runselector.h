@@ -14,8 +14,8 @@ class RunSelector : public QWidget
 public:
     explicit RunSelector(QWidget* parent = nullptr);
 
-    // Lists the runs and returns the one chosen: the same run as before when the names are the
-    // same (the file reloaded), else the first. Emits nothing.
+    // Lists the runs and returns the one chosen: the run of the name chosen before while it is
+    // listed (the file reloaded, a run added or hidden beside it), else the first. Emits nothing.
     int setRuns(const QStringList& names);
     int current() const;
 

@@ -2,6 +2,7 @@
 #include "curvewindow.h"
 #include "curvewindowtesting.h"
 #include "pointsfile.h"
+#include "pointstable.h"
 #include "stabilitystrip.h"
 #include "titrationcurves.h"
 
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void inputsUpdateAndAreRemembered_data();
     void inputsUpdateAndAreRemembered();
     void exportsWriteWholeFiles();
+    void exportsKeepDigitsAndCaption_data();
+    void exportsKeepDigitsAndCaption();
     void reloadsWhenFileChangesOnDisk();
     void followsThePathThroughLinks();
     void stabilityIndicator_data();
@@ -401,6 +404,87 @@ void TestCurveWindow::exportsWriteWholeFiles()
         w.messages.constFirst().startsWith(QStringLiteral("Could not export to %1: ").arg(nowhere))
             && w.messages.constFirst().size() > nowhere.size() + 25,
         qPrintable(w.messages.constFirst()));
+}
+
+enum class Shown { File, FileWithPointLeftOut, TableWithPointLeftOut };
+Q_DECLARE_METATYPE(Shown)
+
+void TestCurveWindow::exportsKeepDigitsAndCaption_data()
+{
+    QTest::addColumn<Shown>("shown");
+    QTest::addColumn<QByteArray>("points"); // as exported
+
+    // The strong acid typed as an operator types it: volumes to 0.01 mL, 0.1 mL or whole.
+    const QStringList volumes { "0.00", "10", "20.0", "24.00", "24.90", "25.10", "26.0", "30",
+        "40.00", "50.0" };
+    const QStringList phs { "2.00", "2.0", "2", "2.01", "2.00", "12.00", "12.0", "11.98", "12",
+        "12.00" };
+    QByteArray table;
+    for (qsizetype i = 0; i < volumes.size(); ++i)
+        table += volumes.at(i).toLatin1() + ',' + phs.at(i).toLatin1() + '\n';
+    QTest::newRow("file") << Shown::File << "volume_mL,pH\n" + table;
+
+    // Row 3 (20.0 mL) left out: unticked in a file's points table, or recorded by the logger
+    // while the meter was not connected.
+    QByteArray leftOut = "volume_mL,pH,excluded\n";
+    for (qsizetype i = 0; i < volumes.size(); ++i)
+        leftOut
+            += volumes.at(i).toLatin1() + ',' + phs.at(i).toLatin1() + (i == 2 ? ",yes\n" : ",\n");
+    QTest::newRow("file, a point left out") << Shown::FileWithPointLeftOut << leftOut;
+    QTest::newRow("logger's table, a point left out") << Shown::TableWithPointLeftOut << leftOut;
+}
+
+// What was typed is what the CSV holds; the PNG carries the results under the plot.
+void TestCurveWindow::exportsKeepDigitsAndCaption()
+{
+    QFETCH(Shown, shown);
+    QFETCH(QByteArray, points);
+
+    QList<CellRow> rows;
+    for (const QByteArray& line : points.split('\n').mid(1, 10)) {
+        const QList<QByteArray> cells = line.split(',');
+        rows.append({ int(rows.size()) + 1, QString::fromLatin1(cells.at(0)),
+            QString::fromLatin1(cells.at(1)) });
+    }
+    Window w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    if (shown == Shown::TableWithPointLeftOut) {
+        w.window.showPoints(pointsFromRows(rows), QStringLiteral("live"),
+            { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, { { 3, RecordingNote {} } });
+    } else {
+        QByteArray file = "volume_mL,pH\n";
+        for (const CellRow& row : std::as_const(rows))
+            file += row.volume.toLatin1() + ',' + row.ph.toLatin1() + '\n';
+        const QString source = m_dir->filePath(QStringLiteral("typed.csv"));
+        QVERIFY(writeFile(source, file));
+        QVERIFY(w.window.openFile(source));
+        if (shown == Shown::FileWithPointLeftOut) {
+            QAbstractItemModel* table = w.window.findChild<PointsTable*>()->model();
+            QVERIFY(table->setData(
+                table->index(2, PointsTableModel::UsedColumn), Qt::Unchecked, Qt::CheckStateRole));
+        }
+    }
+    QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("25.00 mL, pH 7.00") });
+
+    const QString csvPath = m_dir->filePath(QStringLiteral("points.csv"));
+    QVERIFY(w.window.exportCsv(csvPath));
+    QCOMPARE(fileBytes(csvPath), points);
+
+    const QString pngPath = m_dir->filePath(QStringLiteral("curve.png"));
+    QVERIFY(w.window.exportPng(pngPath));
+    const QImage png(pngPath);
+    const QSize plot = w.plot()->size() * 2; // at twice the screen's detail
+    QCOMPARE(png.width(), plot.width());
+    QVERIFY2(png.height() > plot.height() + 50,
+        qPrintable(QStringLiteral("%1 against %2").arg(png.height()).arg(plot.height())));
+    int ink = 0;
+    for (int y = plot.height(); y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x)
+            ink += qGray(png.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    QVERIFY2(ink > 500, qPrintable(QString::number(ink)));
+    QCOMPARE(w.messages, QStringList());
 }
 
 void TestCurveWindow::reloadsWhenFileChangesOnDisk()

@@ -149,7 +149,7 @@ def main(executable):
             assert png.startswith(b"\x89PNG\r\n\x1a\n"), png[:16]
             pdf = export(app, "d", "Export plot as PDF", "exported.pdf")
             assert pdf.startswith(b"%PDF-") and pdf.rstrip().endswith(b"%%EOF"), pdf[:16]
-            report = export(app, "r", "Export report as PDF", "report.pdf")
+            report = export(app, "e", "Export report as PDF", "report.pdf")
             assert report.startswith(b"%PDF-") and report.rstrip().endswith(b"%%EOF"), report[:16]
             text = subprocess.run(["pdftotext", "-layout", os.path.join(app.cwd, "report.pdf"),
                                    "-"], check=True, capture_output=True, text=True).stdout

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
 #include "savegridtofile.h"
+#include "stepcurve.h"
 #include "suiteexport.h"
 #include "titrationcurves.h"
 
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void concentration_data();
     void concentration();
     void volumesInLitres();
+    void summaryOfReplicates_data();
+    void summaryOfReplicates();
     void outputThatCannotBeWritten();
     void nameThatIsNotUtf8();
     void controlCharactersInNames();
@@ -212,6 +215,8 @@ void TestReportMode::exitStatus_data()
     QTest::newRow("a file that fails among good ones") << QStringList { "--report", "--json",
         "jump.csv", "missing.csv", "jump.csv" } << 1 << QByteArray("{\"file\": \"jump.csv\"");
     QTest::newRow("--report without a file") << QStringList { "--report" } << 2 << QByteArray();
+    QTest::newRow("--summary without --report")
+        << QStringList { "--summary", "jump.csv", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("--json without --report")
         << QStringList { "--json", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("unknown option")
@@ -365,6 +370,58 @@ void TestReportMode::volumesInLitres()
                  .match(QString::fromUtf8(text.out))
                  .hasMatch(),
         text.out);
+}
+
+void TestReportMode::summaryOfReplicates_data()
+{
+    QTest::addColumn<QStringList>("format");
+    QTest::addColumn<QString>("summary"); // what --summary adds, %1 the file without a jump
+
+    QTest::newRow("text") << QStringList {}
+                          << "\nsummary of 4 runs\n"
+                             "  first equivalence volume: count 3, mean 25.00 mL, SD 0.10 mL, RSD "
+                             "0.40 %\n"
+                             "  concentration: count 3, mean 0.1000 mol/L, SD 0.00040 mol/L, RSD "
+                             "0.40 %\n"
+                             "  left out, without an equivalence point: %1\n"
+                             "  1 file could not be analysed\n";
+    QTest::newRow("json") << QStringList { "--json" }
+                          << "{\"summary\": {\"runs\": 4, \"files_failed\": 1, "
+                             "\"without_equivalence\": [{\"file\": \"%1\"}], "
+                             "\"equivalence_volume\": {\"unit\": \"mL\", \"count\": 3, "
+                             "\"mean\": 25.00, \"sd\": 0.10, \"rsd_percent\": 0.40}, "
+                             "\"concentration\": {\"unit\": \"mol/L\", \"count\": 3, "
+                             "\"mean\": 0.1000, \"sd\": 0.00040, \"rsd_percent\": 0.40}}}\n";
+}
+
+// Two runs of a suite's file (24.9 and 25.1 mL), a file in litres (25.0 mL), a run without a
+// jump and a file that is missing: the runs compared in millilitres after the lines of the
+// files, which stay as they were, and the exit status with them.
+void TestReportMode::summaryOfReplicates()
+{
+    QFETCH(QStringList, format);
+    QFETCH(QString, summary);
+    const QString suite = path("replicates.csv");
+    writeFile(suite, suiteExport({ stepCurve(24.9), stepCurve(25.1) }));
+    QByteArray litres = "Volume (L),pH\n";
+    for (const Point& p : stepCurve(25.0))
+        litres
+            += QByteArray::number(p.volume / 1000, 'f', 4) + ',' + QByteArray::number(p.ph) + '\n';
+    writeFile(path("replicate-litres.csv"), litres);
+    QByteArray flat = "volume_mL,pH\n";
+    for (int v = 0; v <= 10; ++v)
+        flat += QByteArray::number(v) + ",7.00\n";
+    writeFile(path("flat.csv"), flat);
+
+    const QStringList arguments = QStringList { "--report" } + format
+        + QStringList { "--titrant", "0.1", "--sample", "25", suite, path("replicate-litres.csv"),
+              path("flat.csv"), path("missing.csv") };
+    const Run without = runCurve(arguments);
+    const Run with = runCurve(QStringList { "--summary" } + arguments);
+    QCOMPARE(without.status, 1);
+    QCOMPARE(with.status, without.status);
+    QVERIFY2(with.out.startsWith(without.out), with.out);
+    QCOMPARE(QString::fromUtf8(with.out.mid(without.out.size())), summary.arg(path("flat.csv")));
 }
 
 void TestReportMode::outputThatCannotBeWritten()
