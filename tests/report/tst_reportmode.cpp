@@ -236,6 +236,16 @@ void TestReportMode::exitStatus_data()
     QTest::newRow("options written with =")
         << QStringList { "--report", "--titrant=0,1", "--sample=10", "--ratio=1", "jump.csv" } << 0
         << QByteArray("jump.csv\n");
+    QTest::newRow("--pdf without a file")
+        << QStringList { "--pdf", "out.pdf" } << 2 << QByteArray();
+    QTest::newRow("--pdf without its file's name")
+        << QStringList { "jump.csv", "--pdf" } << 2 << QByteArray();
+    QTest::newRow("--pdf of two files")
+        << QStringList { "--pdf", "out.pdf", "jump.csv", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--pdf with --report")
+        << QStringList { "--report", "--pdf=out.pdf", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--json with --pdf")
+        << QStringList { "--json", "--pdf", "out.pdf", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("help") << QStringList { "--help" } << 0 << QByteArray("Usage: titration-curve");
     QTest::newRow("version") << QStringList { "--version" } << 0
                              << QByteArray("titration-curve " TITRATION_VERSION "\n");
