@@ -61,7 +61,28 @@ void setOptional(QSettings& settings, const QString& key, const std::optional<do
         settings.remove(key);
 }
 
+// Qt's own comparison of two empty lists may hand memcmp a null pointer.
+bool sameRows(const QList<int>& a, const QList<int>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
 } // namespace
+
+bool FileInputs::operator==(const FileInputs& other) const
+{
+    const auto sameRuns = [](const QMap<int, QList<int>>& a, const QMap<int, QList<int>>& b) {
+        return std::equal(a.keyValueBegin(), a.keyValueEnd(), b.keyValueBegin(), b.keyValueEnd(),
+            [](const auto& x, const auto& y) {
+                return x.first == y.first && sameRows(x.second, y.second);
+            });
+    };
+    return sampleName == other.sampleName && operatorName == other.operatorName
+        && notes == other.notes && titrantMolPerL == other.titrantMolPerL
+        && sampleMl == other.sampleMl && ratio == other.ratio
+        && sameRows(excludedRows, other.excludedRows)
+        && sameRuns(excludedRowsOfOtherRuns, other.excludedRowsOfOtherRuns);
+}
 
 QString fileInputsGroup(const QString& path)
 {

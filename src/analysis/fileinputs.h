@@ -27,7 +27,7 @@ struct FileInputs
     // file (1 for the second); runs without any are absent.
     QMap<int, QList<int>> excludedRowsOfOtherRuns;
 
-    bool operator==(const FileInputs& other) const = default;
+    bool operator==(const FileInputs& other) const;
 };
 
 // The settings group that holds a file's inputs: one per absolute path, so two "data.txt" in
