@@ -346,6 +346,14 @@ Analysis analyse(
     return result;
 }
 
+Analysis analyseRun(
+    const PointTable& table, const QList<Point>& used, std::optional<double> sampleMl)
+{
+    const VolumeUnit& unit = table.volumeUnit;
+    return analyse(used, sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
+        { table.volumeDecimals, unit });
+}
+
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input)
 {

@@ -48,6 +48,11 @@ struct Analysis
 Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume = std::nullopt,
     const VolumeNotation& volumes = {});
 
+// The analysis of a table's points in use (all of them, or those not left out), in the table's
+// unit and decimals, with the sample's volume given in mL.
+Analysis analyseRun(
+    const PointTable& table, const QList<Point>& used, std::optional<double> sampleMl);
+
 // The numbers the concentration needs; none is assumed: a titrant or sample of 0 gives none.
 struct ConcentrationInput
 {

@@ -14,13 +14,9 @@ FileReport fileReport(
     FileReport report;
     report.runs = file.runs;
     for (const Run& run : file.runs) {
-        const PointTable& table = run.table;
-        std::optional<double> sample;
-        if (inputs.sampleMl)
-            sample = table.volumeUnit.fromMillilitres(*inputs.sampleMl);
         const int index = int(report.analyses.size());
-        report.analyses.append(analyse(usedPoints(table.points, {}, exclusion, index), sample,
-            { table.volumeDecimals, table.volumeUnit }));
+        report.analyses.append(analyseRun(
+            run.table, usedPoints(run.table.points, {}, exclusion, index), inputs.sampleMl));
     }
 
     LabReportSource& source = report.source;

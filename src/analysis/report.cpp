@@ -116,12 +116,8 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
         const VolumeUnit& unit = run.table.volumeUnit;
-        std::optional<double> sample;
-        if (options.sampleMl)
-            sample = unit.fromMillilitres(*options.sampleMl);
         RunReport report { run.name, run.table,
-            analyse(run.table.points, sample, { run.table.volumeDecimals, run.table.volumeUnit }),
-            {} };
+            analyseRun(run.table, run.table.points, options.sampleMl), {} };
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);

@@ -399,9 +399,10 @@ void CurveWindow::updateMarkedPoints()
 {
     QList<Point> leftOut;
     QList<Point> drifting;
+    const int run = exclusionRun(m_results->currentRun());
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
-        if (m_exclusion.isExcluded(row, exclusionRun(m_results->currentRun())))
+        if (m_exclusion.isExcluded(row, run))
             leftOut.append(m_table.points.at(i));
         else if (m_notes.value(row).reading.drifting())
             drifting.append(m_table.points.at(i));
@@ -418,11 +419,8 @@ void CurveWindow::analyseRuns()
     m_analyses.clear();
     for (const Run& run : std::as_const(m_runs)) {
         const int index = int(m_analyses.size());
-        const VolumeUnit& unit = run.table.volumeUnit;
-        m_analyses.append(
-            analyse(usedPoints(run.table.points, m_rows, m_exclusion, exclusionRun(index)),
-                sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
-                { run.table.volumeDecimals, unit }));
+        m_analyses.append(analyseRun(run.table,
+            usedPoints(run.table.points, m_rows, m_exclusion, exclusionRun(index)), sampleMl));
     }
     m_analysis = m_analyses.at(m_results->currentRun());
 }
@@ -459,8 +457,10 @@ void CurveWindow::updateResults()
             doubtful.append({ row, SkippedRow { row, note->describe() }.describe(), false });
     }
     m_results->setDoubtfulPoints(doubtful);
-    m_pointsTable->setContent(
-        pointsTableContent(m_table, m_rows, m_exclusion, run, m_analysis.curve));
+    // Hidden while live: the logger's table lists the points.
+    if (!isLive())
+        m_pointsTable->setContent(
+            pointsTableContent(m_table, m_rows, m_exclusion, run, m_analysis.curve));
     updateConcentration();
 }
 
