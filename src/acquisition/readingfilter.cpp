@@ -14,11 +14,6 @@ bool isBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-QString cleanedLine(const QByteArray& text)
-{
-    return QString::fromLatin1(trimControlAndSpace(CollapseControlChars(text)));
-}
-
 bool holdsVisible(const QByteArray& text, qsizetype begin, qsizetype end)
 {
     return std::any_of(
@@ -74,7 +69,29 @@ TickDecision decideTick(const QByteArray& chunk)
 
 bool isLineEnd(char c)
 {
-    return c == '\r' || c == '\n';
+    return c == '\r' || c == '\n' || c == '\x02' || c == '\x03';
+}
+
+QByteArray cleanedLine(QByteArrayView line)
+{
+    return trimControlAndSpace(CollapseControlChars(line.toByteArray()));
+}
+
+bool holdsLongLine(const QByteArray& waiting, bool atLineStart)
+{
+    qsizetype start = 0;
+    bool startKnown = atLineStart;
+    for (qsizetype i = 0; i <= waiting.size(); ++i) {
+        const bool end = i == waiting.size();
+        if (!end && !isLineEnd(waiting[i]))
+            continue;
+        // A complete line counts whatever its start: the whole of it is longer still.
+        if (i - start > kCharsPerTick && (!end || startKnown))
+            return true;
+        start = i + 1;
+        startKnown = true;
+    }
+    return false;
 }
 
 TickSpan planTick(const QByteArray& waiting, bool atLineStart)
@@ -87,11 +104,6 @@ TickSpan planTick(const QByteArray& waiting, bool atLineStart)
     qsizetype receiving = size;
     while (receiving > 0 && !isLineEnd(waiting[receiving - 1]))
         --receiving;
-    const bool receivingStartKnown = receiving > 0 || atLineStart;
-    if (receivingStartKnown && size - receiving > kCharsPerTick
-        && holdsVisible(waiting, receiving, size))
-        return { receiving, kCharsPerTick };
-
     // Complete lines, newest first: [start, end) is a line's text, [end, next) its line ends.
     for (qsizetype next = receiving; next > 0;) {
         qsizetype end = next;
@@ -118,7 +130,8 @@ QStringList skippedLines(const QByteArray& skipped)
         qsizetype end = start;
         while (end < skipped.size() && !isLineEnd(skipped[end]))
             ++end;
-        const QString line = cleanedLine(skipped.mid(start, end - start));
+        const QString line
+            = QString::fromLatin1(cleanedLine(QByteArrayView(skipped).sliced(start, end - start)));
         if (!line.isEmpty())
             lines << line;
         start = end + 1;

@@ -20,12 +20,23 @@ inline constexpr int kMemoLineLimit = 100000;
 // (256000 bit/s, 2 560 characters), and the whole of the kernel's input queue.
 inline constexpr qint64 kMostReadPerTick = 65536;
 
+// The longest line of a meter's that the loop waits for: bytes beyond it without a line end are
+// not a line (the meter sends none).
+inline constexpr qsizetype kLongestLine = 256;
+
 // What the reading loop keeps between ticks. A meter that sends no more than a chunk a tick
 // leaves nothing here: each tick reads at most kCharsPerTick characters and decides on them alone.
 // A meter that is ahead of the tick would otherwise leave a growing backlog on the line; instead
 // the tick reads everything that has arrived and takes its chunk from the newest reading
 // (planTick), logging what it skips. What follows the chunk waits here for the next tick, as it
 // would have waited on the line.
+//
+// A meter whose lines are longer than a chunk (labels, units, temperature, dates: most bench
+// meters) would show a fragment of each line. Once the loop has seen such a line, and from the
+// start when the meter answers requests, it reads whole lines: each tick logs every complete line
+// and shows the pH of the newest one that holds one (readMeterLine), with the meter's own
+// digits, or the newest status text ("Err", "OVER") in place of a reading. A line whose start it
+// has not seen (the first after the line opened while the meter was sending) is logged only.
 class ReadingLoop
 {
 public:
@@ -41,11 +52,29 @@ public:
     void clear();
     // Bytes read and not yet taken.
     qsizetype held() const { return m_waiting.size(); }
+    // Whether the loop reads whole lines (see the class).
+    bool readsWholeLines() const { return m_wholeLines; }
+    // The meter answers requests rather than sending by itself: it is not a bare-number meter,
+    // and its answers are read as whole lines from the start.
+    void setAnswersRequests(bool answers);
 
 private:
+    TickDecision takeLines();
+    void consume(qsizetype bytes);
+
     QByteArray m_waiting;
     bool m_atLineStart = true; // the bytes taken last ended a line, or none were taken yet
+    // The next byte is known to start a line: a line end was taken, or the line was quiet.
+    bool m_lineStartSeen = false;
+    bool m_wholeLines = false;
+    bool m_answersRequests = false;
+    bool m_endsNoLines = false; // more than the longest line came without a line end
 };
+
+// A line without digits that a meter sends in place of a reading: an error or range word
+// ("Err", "Error", "OVER", "UNDER", "Or", "Ur", "+OVR", "BUSY") or a display's dashes ("----",
+// "--.--"). Other such lines (headers, sample names, separators, "*OK" replies) are not.
+bool isStatusText(QByteArrayView cleanedLine);
 
 // Which failed reads reach the operator. A failure is shown once; one with the same message is
 // not shown again until a read succeeds or the line is opened again, so that an unplugged meter

@@ -177,11 +177,16 @@ void TestReadingFilter::plan_data()
         << QByteArray("2.36\r\n12") << false << 6LL << 0LL;
     QTest::newRow("same bytes after a line end") << QByteArray("2.36\r\n12") << true << 0LL << 5LL;
 
-    // The line being received is taken once it is longer than a chunk.
+    // The line being received waits for its line end (the loop reads lines longer than a chunk
+    // whole, never through this plan).
     QTest::newRow("long line being received")
-        << QByteArray("\r\npH 7.01 25") << false << 2LL << 5LL;
-    QTest::newRow("no line end, line start known") << QByteArray("7.007.01") << true << 0LL << 5LL;
+        << QByteArray("\r\npH 7.01 25") << false << 2LL << 0LL;
+    QTest::newRow("no line end, line start known") << QByteArray("7.007.01") << true << 3LL << 5LL;
     QTest::newRow("no line end at all") << QByteArray("7.007.017.02") << false << 7LL << 5LL;
+    QTest::newRow("STX and ETX frame a reading") << QByteArray("\x02"
+                                                               "7.00\x03\x02"
+                                                               "7.01\x03")
+                                                 << true << 7LL << 5LL;
 
     // Floods.
     QTest::newRow("line ends only") << QByteArray("\r\n").repeated(30) << true << 60LL << 0LL;
@@ -257,12 +262,63 @@ void TestReadingFilter::ticksOverALine_data()
         << QList<QByteArray> { "12.35\r\n12.3", "6\r\n12.37\r\n12", ".38\r\n12.39\r\n" }
         << QStringList { "12.35", "12.36", "12.37", "12.38", "12.39" }
         << QStringList { "12.35", "12.37", "12.39" };
+
+    // Lines longer than a chunk are read whole, and show the pH they hold; the first line after
+    // the line opened is only logged, since it may be the tail of a line already under way.
     QTest::newRow("a line longer than a chunk")
         << QList<QByteArray> { "pH 7.00\r\n", "pH 7.01\r\n" }
-        << QStringList { "pH 7.", "00", "pH 7." } << QStringList { "pH 7.", "pH 7." };
+        << QStringList { "pH 7.00", "pH 7.01" } << QStringList { "0", "7.01" };
+    QTest::newRow("a line after a quiet tick")
+        << QList<QByteArray> { "", "pH 7.00\r\n" } << QStringList { "pH 7.00" }
+        << QStringList { "0", "7.00" };
+    QTest::newRow("a long line over ticks, then chunks of it")
+        << QList<QByteArray> { "", "  7.02p", "H    25.0oC\r\n", "  7.0", "3pH    25.0oC\r\n" }
+        << QStringList { "7.02pH    25.0oC", "7.03pH    25.0oC" }
+        << QStringList { "0", "0", "7.02", "7.02", "7.03" };
+    // Until a line longer than a chunk has come, a chunk's worth is what it has always been.
+    QTest::newRow("the first chunk of a long line")
+        << QList<QByteArray> { "", "  7.0", "2pH    25.0oC\r\n", "  7.03pH    25.0oC\r\n" }
+        << QStringList { "7.0", "2pH    25.0oC", "7.03pH    25.0oC" }
+        << QStringList { "0", "7.0", "7.0", "7.03" };
+    QTest::newRow("a tail under way when the line opened")
+        << QList<QByteArray> { "2pH    25.0oC\r\n", "  7.03pH    25.0oC\r\n" }
+        << QStringList { "2pH    25.0oC", "7.03pH    25.0oC" } << QStringList { "0", "7.03" };
+    QTest::newRow("pH, temperature and mV lines")
+        << QList<QByteArray> { "", "pH: 7.02\r\nT: 25.0 C\r\n", "mV: -12.3\r\n" }
+        << QStringList { "pH: 7.02", "T: 25.0 C", "mV: -12.3" }
+        << QStringList { "0", "7.02", "7.02" };
+    QTest::newRow("date and time lines after the reading") << QList<QByteArray> { "",
+        "3.01pH 25.5\xf8"
+        "C ATC\r\n20-Feb-2023\r\n11:11\r\n" }
+                                                           << QStringList { "3.01pH 25.5\u00f8"
+                                                                            "C ATC",
+                                                                  "20-Feb-2023", "11:11" }
+                                                           << QStringList { "0", "3.01" };
+    QTest::newRow("CR only") << QList<QByteArray> { "", "pH 7.02\rpH 7.03\r", "pH 7.04\r" }
+                             << QStringList { "pH 7.02", "pH 7.03", "pH 7.04" }
+                             << QStringList { "0", "7.03", "7.04" };
+    QTest::newRow("STX and ETX") << QList<QByteArray> { "",
+        "\x02"
+        "7.02 pH 25.0 C\x03" } << QStringList { "7.02 pH 25.0 C" }
+                                 << QStringList { "0", "7.02" };
+    QTest::newRow("a status text in place of the reading")
+        << QList<QByteArray> { "", "pH 7.02\r\n", "pH Err\r\n", "Err\r\n", "pH 7.05\r\n" }
+        << QStringList { "pH 7.02", "pH Err", "Err", "pH 7.05" }
+        << QStringList { "0", "7.02", "7.02", "Err", "7.05" };
+    QTest::newRow("a line without a pH leaves the reading")
+        << QList<QByteArray> { "", "pH=7.02\r\n-12.3 25.0\r\n", "Auto EP Standard\r\nBlank\r\n" }
+        << QStringList { "pH=7.02", "-12.3 25.0", "Auto EP Standard", "Blank" }
+        << QStringList { "0", "7.02", "7.02" };
+
+    // Without line ends, lines are waited for up to the longest line; then the newest chunk.
+    const QByteArray sevens = QByteArray("7.00").repeated(25);
     QTest::newRow("no line ends") << QList<QByteArray> { "7.007.017.02", "7.037.047.05" }
-                                  << QStringList { "7.007", ".017.027.037.0", "47.05" }
-                                  << QStringList { "7.007", "47.05" };
+                                  << QStringList {} << QStringList { "0", "0" };
+    QTest::newRow("no line ends, longer than a line")
+        << QList<QByteArray> { sevens, sevens, sevens, "7.017.02" }
+        << QStringList { QString::fromLatin1(sevens.repeated(3).chopped(5)), "07.00", "7.0",
+               "17.02" }
+        << QStringList { "0", "0", "07.00", "17.02" };
 }
 
 void TestReadingFilter::ticksOverALine()

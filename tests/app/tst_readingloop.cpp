@@ -117,7 +117,7 @@ void TestReadingLoop::markupIsShownAsText()
     f.useMeter();
     f.click("btn_connect");
     f.timer()->stop();
-    QVERIFY(f.meter.write("<b>7</b>"));
+    QVERIFY(f.meter.write("<b>7<"));
     f.form->Timer1Timer();
     auto* label = f.child<QLabel>("lbl_temp");
     QCOMPARE(label->text(), QStringLiteral("<b>7<"));

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target: CollapseControlChars and decideTick keep their invariants for any chunk, and
-// planTick for any bytes waiting.
+// libFuzzer target: CollapseControlChars and decideTick keep their invariants for any chunk,
+// planTick for any bytes waiting, and the reading loop shows only pH values within range when it
+// reads whole lines.
+#include "meterline.h"
 #include "readingfilter.h"
+#include "readingloop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -124,5 +127,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     checkPlan(chunk, true);
     checkPlan(chunk, false);
+
+    const auto inRange = [](const QString& ph) {
+        bool ok = false;
+        const double value = QString(ph).replace(',', '.').toDouble(&ok);
+        return ok && value >= kLowestPh && value <= kHighestPh;
+    };
+    const MeterValues values = readMeterLine(cleaned);
+    check(values.ph.isEmpty() || inRange(values.ph), "a pH outside the range", chunk);
+
+    // The bytes in three arrivals to a loop that reads whole lines from the start.
+    ReadingLoop loop;
+    loop.setAnswersRequests(true);
+    const qsizetype third = chunk.size() / 3;
+    for (const QByteArray& part :
+        { chunk.first(third), chunk.sliced(third, third), chunk.sliced(2 * third) }) {
+        const TickDecision d = loop.take(part);
+        if (d.setCaption)
+            check(inRange(d.caption) || isStatusText(d.caption.toLatin1()) || d.caption.size() <= 5,
+                "a whole line's caption is neither a pH nor a chunk", chunk);
+        check(loop.held() <= kLongestLine, "a line longer than the longest held", chunk);
+    }
     return 0;
 }
