@@ -355,6 +355,22 @@ QByteArray TComPort::read(int maxChars)
     return chunk;
 }
 
+void TComPort::write(const QByteArray& bytes)
+{
+    if (!m_connected)
+        throw EComPort(QStringLiteral("Port Not Open"));
+    if (m_deviceGone || !m_serial->isOpen())
+        throw EComPort(QStringLiteral("WriteFile function failed"), errorCodeFromErrno(EIO));
+    // The descriptor is non-blocking: a device that is not taking bytes leaves them unsent
+    // (EAGAIN) rather than stopping the program; the next request follows at its interval.
+    ssize_t sent = 0;
+    do
+        sent = ::write(m_serial->handle(), bytes.constData(), size_t(bytes.size()));
+    while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno != EAGAIN)
+        throw EComPort(QStringLiteral("WriteFile function failed"), errorCodeFromErrno(errno));
+}
+
 qint64 TComPort::bytesWaiting() const
 {
     if (!m_connected || m_deviceGone || !m_serial->isOpen())

@@ -34,7 +34,8 @@ private:
 // Lists the serial ports that the system has; the settings dialog shows them sorted.
 using PortLister = std::function<QStringList()>;
 
-// The serial line to the meter: receive only, polled, never waiting.
+// The serial line to the meter: polled, never waiting; it sends only the requests of a meter that
+// answers when asked.
 class TComPort : public QObject
 {
     Q_OBJECT
@@ -51,6 +52,9 @@ public:
     // Up to maxChars bytes that have arrived and not been read, oldest first; never waits.
     // A device that has gone away (unplugged) fails every read until the line is closed.
     virtual QByteArray read(int maxChars);
+    // Sends bytes to the device (a request to a meter that answers only when asked), never
+    // waiting: what the system's output queue cannot take at once is dropped.
+    virtual void write(const QByteArray& bytes);
     // How many bytes have arrived and not been read, without reading them or waiting; 0 while the
     // line is closed or when the device cannot tell (a read then reports its failure).
     virtual qint64 bytesWaiting() const;

@@ -58,8 +58,8 @@ QList<Token> tokenize(QByteArrayView s)
     while (i < n) {
         const unsigned char c = at(i);
         const bool signedNumber = (c == '+' || c == '-')
-            && (digitAt(s, i + 1) || (at(i + 1) == '.' && digitAt(s, i + 2)))
-            && !digitAt(s, i - 1) && (i == 0 || s[i - 1] != '.');
+            && (digitAt(s, i + 1) || (at(i + 1) == '.' && digitAt(s, i + 2))) && !digitAt(s, i - 1)
+            && (i == 0 || s[i - 1] != '.');
         const bool bareFraction = c == '.' && digitAt(s, i + 1) && !digitAt(s, i - 1);
         if (isDigit(c) || signedNumber || bareFraction) {
             const qsizetype begin = i;
@@ -80,13 +80,15 @@ QList<Token> tokenize(QByteArrayView s)
                     i = j;
                 }
             }
-            // Dates and times: digits joined by "/", ":", a second ".", or "-" after a whole number.
+            // Dates and times: digits joined by "/", ":", a second ".", or "-" after a whole
+            // number.
             const bool stamp = ((at(i) == '/' || at(i) == ':') && digitAt(s, i + 1))
                 || (at(i) == '.' && token.fraction && digitAt(s, i + 1))
                 || (at(i) == '-' && !token.fraction && digitAt(s, i + 1));
             if (stamp) {
-                while (i < n && (digitAt(s, i) || at(i) == '/' || at(i) == ':' || at(i) == '.'
-                           || at(i) == '-'))
+                while (i < n
+                    && (digitAt(s, i) || at(i) == '/' || at(i) == ':' || at(i) == '.'
+                        || at(i) == '-'))
                     ++i;
                 tokens.append({ TokenKind::Stamp, s.sliced(begin, i - begin).toByteArray() });
                 continue;
@@ -140,17 +142,20 @@ std::optional<Quantity> unitQuantity(const QByteArray& w)
         return Quantity::Millivolts;
     // °C as meters write it: with the degree sign, a letter o, a caret, the masculine ordinal
     // sign, the code page 437 degree (ø in Latin-1), or a plain C.
-    if (isOneOf(w, { "\xb0"
-                     "c",
-            "oc", "^c", "\xba"
-                        "c",
-            "\xf8"
-            "c",
-            "c", "degc", "cel", "ocm" }))
+    if (isOneOf(w,
+            { "\xb0"
+              "c",
+                "oc", "^c",
+                "\xba"
+                "c",
+                "\xf8"
+                "c",
+                "c", "degc", "cel", "ocm" }))
         return Quantity::Celsius;
     if (isOneOf(w,
-            { "v", "f", "\xb0"
-                        "f",
+            { "v", "f",
+                "\xb0"
+                "f",
                 "of", "^f", "k", "%", "ppm", "ppt", "ppb", "mg/l", "g/l", "ms", "us",
                 "\xb5"
                 "s",
@@ -167,8 +172,8 @@ std::optional<Quantity> unitQuantity(const QByteArray& w)
 bool isFlag(const QByteArray& w)
 {
     return isOneOf(w,
-        { "s", "u", "a", "stable", "unstable", "auto", "hold", "ok", "value", "reading",
-            "result", "meas", "measurement", "current" });
+        { "s", "u", "a", "stable", "unstable", "auto", "hold", "ok", "value", "reading", "result",
+            "meas", "measurement", "current" });
 }
 
 Quantity labelQuantity(const QList<QByteArray>& words)
@@ -207,7 +212,7 @@ bool isLabelPunct(const Token& t)
     return t.kind == TokenKind::Punct && (t.text == ":" || t.text == "=");
 }
 
-QString phText(const Token& t)
+QString numberText(const Token& t)
 {
     QByteArray text = t.text;
     if (text.startsWith('+'))
@@ -341,8 +346,9 @@ MeterValues readMeterLine(QByteArrayView line)
     };
 
     const Token* ph = only(Quantity::Ph);
-    if (!ph && std::none_of(numbers.begin(), numbers.end(),
-            [](const Number& n) { return n.quantity == Quantity::Ph; })) {
+    if (!ph && std::none_of(numbers.begin(), numbers.end(), [](const Number& n) {
+            return n.quantity == Quantity::Ph;
+        })) {
         const auto unmarked = std::count_if(numbers.begin(), numbers.end(),
             [](const Number& n) { return n.quantity == Quantity::None; });
         if (unmarked == 1) {
@@ -353,10 +359,10 @@ MeterValues readMeterLine(QByteArrayView line)
         }
     }
     if (ph && valueOf(*ph) >= kLowestPh && valueOf(*ph) <= kHighestPh)
-        values.ph = phText(*ph);
+        values.ph = numberText(*ph);
     if (const Token* t = only(Quantity::Celsius))
-        values.celsius = valueOf(*t);
+        values.celsius = numberText(*t);
     if (const Token* t = only(Quantity::Millivolts))
-        values.millivolts = valueOf(*t);
+        values.millivolts = numberText(*t);
     return values;
 }

@@ -4,20 +4,18 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 // The range of values that can be a pH reading; anything outside is never shown as one.
 inline constexpr double kLowestPh = -2.0;
 inline constexpr double kHighestPh = 16.0;
 
-// What one line of a meter says, read by the layout rules of readMeterLine().
+// What one line of a meter says, read by the layout rules of readMeterLine(). Each value is
+// written as the meter wrote it ("10.512", "7.02"; a "+" and leading zeros dropped), and empty
+// when the line holds none that can be told.
 struct MeterValues
 {
-    // The pH as the meter wrote it ("10.512", "7.02"; a "+" and leading zeros dropped), empty
-    // when the line holds none that can be told.
     QString ph;
-    std::optional<double> celsius;
-    std::optional<double> millivolts;
+    QString celsius;
+    QString millivolts;
     bool hasDigit = false; // a line without any digit is a status text ("----", "Err", "OVER")
 
     bool operator==(const MeterValues&) const = default;

@@ -81,7 +81,7 @@ TickDecision ReadingLoop::takeLines()
             if (status.setCaption)
                 show(status.caption);
         }
-        if (!values.ph.isEmpty() || values.celsius || values.millivolts)
+        if (!values.ph.isEmpty() || !values.celsius.isEmpty() || !values.millivolts.isEmpty())
             decision.readings << LineReading { text, values };
     }
     consume(start);

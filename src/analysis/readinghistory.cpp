@@ -2,6 +2,7 @@
 #include "readinghistory.h"
 
 #include "number.h"
+#include "phrange.h"
 
 #include <chrono>
 
@@ -14,7 +15,7 @@ qint64 ReadingHistory::now()
 bool ReadingHistory::addCaption(qint64 msecs, QStringView caption)
 {
     const std::optional<double> ph = parseNumber(caption);
-    if (!ph)
+    if (!ph || *ph < kLowestPh || *ph > kHighestPh)
         return false;
     add({ msecs, *ph });
     return true;

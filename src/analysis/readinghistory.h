@@ -26,7 +26,8 @@ public:
     // Milliseconds on the steady clock that every user of a history goes by.
     static qint64 now();
 
-    // Keeps the caption the reading loop shows when it is a number; readings older than the
+    // Keeps the caption the reading loop shows when it is a number that can be a pH (-2 to 16);
+    // readings older than the
     // span before it, and the oldest beyond the capacity, are dropped. Returns whether it kept it.
     bool addCaption(qint64 msecs, QStringView caption);
     void add(const Reading& reading);

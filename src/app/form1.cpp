@@ -4,6 +4,7 @@
 #include "comport.h"
 #include "curvewindow.h"
 #include "errordisplay.h"
+#include "meterrequestdialog.h"
 #include "readingfilter.h"
 #include "recordedrows.h"
 #include "report.h"
@@ -16,9 +17,11 @@
 #include "windowplacement.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -245,7 +248,9 @@ void TForm1::btn_connectClick()
             ComPort1->open();
             m_lineOpenedAt = ReadingHistory::now();
             m_readFailures.clear();
+            m_writeFailures.clear();
             m_readingLoop.clear();
+            m_requestSchedule.start();
             Timer1->start();
             btn_Setup->setEnabled(false);
             setPanel(1, QStringLiteral("Connected"));
@@ -270,12 +275,53 @@ void TForm1::Timer1Timer()
             Memo1->appendLine(line);
         if (tick.addMemoLine)
             Memo1->appendLine(tick.memoLine);
+        const qint64 now = ReadingHistory::now();
+        const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+        for (const LineReading& reading : tick.readings)
+            m_meterLog.add({ now, wallNow, reading.values.ph, reading.values.celsius,
+                reading.values.millivolts, reading.line });
+        bool changed = !tick.readings.isEmpty();
         if (tick.setCaption) {
             lbl_temp->setCaption(tick.caption);
-            if (m_history.addCaption(ReadingHistory::now(), tick.caption) && m_curveWindow)
-                m_curveWindow->readingsChanged();
+            changed = m_history.addCaption(now, tick.caption) || changed;
         }
+        if (changed && m_curveWindow)
+            m_curveWindow->readingsChanged();
+        requestReading();
     });
+}
+
+void TForm1::requestReading()
+{
+    if (!m_meterRequest
+        || !m_requestSchedule.due(ReadingHistory::now(), m_meterRequest->intervalMsecs))
+        return;
+    try {
+        ComPort1->write(m_meterRequest->request);
+    } catch (const EComPort& e) {
+        if (m_writeFailures.shouldShow(e.message()))
+            showError(e.message());
+        return;
+    }
+    m_writeFailures.clear();
+}
+
+void TForm1::setMeterRequest(const std::optional<MeterRequest>& request)
+{
+    m_meterRequest = request;
+    m_readingLoop.setAnswersRequests(request.has_value());
+    m_requestSchedule.start();
+    m_writeFailures.clear();
+    // The menu shows the choice, whoever made it.
+    QAction* chosen = m_sendsByItself;
+    if (request) {
+        chosen = m_otherRequest;
+        for (QAction* action : m_meterChoices->actions())
+            if (action->data().toInt() >= 0
+                && meterRequestPresets().value(action->data().toInt()) == *request)
+                chosen = action;
+    }
+    chosen->setChecked(true);
 }
 
 void TForm1::btn_SetupClick()
@@ -349,11 +395,61 @@ void TForm1::createCurveActions()
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
     m_contextMenu->addAction(m_curveAction);
     m_contextMenu->addAction(m_exportCsvAction);
+    createMeterMenu();
 
     StringGrid1->setToolTip(QStringLiteral("Right-click for the titration curve (Ctrl+G)"));
     // A right-click on the grid lands on its viewport; the grid is disabled, so the menu is
     // opened there rather than left to the event passing up through disabled widgets.
     StringGrid1->viewport()->installEventFilter(this);
+}
+
+// The Meter menu: the meter sends by itself (nothing is ever written to the line), or answers a
+// request that the logger sends at an interval: a preset from the meters' manuals, or the
+// operator's own.
+void TForm1::createMeterMenu()
+{
+    m_meterMenu = m_contextMenu->addMenu(QStringLiteral("Meter"));
+    m_meterMenu->setObjectName(QStringLiteral("meterMenu"));
+    m_meterChoices = new QActionGroup(this);
+    m_meterChoices->setExclusive(true);
+    const auto addChoice = [this](const QString& text, int preset) {
+        QAction* action = m_meterMenu->addAction(text);
+        action->setCheckable(true);
+        action->setData(preset);
+        m_meterChoices->addAction(action);
+        return action;
+    };
+    m_sendsByItself = addChoice(QStringLiteral("Sends by itself"), -1);
+    m_sendsByItself->setObjectName(QStringLiteral("meterSendsByItself"));
+    m_sendsByItself->setChecked(true);
+    connect(m_sendsByItself, &QAction::triggered, this,
+        [this] { runGuarded([this] { setMeterRequest(std::nullopt); }); });
+    m_meterMenu->addSeparator();
+    const QList<MeterRequest>& presets = meterRequestPresets();
+    for (int i = 0; i < presets.size(); ++i) {
+        QAction* action = addChoice(presets[i].name, i);
+        action->setObjectName(QStringLiteral("meterPreset%1").arg(i));
+        connect(action, &QAction::triggered, this,
+            [this, i] { runGuarded([this, i] { setMeterRequest(meterRequestPresets().at(i)); }); });
+    }
+    m_meterMenu->addSeparator();
+    m_otherRequest = addChoice(QStringLiteral("Other…"), -2);
+    m_otherRequest->setObjectName(QStringLiteral("meterOther"));
+    connect(m_otherRequest, &QAction::triggered, this,
+        [this] { runGuarded([this] { chooseOtherRequest(); }); });
+}
+
+void TForm1::chooseOtherRequest()
+{
+    // The menu keeps showing the choice in force until a new one is made.
+    const std::optional<MeterRequest> before = m_meterRequest;
+    auto restore = qScopeGuard([this, before] { setMeterRequest(before); });
+    MeterRequestDialog dialog(m_meterRequest.value_or(MeterRequest { {}, "R\r", 1000 }), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const MeterRequest request = dialog.request(); // throws with the reason when it cannot be sent
+    restore.dismiss();
+    setMeterRequest(request);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event)
@@ -399,6 +495,7 @@ void TForm1::showCurveWindow()
     m_curveWindow = new CurveWindow;
     m_curveWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_curveWindow->followReadings(&m_history);
+    m_curveWindow->followMeter(&m_meterLog);
     m_curveWindow->setLine(line());
     showTableInCurve();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "meterlog.h"
+#include "meterrequest.h"
 #include "points.h"
 #include "readinghistory.h"
 #include "readingloop.h"
@@ -10,8 +12,11 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class CurveWindow;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -44,6 +49,13 @@ public:
     // The reading loop's limit of lines in the hidden log.
     static constexpr int kMemoLineLimit = ::kMemoLineLimit;
 
+    // What the logger sends to the meter: nothing (it sends by itself), or a request at its
+    // interval while connected. The choice lasts until the program ends, as the line's settings.
+    void setMeterRequest(const std::optional<MeterRequest>& request);
+    const std::optional<MeterRequest>& meterRequest() const { return m_meterRequest; }
+    // The lines of the meter's that held a value, this session.
+    const MeterLog& meterLog() const { return m_meterLog; }
+
 public Q_SLOTS:
     void btn_connectClick();
     void Timer1Timer();
@@ -69,6 +81,10 @@ private:
 
     // The titration curve beside the logger, following the table and the readings.
     void createCurveActions();
+    void createMeterMenu();
+    void chooseOtherRequest();
+    // Sends the meter its request when one is due.
+    void requestReading();
     void showContextMenu(const QPoint& globalPos);
     void showCurveWindow();
     void exportPointsCsv();
@@ -94,6 +110,10 @@ private:
     QPushButton* Button2;
 
     ReadFailureReports m_readFailures;
+    ReadFailureReports m_writeFailures;
+    std::optional<MeterRequest> m_meterRequest;
+    RequestSchedule m_requestSchedule;
+    MeterLog m_meterLog;
     ReadingLoop m_readingLoop;
     QPoint m_designedPlace;
     bool m_placing = false; // until the first exposure, when the window's frame is known
@@ -108,4 +128,8 @@ private:
     QAction* m_curveAction = nullptr;
     QAction* m_exportCsvAction = nullptr;
     QMenu* m_contextMenu = nullptr;
+    QMenu* m_meterMenu = nullptr;
+    QActionGroup* m_meterChoices = nullptr;
+    QAction* m_sendsByItself = nullptr;
+    QAction* m_otherRequest = nullptr;
 };

@@ -41,6 +41,9 @@ QString suggestedExportPath(const QString& sourceName, ExportKind kind, const QS
     case ExportKind::ReportPdf:
         ending = QStringLiteral("-report.pdf");
         break;
+    case ExportKind::ReadingsCsv:
+        ending = QStringLiteral("-readings.csv");
+        break;
     }
     return QDir(folder).filePath(base + ending);
 }

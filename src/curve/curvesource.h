@@ -32,7 +32,7 @@ CurveSource namedSource(const QString& name);
 bool keepsZoom(const CurveSource& shown, bool shownHadPoints, const CurveSource& next,
     const AxisRange& fitted, const AxisRange& current);
 
-enum class ExportKind { PlotPng, PlotPdf, PointsCsv, ReportPdf };
+enum class ExportKind { PlotPng, PlotPdf, PointsCsv, ReportPdf, ReadingsCsv };
 
 // The file name suggested for an export, beside `folder`: the source's name without its
 // extension and an ending by kind ("run-curve.png", "run-points.csv", "run-report.pdf");

@@ -8,6 +8,7 @@
 #include "inputvalues.h"
 #include "labreportexport.h"
 #include "livereadout.h"
+#include "meterlog.h"
 #include "papersize.h"
 #include "plotcaption.h"
 #include "pointclicks.h"
@@ -18,6 +19,7 @@
 #include "resultspanel.h"
 #include "runsdisplay.h"
 #include "runstable.h"
+#include "savefile.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -105,6 +107,17 @@ CurveWindow::CurveWindow(QWidget* parent)
     curveLayout->addWidget(underPlot, 1);
     m_stabilityPanel = new StabilityPanel;
     curveLayout->addWidget(m_stabilityPanel);
+    // The strip's own menu exports what the meter sent, while a meter is followed.
+    m_exportReadingsAction = new QAction(QStringLiteral("Export readings as CSV…"), this);
+    m_exportReadingsAction->setObjectName(QStringLiteral("exportReadingsAction"));
+    m_exportReadingsAction->setEnabled(false);
+    connect(m_exportReadingsAction, &QAction::triggered, this, [this] {
+        chooseExportPath(QStringLiteral("Export readings as CSV"),
+            QStringLiteral("CSV file (*.csv)"), ExportKind::ReadingsCsv,
+            &CurveWindow::exportReadings);
+    });
+    m_stabilityPanel->strip()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_stabilityPanel->strip()->addAction(m_exportReadingsAction);
     m_results = new ResultsPanel;
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
@@ -585,6 +598,15 @@ bool CurveWindow::exportCsv(const QString& path)
         && exported(path, writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints())));
 }
 
+bool CurveWindow::exportReadings(const QString& path)
+{
+    if (!m_meterLog)
+        return false;
+    const QByteArray csv = meterReadingsCsv(*m_meterLog);
+    return exported(
+        path, saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); }));
+}
+
 bool CurveWindow::exportReport(const QString& path)
 {
     return !m_table.points.isEmpty()
@@ -707,6 +729,13 @@ void CurveWindow::followReadings(const ReadingHistory* history)
     updateLiveMode();
 }
 
+void CurveWindow::followMeter(const MeterLog* log)
+{
+    m_meterLog = log;
+    m_exportReadingsAction->setEnabled(log != nullptr);
+    updateStability();
+}
+
 void CurveWindow::setLine(const LineState& line)
 {
     m_line = line;
@@ -762,7 +791,13 @@ void CurveWindow::updateStability()
     }
     const qint64 now = ReadingHistory::now();
     const StabilityRule rule = stabilityRule();
-    m_readout->setReading(readingStateOf(*m_history, m_line, now, rule), rule);
+    const ReadingState reading = readingStateOf(*m_history, m_line, now, rule);
+    m_readout->setReading(reading, rule);
+    // Temperature and potential while the pH is current, from the lines of the last few seconds.
+    m_readout->setSideValues(m_meterLog && reading.fresh()
+            ? sideValuesText(m_meterLog->latestCelsius(now, kFreshReadingMsecs),
+                m_meterLog->latestMillivolts(now, kFreshReadingMsecs))
+            : QString());
     m_stabilityPanel->strip()->setPicture(stripPicture(*m_history, now), rule.windowSecs);
 }
 

@@ -21,6 +21,7 @@ class CurvePlot;
 class FileFollower;
 class GranPlotView;
 class LiveReadout;
+class MeterLog;
 class PointClicks;
 class PointsTable;
 class QAction;
@@ -77,6 +78,9 @@ public:
     void setConnected(bool connected) { setLine({ connected }); }
     // The followed history got a reading or a recording: redraw the strip and the indicator.
     void readingsChanged();
+    // The log of the meter's lines (owned by the caller, as the history): its temperature and
+    // potential beside the reading, and its readings exported from the strip's menu.
+    void followMeter(const MeterLog* log);
 
     // The stability rule as the window's two inputs set it.
     StabilityRule stabilityRule() const;
@@ -88,6 +92,8 @@ public:
     bool exportPng(const QString& path);
     bool exportPdf(const QString& path);
     bool exportCsv(const QString& path);
+    // The meter's readings of the session (see meterReadingsCsv).
+    bool exportReadings(const QString& path);
     // The lab report of the chosen run: a PDF on the locale's paper, or on the printer as set up.
     bool exportReport(const QString& path);
     bool printReport(QPrinter& printer);
@@ -171,6 +177,8 @@ private:
     CurveSource m_source;
 
     const ReadingHistory* m_history = nullptr;
+    const MeterLog* m_meterLog = nullptr;
+    QAction* m_exportReadingsAction = nullptr;
     LineState m_line;
     // Time passes without readings too: the indicator follows it while live and shown.
     QTimer m_stabilityTimer;

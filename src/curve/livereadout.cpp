@@ -52,6 +52,13 @@ LiveReadout::LiveReadout(QWidget* parent)
     m_value->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("pH 14.00")) + 12);
     row->addWidget(m_value);
 
+    m_sideValues = plainLabel(QStringLiteral("sideValues"));
+    QFont side = m_sideValues->font();
+    side.setPixelSize(std::max(QFontInfo(side).pixelSize(), 18));
+    m_sideValues->setFont(side);
+    m_sideValues->setVisible(false);
+    row->addWidget(m_sideValues);
+
     m_indicator = plainLabel(QStringLiteral("stability"));
     QFont bold = m_indicator->font();
     bold.setPixelSize(std::max(QFontInfo(bold).pixelSize(), 16));
@@ -118,6 +125,12 @@ void LiveReadout::setAdvice(const QString& text)
 {
     m_advice->setText(text);
     m_advice->setVisible(!text.isEmpty());
+}
+
+void LiveReadout::setSideValues(const QString& text)
+{
+    m_sideValues->setText(text);
+    m_sideValues->setVisible(!text.isEmpty());
 }
 
 // The words say the same as the colours, for those who do not tell them apart.

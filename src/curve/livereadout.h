@@ -20,6 +20,8 @@ public:
     // The reading's value and the indicator's text and colour.
     void setReading(const ReadingState& reading, const StabilityRule& rule);
     void setAdvice(const QString& text);
+    // What the meter sends beside the pH ("25.0 °C  ·  −12.3 mV"), beside the figures.
+    void setSideValues(const QString& text);
 
     // The pixel size of the readout's figures.
     static constexpr int kReadoutPixels = 56;
@@ -30,6 +32,7 @@ private:
 
     QLabel* m_value = nullptr;
     QLabel* m_indicator = nullptr;
+    QLabel* m_sideValues = nullptr;
     QLabel* m_advice = nullptr;
     Look m_look = Look::Plain;
     bool m_muted = false;

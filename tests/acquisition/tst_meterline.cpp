@@ -42,17 +42,17 @@ void TestMeterLine::layouts_data()
     QTest::newRow("Hanna MV?") << QByteArray("-399.9") << none << kNone << kNone;
     QTest::newRow("Hanna TM?") << QByteArray("100.0") << none << kNone << kNone;
     // DFRobot Gravity pH SEN0161 sample sketch: Serial.print("Voltage:") ... ("    pH value: ").
-    QTest::newRow("DFRobot V1")
-        << QByteArray("Voltage:2.51    pH value: 7.02") << "7.02" << kNone << kNone;
+    QTest::newRow("DFRobot V1") << QByteArray("Voltage:2.51    pH value: 7.02") << "7.02" << kNone
+                                << kNone;
     // The same sketch with a DS18S20: the temperature is printed without a line end, so it
     // starts the next line.
     QTest::newRow("DFRobot V1 with temperature")
-        << QByteArray("Temperature:24.50Voltage:2.51    pH value: 7.02") << "7.02" << 24.5
-        << kNone;
+        << QByteArray("Temperature:24.50Voltage:2.51    pH value: 7.02") << "7.02" << 24.5 << kNone;
     // DFRobot/DFRobot_PH example/DFRobot_PH_Test.ino: "temperature:" ... "^C  pH:".
-    QTest::newRow("DFRobot V2")
-        << QByteArray("temperature:25.0^C  pH:7.02") << "7.02" << 25.0 << kNone;
-    // MathishaAkashmika/industrial-pond-management-iot ArduinoMega/phsensor.ino: "    pH:" value " ".
+    QTest::newRow("DFRobot V2") << QByteArray("temperature:25.0^C  pH:7.02") << "7.02" << 25.0
+                                << kNone;
+    // MathishaAkashmika/industrial-pond-management-iot ArduinoMega/phsensor.ino: "    pH:" value "
+    // ".
     QTest::newRow("Arduino pH:") << QByteArray("    pH:7.02 ") << "7.02" << kNone << kNone;
     // MakeMagazinDE/Umweltsensoren ph_0-14.ino: voltage, " V\tpH ", pH.
     QTest::newRow("volts, tab, pH") << QByteArray("2.51 V\tpH 7.02") << "7.02" << kNone << kNone;
@@ -77,9 +77,8 @@ void TestMeterLine::layouts_data()
     QTest::newRow("TPS 901-PH not calibrated")
         << QByteArray("  7 02pH    25.0oC") << none << 25.0 << kNone;
     // TPS WP-81 manual p. 30: conductivity before the pH.
-    QTest::newRow("TPS WP-81")
-        << QByteArray("   0  1413uS   7.02pH    25.0oC  20/02/23 11:12:00") << "7.02" << 25.0
-        << kNone;
+    QTest::newRow("TPS WP-81") << QByteArray("   0  1413uS   7.02pH    25.0oC  20/02/23 11:12:00")
+                               << "7.02" << 25.0 << kNone;
     // Consort C731 manual p. 16: tab-separated columns "# VALUE UNIT C CH H D" under a header.
     QTest::newRow("Consort print")
         << QByteArray("0001\t7.34\tpH\t23.7\t2\t13:19:57\t29/01/95") << "7.34" << kNone << kNone;
@@ -87,16 +86,14 @@ void TestMeterLine::layouts_data()
         << QByteArray("Identification No: 037") << none << kNone << kNone;
     // Sper Scientific 850055 manual pp. 33-34: "pxx.xxpH: mxx.xxmV:Txxx.xC@ date time", and the
     // memory transmit "Pxx.xxpH: Txxx.xC#xx@date time".
-    QTest::newRow("Sper online")
-        << QByteArray("p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48") << "7.02" << 25.0
-        << 12.3;
+    QTest::newRow("Sper online") << QByteArray("p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48")
+                                 << "7.02" << 25.0 << 12.3;
     QTest::newRow("Sper online, negative mV")
-        << QByteArray("p07.00pH: m-12.3mV:T025.0C@ 2007-04-18 18:48:48") << "7.00" << 25.0
-        << -12.3;
-    QTest::newRow("Sper memory")
-        << QByteArray("P07.00pH: T025.0C#01@2007-04-18 18:48:48") << "7.00" << 25.0 << kNone;
-    QTest::newRow("Sper error")
-        << QByteArray("E01Nul: E01Nul: E01Nul @ 2007-04-18 18:48:48") << none << kNone << kNone;
+        << QByteArray("p07.00pH: m-12.3mV:T025.0C@ 2007-04-18 18:48:48") << "7.00" << 25.0 << -12.3;
+    QTest::newRow("Sper memory") << QByteArray("P07.00pH: T025.0C#01@2007-04-18 18:48:48") << "7.00"
+                                 << 25.0 << kNone;
+    QTest::newRow("Sper error") << QByteArray("E01Nul: E01Nul: E01Nul @ 2007-04-18 18:48:48")
+                                << none << kNone << kNone;
     // ebbcarbon/openalk lib/services/ph/orion_star.py: the Orion Star A215's answer to GETMEAS.
     QTest::newRow("Orion Star GETMEAS")
         << QByteArray("A215 pH,X51250,3.04,ABCDE,12/07/23 09:30:40,---,CH-1,pH,4.61,pH,111.2, "
@@ -104,10 +101,9 @@ void TestMeterLine::layouts_data()
         << "4.61" << 25.0 << 111.2;
     // A bench meter's print captured in hex in a public serial driver (PHMeter.cs): the degree
     // sign in code page 437, then date and time lines.
-    QTest::newRow("bench print, CP437 degree")
-        << QByteArray("3.01pH 25.5\xf8"
-                      "C ATC")
-        << "3.01" << 25.5 << kNone;
+    QTest::newRow("bench print, CP437 degree") << QByteArray("3.01pH 25.5\xf8"
+                                                             "C ATC")
+                                               << "3.01" << 25.5 << kNone;
     QTest::newRow("bench print, date") << QByteArray("20-Feb-2023") << none << kNone << kNone;
     QTest::newRow("bench print, time") << QByteArray("11:11") << none << kNone << kNone;
     // EDT RE357 manual p. 10, reply to RD: "pH 7.00pH", "T 21.5 °C", "mV 0.2mV" lines.
@@ -134,8 +130,8 @@ void TestMeterLine::layouts_data()
     // Lines that hold no pH that can be told.
     QTest::newRow("pH, then mV and temperature")
         << QByteArray("-12.3 25.0") << none << kNone << kNone;
-    QTest::newRow("labels, then values") << QByteArray("pH 7.02 mV -12.3 T 25.0") << "7.02"
-                                         << 25.0 << -12.3;
+    QTest::newRow("labels, then values")
+        << QByteArray("pH 7.02 mV -12.3 T 25.0") << "7.02" << 25.0 << -12.3;
     QTest::newRow("two unmarked") << QByteArray("7.02 6.98") << none << kNone << kNone;
     QTest::newRow("two channels") << QByteArray("CH1 7.02pH CH2 6.98pH") << none << kNone << kNone;
     QTest::newRow("comma-separated, unmarked")
@@ -158,12 +154,12 @@ void TestMeterLine::layouts()
 
     const MeterValues values = readMeterLine(cleanedLine(line));
     QCOMPARE(values.ph, ph);
-    QCOMPARE(values.celsius.has_value(), !qIsNaN(celsius));
-    if (values.celsius)
-        QCOMPARE(*values.celsius, celsius);
-    QCOMPARE(values.millivolts.has_value(), !qIsNaN(millivolts));
-    if (values.millivolts)
-        QCOMPARE(*values.millivolts, millivolts);
+    QCOMPARE(!values.celsius.isEmpty(), !qIsNaN(celsius));
+    if (!values.celsius.isEmpty())
+        QCOMPARE(values.celsius.toDouble(), celsius);
+    QCOMPARE(!values.millivolts.isEmpty(), !qIsNaN(millivolts));
+    if (!values.millivolts.isEmpty())
+        QCOMPARE(values.millivolts.toDouble(), millivolts);
 }
 
 void TestMeterLine::status_data()
@@ -171,13 +167,13 @@ void TestMeterLine::status_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("status");
 
-    for (const char* status : { "----", "--.--", "Err", "ERROR", "OVER", "Or", "Ur", "+OVR", "-OVR",
-             "BUSY" })
+    for (const char* status :
+        { "----", "--.--", "Err", "ERROR", "OVER", "Or", "Ur", "+OVR", "-OVR", "BUSY" })
         QTest::newRow(status) << QByteArray(status) << true;
     // Lines of a record or a reply that stand for no reading: a separator, a header, a sample
     // name, an echoed request, an acknowledgement.
-    for (const char* other : { "-----", "Auto EP Standard", "Blank", "GETMEAS", "*OK", "*ER", "Ready",
-             "pH meter experiment!", "" })
+    for (const char* other : { "-----", "Auto EP Standard", "Blank", "GETMEAS", "*OK", "*ER",
+             "Ready", "pH meter experiment!", "" })
         QTest::newRow(other) << QByteArray(other) << false;
 }
 

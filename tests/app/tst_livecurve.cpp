@@ -259,7 +259,7 @@ void TestLiveCurve::contextMenu()
     if (loggerMenu) {
         QCOMPARE(offered,
             QStringList({ QStringLiteral("Titration curve|Ctrl+G"),
-                QStringLiteral("Export points as CSV…|") }));
+                QStringLiteral("Export points as CSV…|"), QStringLiteral("Meter|") }));
     } else {
         QVERIFY(!offered.isEmpty());
         QVERIFY(!offered.contains(QStringLiteral("Titration curve|Ctrl+G")));
