@@ -28,7 +28,8 @@ QByteArray requestBytes(const QString& typed, QString* error)
     for (qsizetype i = 0; i < typed.size(); ++i) {
         const QChar c = typed[i];
         if (c.unicode() > 255)
-            return fail(QStringLiteral("\"%1\" cannot be sent: only Latin-1 characters can").arg(c));
+            return fail(
+                QStringLiteral("\"%1\" cannot be sent: only Latin-1 characters can").arg(c));
         if (c != QLatin1Char('\\')) {
             bytes += char(c.unicode());
             continue;

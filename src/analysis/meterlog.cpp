@@ -6,8 +6,8 @@
 namespace {
 
 template <typename Field>
-QString latest(const std::deque<MeterReading>& readings, qint64 nowMsecs, qint64 maxAgeMsecs,
-    Field field)
+QString latest(
+    const std::deque<MeterReading>& readings, qint64 nowMsecs, qint64 maxAgeMsecs, Field field)
 {
     for (auto it = readings.rbegin(); it != readings.rend(); ++it) {
         if (nowMsecs - it->msecs > maxAgeMsecs)

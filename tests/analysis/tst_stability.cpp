@@ -126,6 +126,11 @@ void TestStability::keepsOnlyNumbers_data()
     QTest::newRow("decimal comma") << "6,95" << true << 6.95;
     QTest::newRow("unit") << "7.0pH" << false << 0.0;
     QTest::newRow("fragment") << "Err" << false << 0.0;
+    // A number that cannot be a pH: a temperature, a potential, a cut-off reading.
+    QTest::newRow("above 16") << "110.0" << false << 0.0;
+    QTest::newRow("below -2") << "-12.3" << false << 0.0;
+    QTest::newRow("lowest") << "-2.00" << true << -2.0;
+    QTest::newRow("highest") << "16.00" << true << 16.0;
 }
 
 void TestStability::keepsOnlyNumbers()

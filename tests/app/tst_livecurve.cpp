@@ -118,6 +118,7 @@ private Q_SLOTS:
     void doubtfulRecordingsAreLeftOut();
     void exportPointsAsCsv_data();
     void exportPointsAsCsv();
+    void meterValuesBesideTheReading();
     void closingTheCurveLeavesTheLoggerWorking();
     void closingTheLoggerClosesTheCurve();
 
@@ -514,6 +515,47 @@ void TestLiveCurve::exportPointsAsCsv()
     }
     // The table keeps what was typed.
     QCOMPARE(f.child<TStringGrid>("StringGrid1")->cells().cell(1, 2), QByteArray("?"));
+}
+
+// A meter that sends temperature and potential with the pH: both shown beside the reading while it
+// is current, and every line of the session exported from the readings strip's menu.
+void TestLiveCurve::meterValuesBesideTheReading()
+{
+    FormFixture f;
+    f.useMeter();
+    CurveWindow* curve = openCurve(f);
+    QVERIFY(curve);
+    const auto* side = curve->findChild<QLabel*>(QStringLiteral("sideValues"));
+    QVERIFY(side);
+    QVERIFY(side->isHidden());
+
+    f.click("btn_connect");
+    QTest::qWait(250); // quiet ticks: the next line starts where the tick sees it start
+    QVERIFY(f.meter.write("p07.02pH: m-12.3mV:T025.0C@ 2024-04-18 18:48:48\r\n"));
+    QTRY_COMPARE(f.reading(), QStringLiteral("7.02"));
+    QTRY_COMPARE(side->text(), QStringLiteral("25.0 °C  ·  \u221212.3 mV"));
+    QCOMPARE(
+        curve->findChild<QLabel*>(QStringLiteral("readout"))->text(), QStringLiteral("pH 7.02"));
+    QVERIFY(f.meter.write("p07.05pH: m-14.0mV:T025.1C@ 2024-04-18 18:48:49\r\n"));
+    QTRY_COMPARE(side->text(), QStringLiteral("25.1 °C  ·  \u221214.0 mV"));
+
+    QAction* exportReadings = curve->findChild<QAction*>(QStringLiteral("exportReadingsAction"));
+    QVERIFY(exportReadings && exportReadings->isEnabled());
+    QVERIFY(curve->findChild<StabilityStrip*>()->actions().contains(exportReadings));
+    const QString path = QDir::current().filePath(QStringLiteral("readings.csv"));
+    answerFileDialog(path);
+    exportReadings->trigger();
+    const QList<QByteArray> rows = fileBytes(path).split('\n');
+    QCOMPARE(rows.size(), 4); // the header, two readings, and the last line end
+    QCOMPARE(rows.at(0), QByteArray("time,ph,temperature_c,mv,line\r"));
+    QVERIFY2(rows.at(2).endsWith(
+                 ",7.05,25.1,-14.0,\"p07.05pH: m-14.0mV:T025.1C@ 2024-04-18 18:48:49\"\r"),
+        rows.at(2).constData());
+
+    // Disconnected, the values are no longer the meter's.
+    f.click("btn_connect");
+    QTRY_VERIFY(side->isHidden());
+    QVERIFY(f.errors.isEmpty());
 }
 
 void TestLiveCurve::closingTheCurveLeavesTheLoggerWorking()

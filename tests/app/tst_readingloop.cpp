@@ -17,6 +17,20 @@ QStringList memoLines(const FormFixture& f)
     return f.child<TMemo>("Memo1")->lines();
 }
 
+// A line whose reads fail while `failing` is set, as a flaky adapter's do: a failure the line
+// recovers from without being opened again, which a pseudo-terminal cannot give.
+class FlakyPort : public TComPort
+{
+public:
+    bool failing = false;
+    QByteArray read(int maxChars) override
+    {
+        if (failing)
+            throw EComPort(QStringLiteral("ReadFile function failed"), 1117);
+        return TComPort::read(maxChars);
+    }
+};
+
 double cpuSeconds()
 {
     rusage usage {};
@@ -35,6 +49,7 @@ private Q_SLOTS:
     void ticksFollowTheMeterChunkByChunk();
     void disconnectResetsCaptionAndKeepsMemo();
     void unpluggedMeterIsReportedOnceWithoutSpinning();
+    void aFailureAfterARecoveryIsReportedAgain();
     void markupIsShownAsText();
     void fastMeterIsFollowedWithWholeReadings();
 };
@@ -109,6 +124,31 @@ void TestReadingLoop::unpluggedMeterIsReportedOnceWithoutSpinning()
     QVERIFY(!f.port()->isConnected());
     QCOMPARE(f.button("btn_connect")->text(), QStringLiteral("Connect"));
     QCOMPARE(f.errors.size(), 1);
+}
+
+// A failure is shown once while it lasts; after a good read, the next failure is news again.
+void TestReadingLoop::aFailureAfterARecoveryIsReportedAgain()
+{
+    auto* port = new FlakyPort;
+    FormFixture f(port);
+    f.useMeter();
+    f.click("btn_connect");
+    f.timer()->stop();
+
+    port->failing = true;
+    f.form->Timer1Timer();
+    f.form->Timer1Timer();
+    QCOMPARE(f.errors.size(), 1);
+
+    port->failing = false;
+    QVERIFY(f.meter.write("7.01\r\n"));
+    f.form->Timer1Timer();
+    QCOMPARE(f.reading(), QStringLiteral("7.01"));
+
+    port->failing = true;
+    f.form->Timer1Timer();
+    f.form->Timer1Timer();
+    QCOMPARE(f.errors, QStringList(2, QStringLiteral("ReadFile function failed (Error: 1117)")));
 }
 
 void TestReadingLoop::markupIsShownAsText()
