@@ -5,7 +5,7 @@
 #include <QList>
 
 #include <algorithm>
-#include <array>
+#include <optional>
 
 namespace {
 
@@ -140,30 +140,16 @@ std::optional<Quantity> unitQuantity(const QByteArray& w)
         return Quantity::Ph;
     if (w == "mv")
         return Quantity::Millivolts;
-    // °C as meters write it: with the degree sign, a letter o, a caret, the masculine ordinal
-    // sign, the code page 437 degree (ø in Latin-1), or a plain C.
-    if (isOneOf(w,
-            { "\xb0"
-              "c",
-                "oc", "^c",
-                "\xba"
-                "c",
-                "\xf8"
-                "c",
-                "c", "degc", "cel", "ocm" }))
+    // °C as meters write it: with the degree sign (octal 260), a letter o, a caret, the masculine
+    // ordinal sign (272), the code page 437 degree (ø, 370, in Latin-1), or a plain C; "oCm" for
+    // a temperature set by hand.
+    if (isOneOf(w, { "\260c", "oc", "^c", "\272c", "\370c", "c", "degc", "cel", "ocm" }))
         return Quantity::Celsius;
+    // µ is octal 265.
     if (isOneOf(w,
-            { "v", "f",
-                "\xb0"
-                "f",
-                "of", "^f", "k", "%", "ppm", "ppt", "ppb", "mg/l", "g/l", "ms", "us",
-                "\xb5"
-                "s",
-                "ms/cm", "us/cm",
-                "\xb5"
-                "s/cm",
-                "s/cm", "s/m", "sec", "min", "h", "ml", "l", "mol/l", "mm", "psu", "rh", "hpa",
-                "mbar", "ntu", "mg" }))
+            { "v", "f", "\260f", "of", "^f", "k", "%", "ppm", "ppt", "ppb", "mg/l", "g/l", "ms",
+                "us", "\265s", "ms/cm", "us/cm", "\265s/cm", "s/cm", "s/m", "sec", "min", "h", "ml",
+                "l", "mol/l", "mm", "psu", "rh", "hpa", "mbar", "ntu", "mg" }))
         return Quantity::Other;
     return std::nullopt;
 }

@@ -52,8 +52,9 @@ void TestMeterRequest::typed_data()
     QTest::newRow("text and CR") << "GETMEAS\\r" << QByteArray("GETMEAS\r") << QString();
     QTest::newRow("CR LF") << "pr\\r\\n" << QByteArray("pr\r\n") << QString();
     QTest::newRow("no line end") << "ACT" << QByteArray("ACT") << QString();
-    QTest::newRow("a byte") << "\\x1bP" << QByteArray("\x1b"
-                                                       "P")
+    QTest::newRow("a byte") << "\\x1bP"
+                            << QByteArray("\x1b"
+                                          "P")
                             << QString();
     QTest::newRow("tab and backslash") << "a\\t\\\\" << QByteArray("a\t\\") << QString();
     QTest::newRow("unknown escape")

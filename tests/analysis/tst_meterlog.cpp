@@ -64,10 +64,14 @@ void TestMeterLog::sideValues_data()
     QTest::addColumn<QString>("millivolts");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("both") << "25.0" << "-12.3" << QStringLiteral("25.0 °C  ·  \u221212.3 mV");
-    QTest::newRow("temperature") << "25.0" << "" << QStringLiteral("25.0 °C");
-    QTest::newRow("potential") << "" << "111.2" << QStringLiteral("111.2 mV");
-    QTest::newRow("neither") << "" << "" << QString();
+    QTest::newRow("both") << "25.0"
+                          << "-12.3" << QStringLiteral("25.0 °C  ·  \u221212.3 mV");
+    QTest::newRow("temperature") << "25.0"
+                                 << "" << QStringLiteral("25.0 °C");
+    QTest::newRow("potential") << ""
+                               << "111.2" << QStringLiteral("111.2 mV");
+    QTest::newRow("neither") << ""
+                             << "" << QString();
 }
 
 void TestMeterLog::sideValues()

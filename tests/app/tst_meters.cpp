@@ -6,8 +6,8 @@
 #include <QLineEdit>
 
 #include <atomic>
-#include <mutex>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -144,10 +144,12 @@ void TestMeters::recordsThePh_data()
     // Sources as in tst_meterline.
     QTest::newRow("handheld print, 9600")
         << 9600 << QByteArray("   0  7.02pH    25.0oC   29/01/24  13:19:57\r\n") << 1000 << -1
-        << "7.02" << "0  7.02pH    25.0oC   29/01/24  13:19:57";
+        << "7.02"
+        << "0  7.02pH    25.0oC   29/01/24  13:19:57";
     QTest::newRow("tab-separated print, 4800")
         << 4800 << QByteArray("0001\t7.34\tpH\t23.7\t2\t13:19:57\t29/01/95\r\n") << 1000 << -1
-        << "7.34" << "0001 7.34 pH 23.7 2 13:19:57 29/01/95";
+        << "7.34"
+        << "0001 7.34 pH 23.7 2 13:19:57 29/01/95";
     QTest::newRow("labelled line, 9600")
         << 9600 << QByteArray("Voltage:2.51    pH value: 7.02\r\n") << 800 << -1 << "7.02"
         << "Voltage:2.51    pH value: 7.02";
@@ -156,10 +158,12 @@ void TestMeters::recordsThePh_data()
         << "temperature:25.0^C  pH:7.02";
     QTest::newRow("multi-line record, 9600")
         << 9600 << QByteArray("pH: 7.02\r\npOH: 6.98\r\nmV: -1.23\r\n-----\r\n") << 10000 << -1
-        << "7.02" << "pH: 7.02";
+        << "7.02"
+        << "pH: 7.02";
     QTest::newRow("p-codes, date and time, 9600")
-        << 9600 << QByteArray("p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48\r\n") << 1000
-        << -1 << "7.02" << "p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48";
+        << 9600 << QByteArray("p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48\r\n") << 1000 << -1
+        << "7.02"
+        << "p07.02pH: m012.3mV:T025.0C@ 2024-04-18 18:48:48";
     QTest::newRow("multi-line print, date and time lines")
         << 9600
         << QByteArray("3.01pH 25.5\xf8"
@@ -168,14 +172,17 @@ void TestMeters::recordsThePh_data()
         << QString::fromLatin1("3.01pH 25.5\xf8"
                                "C ATC");
     QTest::newRow("EZO-pH answering R, 9600")
-        << 9600 << QByteArray("9.560\r*OK\r") << 0 << 0 << "9.560" << "9.560";
+        << 9600 << QByteArray("9.560\r*OK\r") << 0 << 0 << "9.560"
+        << "9.560";
     QTest::newRow("Orion Star answering GETMEAS, 9600")
         << 9600
         << QByteArray("GETMEAS         \r\n\r\n\rA215 pH,X51250,3.04,ABCDE,12/07/23 "
                       "09:30:40,---,CH-1,pH,4.61,pH,111.2, mV,25.0,C,89.1,%,M100,#1\n\r\r>")
-        << 0 << 1 << "4.61" << "GETMEAS";
+        << 0 << 1 << "4.61"
+        << "GETMEAS";
     QTest::newRow("TPS answering ?D, 1200")
-        << 1200 << QByteArray("  7.02pH    25.0oC\r") << 0 << 3 << "7.02" << "7.02pH    25.0oC";
+        << 1200 << QByteArray("  7.02pH    25.0oC\r") << 0 << 3 << "7.02"
+        << "7.02pH    25.0oC";
 }
 
 void TestMeters::recordsThePh()
