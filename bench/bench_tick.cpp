@@ -6,6 +6,7 @@
 #include "comport.h"
 #include "errordisplay.h"
 #include "form1.h"
+#include "meterline.h"
 #include "pseudoterminal.h"
 #include "readingfilter.h"
 #include "readingloop.h"
@@ -56,6 +57,34 @@ void BM_DecideTick(benchmark::State& state)
         benchmark::DoNotOptimize(decideTick(chunk));
 }
 BENCHMARK(BM_DecideTick)->DenseRange(0, 3);
+
+// Meters' lines, from a bare number to a bench meter's line with a date and time.
+const QByteArray kMeterLines[] = {
+    QByteArray("9.560"),
+    QByteArray("Voltage:2.51    pH value: 7.02"),
+    QByteArray("   0  7.02pH    25.0oC   29/01/24  13:19:57"),
+    QByteArray("A215 pH,X51250,3.04,ABCDE,12/07/23 09:30:40,---,CH-1,pH,4.61,pH,111.2, "
+               "mV,25.0,C,89.1,%,M100,#1"),
+};
+
+void BM_ReadMeterLine(benchmark::State& state)
+{
+    const QByteArray& line = kMeterLines[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readMeterLine(line));
+}
+BENCHMARK(BM_ReadMeterLine)->DenseRange(0, 3);
+
+// A tick's worth of a meter whose lines are longer than a chunk: a record of four lines.
+void BM_TakeWholeLines(benchmark::State& state)
+{
+    const QByteArray record("pH: 7.02\r\npOH: 6.98\r\nmV: -1.23\r\n-----\r\n");
+    ReadingLoop loop;
+    loop.setAnswersRequests(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loop.take(record));
+}
+BENCHMARK(BM_TakeWholeLines);
 
 int waitingAt(int fd)
 {
