@@ -112,3 +112,14 @@ Titration phosphoricAcid()
 {
     return { "phosphoric acid", 0.0492, 20, 0.1, { 2.15, 7.20, 12.35 }, false, 2 };
 }
+
+Titration classAceticAcid()
+{
+    return { "acetic acid", 0.1, 25, 0.1, { 4.76 }, false, 1 };
+}
+
+QList<double> classVolumes()
+{
+    return { 0, 1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 24.5, 24.8, 24.9, 25.1, 25.2,
+        25.5, 26, 27, 28, 30, 32, 35, 40 };
+}

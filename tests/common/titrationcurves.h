@@ -47,3 +47,9 @@ Titration strongAcid();
 Titration aceticAcid();
 Titration ammonia();
 Titration phosphoricAcid();
+
+// The class's acetic acid titration: 25 mL of 0.1000 mol/L acetic acid with 0.1 mol/L sodium
+// hydroxide (equivalence at 25.00 mL, pKa 4.76), and the 28 volumes a student records it at,
+// 24.5 mL on row 16 between 24 and 24.8 mL.
+Titration classAceticAcid();
+QList<double> classVolumes();
