@@ -2,8 +2,6 @@
 #include "analysis.h"
 
 #include "precision.h"
-#include "titrationshape.h"
-#include <cstdio>
 
 #include <algorithm>
 #include <optional>
@@ -237,10 +235,6 @@ Analysis analyse(
     const QList<Point>& points, std::optional<double> initialVolume, const VolumeNotation& volumes)
 {
     Analysis result;
-    if (qEnvironmentVariableIsSet("SHAPE_DEBUG")) { // TEMPORARY
-        for (const DoubtfulPoint& d : doubtfulPoints(points))
-            std::fprintf(stderr, "SHAPEDEBUG %d points: %s (%s)\n", int(points.size()), qPrintable(d.describe(int(d.index + 1))), qPrintable(d.why()));
-    }
     result.recorded = points;
     result.curve = sortedCurve(points);
     const QList<Point>& curve = result.curve;

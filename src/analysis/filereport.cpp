@@ -2,6 +2,7 @@
 #include "filereport.h"
 
 #include "pointexclusion.h"
+#include "titrationshape.h"
 
 #include <QFileInfo>
 
@@ -10,6 +11,20 @@ FileReport fileReport(
 {
     PointExclusion exclusion;
     exclusion.restoreChosenExclusions(excludedRowsByRun(inputs));
+
+    // The points that break the titration's shape are left out unless the user took them in.
+    QList<QHash<int, QString>> reasons;
+    for (qsizetype index = 0; index < file.runs.size(); ++index) {
+        const PointTable& table = file.runs[index].table;
+        QSet<int> rows;
+        QHash<int, QString>& why = reasons.emplace_back();
+        for (const DoubtfulPoint& point : doubtfulPoints(table)) {
+            const int row = rowOfPoint({}, point.index);
+            rows.insert(row);
+            why.insert(row, point.why() + QStringLiteral(": ") + point.detail);
+        }
+        exclusion.setLeftOutByDefault(rows, int(index));
+    }
 
     FileReport report;
     report.runs = file.runs;
@@ -28,7 +43,8 @@ FileReport fileReport(
         source.runName = first.name;
         source.table = first.table;
         source.analysis = report.analyses.constFirst();
-        for (const LeftOutPoint& point : leftOutPoints(first.table.points.size(), {}, exclusion)) {
+        for (const LeftOutPoint& point : leftOutPoints(
+                 first.table.points.size(), {}, exclusion, 0, reasons.constFirst())) {
             source.excluded.insert(point.row, point.reason);
             report.leftOut.append(first.table.points[point.index]);
         }

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 
-void PointExclusion::setLeftOutByDefault(const QSet<int>& rows)
+void PointExclusion::setLeftOutByDefault(const QSet<int>& rows, int run)
 {
-    m_defaults = rows;
+    if (rows.isEmpty())
+        m_defaults.remove(run);
+    else
+        m_defaults.insert(run, rows);
 }
 
 bool PointExclusion::isExcluded(int row, int run) const
 {
     const auto choice = m_choices.constFind({ run, row });
-    return choice != m_choices.cend() ? *choice : run == 0 && m_defaults.contains(row);
+    return choice != m_choices.cend() ? *choice : m_defaults.value(run).contains(row);
 }
 
 void PointExclusion::setExcluded(int row, bool excluded, int run)

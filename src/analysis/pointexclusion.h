@@ -18,9 +18,11 @@
 class PointExclusion
 {
 public:
-    // The rows of the first run left out unless the user decides otherwise; replaces the earlier
-    // defaults and keeps the user's choices.
-    void setLeftOutByDefault(const QSet<int>& rows);
+    // The rows of a run (the first unless told) left out unless the user decides otherwise;
+    // replaces the run's earlier defaults and keeps the user's choices.
+    void setLeftOutByDefault(const QSet<int>& rows, int run = 0);
+    // Forgets the defaults of every run, keeping the user's choices.
+    void clearDefaults() { m_defaults.clear(); }
 
     bool isExcluded(int row, int run = 0) const;
     // The user's choice for row; an undoable change when it changes what is used.
@@ -53,7 +55,7 @@ private:
         bool excluded = false;
     };
 
-    QSet<int> m_defaults;
+    QHash<int, QSet<int>> m_defaults; // by run
     QHash<Key, bool> m_choices;
     QList<Change> m_undo;
 };

@@ -116,8 +116,10 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
         const VolumeUnit& unit = run.table.volumeUnit;
-        RunReport report { run.name, run.table,
-            analyseRun(run.table, run.table.points, options.sampleMl), {} };
+        const QList<DoubtfulPoint> doubtful = doubtfulPoints(run.table);
+        RunReport report { run.name, run.table, doubtful,
+            analyseRun(run.table, withoutDoubtful(run.table.points, doubtful), options.sampleMl),
+            {} };
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
@@ -140,7 +142,7 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral(": ") + printableFileName(run.name);
     out += u'\n';
     out += QStringLiteral("  points: %1, %2\n")
-               .arg(analysis.recorded.size())
+               .arg(table.points.size())
                .arg(analysis.direction == Direction::Rising
                        ? QStringLiteral("rising (acid titrated with base)")
                        : QStringLiteral("falling (base titrated with acid)"));
@@ -151,6 +153,13 @@ QString reportText(const QString& file, const RunReport& run)
     }
     for (const SkippedRow& row : table.skipped)
         out += QStringLiteral("  skipped %1\n").arg(row.describe());
+    for (const DoubtfulPoint& point : run.doubtful) {
+        const Point& p = table.points[point.index];
+        out += QStringLiteral("  left out: row %1 (%2 %3, pH %4): %5\n")
+                   .arg(rowOfPoint({}, point.index))
+                   .arg(formatRecorded(p.volume, table.decimalsOf(point.index).volume), unit,
+                       formatRecorded(p.ph, table.decimalsOf(point.index).ph), point.why());
+    }
     if (!analysis.note.isEmpty())
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
@@ -228,11 +237,23 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     QByteArray out = jsonFile(file);
     if (!run.name.isEmpty())
         out += ", \"run\": " + jsonString(run.name);
-    out += ", \"points\": " + QByteArray::number(analysis.recorded.size());
+    out += ", \"points\": " + QByteArray::number(table.points.size());
     out += ", \"skipped_rows\": " + skipped;
     out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
     out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
+    QByteArray doubtful = "[";
+    for (const DoubtfulPoint& point : run.doubtful) {
+        if (doubtful.size() > 1)
+            doubtful += ", ";
+        const Point& p = table.points[point.index];
+        doubtful += "{\"row\": " + QByteArray::number(rowOfPoint({}, point.index))
+            + ", \"volume\": "
+            + formatRecorded(p.volume, table.decimalsOf(point.index).volume).toLatin1()
+            + ", \"ph\": " + formatRecorded(p.ph, table.decimalsOf(point.index).ph).toLatin1()
+            + ", \"why\": " + jsonString(point.why()) + '}';
+    }
+    out += ", \"doubtful\": " + doubtful + ']';
     out += ", \"equivalence_points\": " + marks(analysis.equivalencePoints, true);
     out += ", \"half_equivalence\": " + marks(analysis.halfEquivalence, false);
     if (run.concentration)

@@ -4,6 +4,7 @@
 #include "analysis.h"
 #include "pointsfile.h"
 #include "precision.h"
+#include "titrationshape.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +28,8 @@ struct RunReport
 {
     QString name; // empty for a file with one titration
     PointTable table;
+    // The points that break the titration's shape, left out of the analysis.
+    QList<DoubtfulPoint> doubtful;
     Analysis analysis;
     std::optional<double> concentration;
 };
@@ -45,7 +48,7 @@ public:
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit);
 
-// Each run of the file analysed, in file order, in the unit of its volumes (the sample's volume
+// Each run of the file analysed, in file order, its doubtful points left out, in the unit of its volumes (the sample's volume
 // of the options, in millilitres, converted to it). Throws ReportError when a result is not a
 // finite number.
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options);

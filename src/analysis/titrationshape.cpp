@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "titrationshape.h"
 
+#include "pointexclusion.h"
 #include "precision.h"
 
 #include <algorithm>
@@ -278,4 +279,12 @@ QList<Point> withoutDoubtful(const QList<Point>& points, const QList<DoubtfulPoi
             used.append(points[i]);
     }
     return used;
+}
+
+QHash<int, DoubtfulPoint> doubtfulRows(const PointTable& table, const QList<int>& rows)
+{
+    QHash<int, DoubtfulPoint> out;
+    for (const DoubtfulPoint& point : doubtfulPoints(table))
+        out.insert(rowOfPoint(rows, point.index), point);
+    return out;
 }

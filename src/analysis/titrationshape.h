@@ -3,6 +3,7 @@
 
 #include "points.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -56,3 +57,7 @@ QList<DoubtfulPoint> doubtfulPoints(const QList<Point>& points);
 
 // The points without those at the indexes of `doubtful`.
 QList<Point> withoutDoubtful(const QList<Point>& points, const QList<DoubtfulPoint>& doubtful);
+
+// The table's doubtful points by row: rows[index] for the point at index, or index + 1 without
+// rows.
+QHash<int, DoubtfulPoint> doubtfulRows(const PointTable& table, const QList<int>& rows = {});

@@ -280,8 +280,21 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         if (note->leftOutByDefault())
             leftOut.insert(note.key());
     }
-    m_exclusion.setLeftOutByDefault(leftOut);
     m_runs = runs;
+    // The points that break the titration's shape are left out by default, in every run.
+    m_exclusion.clearDefaults();
+    m_doubtful.clear();
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const int run = exclusionRun(int(i));
+        const QHash<int, DoubtfulPoint> doubtful
+            = doubtfulRows(runs[i].table,
+                m_rows.size() == runs[i].table.points.size() ? m_rows : QList<int>());
+        QSet<int> rows = run == 0 ? leftOut : QSet<int>();
+        for (auto point = doubtful.cbegin(); point != doubtful.cend(); ++point)
+            rows.insert(point.key());
+        m_exclusion.setLeftOutByDefault(rows, run);
+        m_doubtful.insert(run, doubtful);
+    }
     QStringList names;
     for (qsizetype i = 0; i < runs.size(); ++i)
         names.append(runName(runs, i));
@@ -403,8 +416,13 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
         if (note->listed())
             reasons.insert(note.key(), note->describe());
     }
-    return ::leftOutPoints(
-        m_table.points.size(), m_rows, m_exclusion, exclusionRun(m_results->currentRun()), reasons);
+    const int run = exclusionRun(m_results->currentRun());
+    const QHash<int, DoubtfulPoint> doubtful = m_doubtful.value(run);
+    for (auto point = doubtful.cbegin(); point != doubtful.cend(); ++point) {
+        if (!reasons.contains(point.key()))
+            reasons.insert(point.key(), point->detail);
+    }
+    return ::leftOutPoints(m_table.points.size(), m_rows, m_exclusion, run, reasons);
 }
 
 // The points left out, hollow, and those recorded while the reading drifted, ringed.
@@ -461,6 +479,7 @@ void CurveWindow::updateResults()
     // The points left out first: they change the results.
     const int run = exclusionRun(m_results->currentRun());
     QList<DoubtfulPoints::Line> doubtful;
+    const QHash<int, DoubtfulPoint> shapeOfRun = m_doubtful.value(run);
     for (const LeftOutPoint& point : leftOutPoints())
         doubtful.append({ point.row, point.describe(), true });
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
@@ -468,6 +487,10 @@ void CurveWindow::updateResults()
         const auto note = m_notes.constFind(row);
         if (note != m_notes.cend() && note->listed() && !m_exclusion.isExcluded(row, run))
             doubtful.append({ row, SkippedRow { row, note->describe() }.describe(), false });
+        // Taken in by the user: listed still, with Leave out.
+        const auto shape = shapeOfRun.constFind(row);
+        if (shape != shapeOfRun.cend() && !m_exclusion.isExcluded(row, run))
+            doubtful.append({ row, shape->describe(row), false });
     }
     m_results->setDoubtfulPoints(doubtful);
     // Hidden while live: the logger's table lists the points.
@@ -647,8 +670,14 @@ LabReportSource CurveWindow::reportSource() const
     source.table = m_table;
     source.rows = m_rows;
     source.analysis = m_analysis;
-    for (const LeftOutPoint& point : leftOutPoints())
-        source.excluded.insert(point.row, point.reason);
+    const QHash<int, DoubtfulPoint> doubtful
+        = m_doubtful.value(exclusionRun(m_results->currentRun()));
+    for (const LeftOutPoint& point : leftOutPoints()) {
+        const auto shape = doubtful.constFind(point.row);
+        source.excluded.insert(point.row,
+            shape != doubtful.cend() ? shape->why() + QStringLiteral(": ") + shape->detail
+                                     : point.reason);
+    }
     return source;
 }
 

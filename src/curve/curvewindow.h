@@ -10,6 +10,7 @@
 #include "readinghistory.h"
 #include "recordingquality.h"
 #include "stability.h"
+#include "titrationshape.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -187,6 +188,9 @@ private:
     QList<int> m_rows;
     QHash<int, RecordingNote> m_notes;
     PointExclusion m_exclusion;
+    // Each run's points that break the titration's shape, by the run of the exclusion and row:
+    // left out by default.
+    QHash<int, QHash<int, DoubtfulPoint>> m_doubtful;
 
     FileFollower* m_follower = nullptr;
     MessagePresenter m_presenter;

@@ -20,10 +20,11 @@ namespace {
 
 const QStringList kStrongAcidResult { QStringLiteral("25.00 mL, pH 7.00") };
 
-// The strong acid with a pH recorded at 26 mL before the meter settled, then the settled one:
-// the equivalence point moves off 25.00 mL.
+// The strong acid with a reading typed at 24.95 mL that belongs further up the jump: it keeps to the
+// curve's shape (so it is no doubtful point the program leaves out), but the equivalence point
+// moves off 25.00 mL; the user leaves it out.
 const QList<Point> kWithWrongPoint = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }, { 24.9, 2 },
-    { 25.1, 12 }, { 26, 2 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
+    { 25.1, 12 }, { 24.95, 11 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
 constexpr int kWrongRow = 7;
 
 QSettings storedSettings()
@@ -156,7 +157,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QTest::keyClick(table, Qt::Key_Space);
     QCOMPARE(w->lines("equivalencePoints"), kStrongAcidResult);
     QCOMPARE(w->lines("doubtfulPoints"), QStringList { QStringLiteral("row 7: left out") });
-    QCOMPARE(w->leftOutDrawn(), QList<QPointF> { QPointF(26, 2) });
+    QCOMPARE(w->leftOutDrawn(), QList<QPointF> { QPointF(24.95, 11) });
     QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), kWrongRow));
     QCOMPARE(w->window.leftOutPoints(),
         (QList<LeftOutPoint> { { kWrongRow - 1, kWrongRow, QStringLiteral("left out") } }));
@@ -185,7 +186,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QCOMPARE(w->lines("equivalencePoints"), spoilt);
     QTest::mouseClick(w->plot(), Qt::LeftButton, {}, wrong + QPoint(3, -2));
     QCOMPARE(w->lines("equivalencePoints"), kStrongAcidResult);
-    QCOMPARE(w->leftOutDrawn(), QList<QPointF> { QPointF(26, 2) });
+    QCOMPARE(w->leftOutDrawn(), QList<QPointF> { QPointF(24.95, 11) });
     QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), kWrongRow));
     // Drawn hollow where it was: a second click takes it back in, undone by Ctrl+Z.
     QTest::mouseClick(w->plot(), Qt::LeftButton, {}, w->pixelOf(kWithWrongPoint.at(kWrongRow - 1)));
@@ -224,11 +225,11 @@ void TestPointsLeftOut::runsOfAFileKeptApart()
     const QStringList spoilt = w->lines("equivalencePoints");
     QVERIFY2(!spoilt.join(u'|').startsWith(u"25.00 "), qPrintable(spoilt.join(u'|')));
 
-    // Its points as the suite logged them: the reading at 26 mL before the meter settled is the
+    // Its points as the suite logged them: the reading typed at 24.95 mL is the
     // seventh.
     const QAbstractItemModel* points = w->table()->model();
     QCOMPARE(points->index(kWrongRow - 1, PointsTableModel::PhColumn).data().toString(),
-        QStringLiteral("2.00"));
+        QStringLiteral("11.00"));
     const qsizetype count = points->rowCount();
     w->leaveOut(kWrongRow);
     const QStringList mended = w->lines("equivalencePoints");

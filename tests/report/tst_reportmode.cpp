@@ -199,7 +199,7 @@ void TestReportMode::jsonLine()
     QCOMPARE(run.out,
         "{\"file\": \"" + escaped
             + "\", \"points\": 7, \"skipped_rows\": [4], \"rows_without_volume\": 0, "
-              "\"direction\": \"rising\", \"volume_unit\": \"mL\", "
+              "\"direction\": \"rising\", \"volume_unit\": \"mL\", \"doubtful\": [], "
               "\"equivalence_points\": [{\"volume\": 3.000, \"ph\": 7.0}], "
               "\"half_equivalence\": [{\"volume\": 1.500, \"ph\": 3.2}], "
               "\"gran_note\": \"Gran's plot needs at least 4 points before the jump (a weak acid "
