@@ -213,8 +213,11 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
         return;
     }
     if (gran->r2 < kMinStraightR2) {
-        result.granNote = QStringLiteral("Gran's plot is not straight (r² %1): it gives no volume.")
-                              .arg(gran->r2, 0, 'f', 3);
+        // An r² below 0 (the line fits worse than the mean) means nothing to a student.
+        result.granNote = gran->r2 > 0
+            ? QStringLiteral("Gran's plot is not a straight line here (r² %1): it gives no volume.")
+                  .arg(gran->r2, 0, 'f', 2)
+            : QStringLiteral("Gran's plot is not a straight line here: it gives no volume.");
         return;
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -78,17 +79,60 @@ int millilitreDecimals(int decimals, const VolumeUnit& unit)
     return std::max(0, decimals - int(std::lround(std::log10(unit.millilitres))));
 }
 
+std::optional<double> grubbsCritical(qsizetype n)
+{
+    // Two-sided, α = 0.05 (ASTM E178, table 1), for n = 3 … 30.
+    static constexpr double kCritical[] = { 1.155, 1.481, 1.715, 1.887, 2.020, 2.126, 2.215,
+        2.290, 2.355, 2.412, 2.462, 2.507, 2.549, 2.585, 2.620, 2.651, 2.681, 2.709, 2.733, 2.758,
+        2.781, 2.802, 2.822, 2.841, 2.859, 2.876, 2.893, 2.908 };
+    if (n < 3 || n >= 3 + qsizetype(std::size(kCritical)))
+        return std::nullopt;
+    return kCritical[n - 3];
+}
+
+std::optional<GrubbsOutlier> grubbsOutlier(const QList<double>& values)
+{
+    const std::optional<double> critical = grubbsCritical(values.size());
+    const Statistics statistics = statisticsOf(values);
+    if (!critical || !statistics.mean || !statistics.standardDeviation
+        || !(*statistics.standardDeviation > 0))
+        return std::nullopt;
+    GrubbsOutlier out { 0, 0, values.size() };
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double g = std::abs(values[i] - *statistics.mean) / *statistics.standardDeviation;
+        if (g > out.g)
+            out = { i, g, values.size() };
+    }
+    if (!(out.g > *critical))
+        return std::nullopt;
+    return out;
+}
+
 ReplicateSummary summariseReplicates(const QList<ReplicateRun>& runs, bool withConcentration)
 {
     ReplicateSummary summary;
     summary.runs = runs.size();
-    QList<double> volumes;
-    QList<double> concentrations;
+    QList<double> all;
     for (const ReplicateRun& run : runs) {
         if (!run.equivalenceMl) {
             summary.withoutEquivalence.append(run);
             continue;
         }
+        summary.measured.append(run);
+        all.append(*run.equivalenceMl);
+    }
+    const std::optional<GrubbsOutlier> outlier = grubbsOutlier(all);
+    if (outlier) {
+        summary.outlier = summary.measured[outlier->index];
+        summary.outlierG = outlier->g;
+        summary.outlierN = outlier->n;
+    }
+    QList<double> volumes;
+    QList<double> concentrations;
+    for (qsizetype i = 0; i < summary.measured.size(); ++i) {
+        const ReplicateRun& run = summary.measured[i];
+        if (outlier && outlier->index == i)
+            continue;
         volumes.append(*run.equivalenceMl);
         summary.volumeDecimalsMl = std::max(summary.volumeDecimalsMl, run.volumeDecimalsMl);
         if (run.concentration)
@@ -135,6 +179,24 @@ QString replicateSummaryText(const ReplicateSummary& summary)
                    .arg(statisticsLine(*summary.concentration, concentrationStatisticsText(summary),
                        QStringLiteral("mol/L")));
     }
+    for (const ReplicateRun& run : summary.measured) {
+        out += QStringLiteral("  %1: %2 mL").arg(replicateName(run),
+            formatNumber(*run.equivalenceMl,
+                decimalsFor(*run.equivalenceMl, kResultFigures, run.volumeDecimalsMl)));
+        if (run.concentration)
+            out += QStringLiteral(", %1 mol/L").arg(formatConcentration(*run.concentration));
+        out += u'\n';
+    }
+    if (summary.outlier) {
+        const ReplicateRun& run = *summary.outlier;
+        out += QStringLiteral("  outlier (Grubbs, G = %1, n = %2): %3 %4 mL, left out of the "
+                              "statistics\n")
+                   .arg(formatNumber(summary.outlierG, 2))
+                   .arg(summary.outlierN)
+                   .arg(replicateName(run),
+                       formatNumber(*run.equivalenceMl,
+                           decimalsFor(*run.equivalenceMl, kResultFigures, run.volumeDecimalsMl)));
+    }
     if (!summary.withoutEquivalence.isEmpty()) {
         QStringList names;
         for (const ReplicateRun& run : summary.withoutEquivalence)
@@ -166,6 +228,19 @@ QByteArray replicateSummaryJson(const ReplicateSummary& summary)
     QByteArray out = "{\"summary\": {\"runs\": " + QByteArray::number(summary.runs);
     out += ", \"files_failed\": " + QByteArray::number(summary.filesFailed);
     out += ", \"without_equivalence\": " + left;
+    QByteArray outliers = "[";
+    if (summary.outlier) {
+        const ReplicateRun& run = *summary.outlier;
+        outliers += "{\"file\": " + jsonString(unicodeFileName(run.file));
+        if (!run.run.isEmpty())
+            outliers += ", \"run\": " + jsonString(run.run);
+        outliers += ", \"volume\": "
+            + formatNumber(*run.equivalenceMl,
+                decimalsFor(*run.equivalenceMl, kResultFigures, run.volumeDecimalsMl))
+                  .toLatin1()
+            + ", \"g\": " + formatNumber(summary.outlierG, 2).toLatin1() + '}';
+    }
+    out += ", \"outliers\": " + outliers + ']';
     out += ", \"equivalence_volume\": "
         + statisticsJson(summary.equivalenceMl, equivalenceStatisticsText(summary), "mL");
     if (summary.concentration) {

@@ -35,9 +35,27 @@ int millilitreDecimals(int decimals, const VolumeUnit& unit);
 ReplicateRun replicateRun(const QString& file, const QString& run, const Analysis& analysis,
     const VolumeUnit& unit, int volumeDecimals, std::optional<double> concentration);
 
+// Grubbs' test for one outlier, two-sided at α = 0.05: the value furthest from the mean is an
+// outlier when G = |value − mean| / SD exceeds the published critical value for n values (n from
+// 3 to 30; none beyond the table).
+struct GrubbsOutlier
+{
+    qsizetype index = 0; // among the values
+    double g = 0;
+    qsizetype n = 0;
+};
+std::optional<double> grubbsCritical(qsizetype n);
+std::optional<GrubbsOutlier> grubbsOutlier(const QList<double>& values);
+
 struct ReplicateSummary
 {
     qsizetype runs = 0;
+    // The runs with an equivalence point, in order, each listed with its values.
+    QList<ReplicateRun> measured;
+    // The run Grubbs' test rejects, left out of the statistics.
+    std::optional<ReplicateRun> outlier;
+    double outlierG = 0;
+    qsizetype outlierN = 0;
     // The runs without an equivalence point: counted in `runs`, left out of the statistics.
     QList<ReplicateRun> withoutEquivalence;
     Statistics equivalenceMl;

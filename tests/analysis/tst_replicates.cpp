@@ -147,6 +147,54 @@ private Q_SLOTS:
     }
 
     // What is compared, what is left out and how the summary says it, in text and JSON.
+    // Published critical values (ASTM E178, two-sided, α = 0.05).
+    void grubbsCriticalValues_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("critical");
+        QTest::newRow("3") << 3 << 1.155;
+        QTest::newRow("4") << 4 << 1.481;
+        QTest::newRow("5") << 5 << 1.715;
+        QTest::newRow("10") << 10 << 2.290;
+        QTest::newRow("20") << 20 << 2.709;
+        QTest::newRow("30") << 30 << 2.908;
+    }
+    void grubbsCriticalValues()
+    {
+        QFETCH(int, n);
+        QFETCH(double, critical);
+        QCOMPARE(*grubbsCritical(n), critical);
+    }
+
+    void grubbsTest()
+    {
+        QVERIFY(!grubbsCritical(2));
+        QVERIFY(!grubbsCritical(31));
+        // The class: three runs near 25 mL and one with a mistyped volume's false jump.
+        const std::optional<GrubbsOutlier> dan = grubbsOutlier({ 25.00, 25.02, 24.98, 2.032 });
+        QVERIFY(dan);
+        QCOMPARE(dan->index, 3);
+        QVERIFY(dan->g > 1.481 && dan->g <= 1.5);
+        // Three spread evenly: none.
+        QVERIFY(!grubbsOutlier({ 24.9, 25.0, 25.1 }));
+        QVERIFY(!grubbsOutlier({ 24.9, 25.0, 25.1, 25.3 }));
+
+        const ReplicateSummary s = summariseReplicates({ run("anna/data.txt", 25.00, 0.1),
+                                                           run("ben/data.txt", 25.02, 0.1001),
+                                                           run("cleo/data.txt", 24.98, 0.0999),
+                                                           run("dan/data.txt", 2.032, 0.008128) },
+            true);
+        QVERIFY(s.outlier);
+        QCOMPARE(s.outlier->file, QStringLiteral("dan/data.txt"));
+        QCOMPARE(s.equivalenceMl.count, 3);
+        QCOMPARE(*s.equivalenceMl.mean, 25.0);
+        const QString text = replicateSummaryText(s);
+        QVERIFY2(text.contains(QStringLiteral("  outlier (Grubbs, G = 1.50, n = 4): dan/data.txt 2.032 mL")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("count 3, mean 25.00 mL")), qPrintable(text));
+        const QByteArray json = replicateSummaryJson(s);
+        QVERIFY2(json.contains("\"outliers\": [{\"file\": \"dan/data.txt\", \"volume\": 2.032, \"g\": 1.50}]"), json);
+    }
+
     void summary_data()
     {
         QTest::addColumn<QList<ReplicateRun>>("runs");
@@ -159,7 +207,10 @@ private Q_SLOTS:
             << true
             << "summary of 3 runs\n"
                "  first equivalence volume: count 3, mean 25.00 mL, SD 0.10 mL, RSD 0.40 %\n"
-               "  concentration: count 3, mean 0.1000 mol/L, SD 0.00040 mol/L, RSD 0.40 %\n";
+               "  concentration: count 3, mean 0.1000 mol/L, SD 0.00040 mol/L, RSD 0.40 %\n"
+               "  a.csv: 24.90 mL, 0.09960 mol/L\n"
+               "  b.csv: 25.00 mL, 0.1000 mol/L\n"
+               "  c.csv: 25.10 mL, 0.1004 mol/L\n";
         // Compared in millilitres, at the finest decimals typed (0.00001 L is 0.01 mL).
         QTest::newRow("litres beside millilitres")
             << QList<ReplicateRun> { replicateRun(QStringLiteral("litres.csv"), {},
@@ -169,7 +220,9 @@ private Q_SLOTS:
                        VolumeUnit {}, 1, {}) }
             << false
             << "summary of 2 runs\n"
-               "  first equivalence volume: count 2, mean 25.06 mL, SD 0.057 mL, RSD 0.23 %\n";
+               "  first equivalence volume: count 2, mean 25.06 mL, SD 0.057 mL, RSD 0.23 %\n"
+               "  litres.csv: 25.02 mL\n"
+               "  ml.csv: 25.10 mL\n";
         QTest::newRow("one without an equivalence point")
             << QList<ReplicateRun> { run("a.csv", 24.9, 0.0996), run("flat.csv", {}, {}),
                    run("c.csv", 25.1, 0.1004) }
@@ -177,12 +230,15 @@ private Q_SLOTS:
             << "summary of 3 runs\n"
                "  first equivalence volume: count 2, mean 25.00 mL, SD 0.14 mL, RSD 0.57 %\n"
                "  concentration: count 2, mean 0.1000 mol/L, SD 0.00057 mol/L, RSD 0.57 %\n"
+               "  a.csv: 24.90 mL, 0.09960 mol/L\n"
+               "  c.csv: 25.10 mL, 0.1004 mol/L\n"
                "  left out, without an equivalence point: flat.csv\n";
         QTest::newRow("a single run")
             << QList<ReplicateRun> { run("a.csv", 25.0) } << false
             << "summary of 1 run\n"
                "  first equivalence volume: count 1, mean 25.00 mL, no standard deviation from "
-               "a single run\n";
+               "a single run\n"
+               "  a.csv: 25.00 mL\n";
         QTest::newRow("none with an equivalence point")
             << QList<ReplicateRun> { run("flat.csv", {}), run("rising.csv", {}) } << true
             << "summary of 2 runs\n"
@@ -197,6 +253,7 @@ private Q_SLOTS:
             << "summary of 3 runs\n"
                "  first equivalence volume: count 1, mean 9.500 mL, no standard deviation from "
                "a single run\n"
+               "  suite.csv: 9.500 mL\n"
                "  left out, without an equivalence point: suite.csv: Run 2, tab\\there.csv\n";
     }
 
@@ -237,7 +294,7 @@ private Q_SLOTS:
         s.filesFailed = 2;
         QCOMPARE(replicateSummaryJson(s),
             QByteArray("{\"summary\": {\"runs\": 3, \"files_failed\": 2, \"without_equivalence\": "
-                       "[{\"file\": \"suite.csv\", \"run\": \"Run 2\"}], \"equivalence_volume\": "
+                       "[{\"file\": \"suite.csv\", \"run\": \"Run 2\"}], \"outliers\": [], \"equivalence_volume\": "
                        "{\"unit\": \"mL\", \"count\": 2, \"mean\": 25.00, \"sd\": 0.14, "
                        "\"rsd_percent\": 0.57}, \"concentration\": {\"unit\": \"mol/L\", "
                        "\"count\": 2, \"mean\": 0.1000, \"sd\": 0.00057, \"rsd_percent\": "

@@ -385,7 +385,8 @@ void TestReportMode::volumesInLitres()
 void TestReportMode::summaryOfReplicates_data()
 {
     QTest::addColumn<QStringList>("format");
-    QTest::addColumn<QString>("summary"); // what --summary adds, %1 the file without a jump
+    // What --summary adds, %1 the file without a jump, %2 the suite, %3 the file in litres.
+    QTest::addColumn<QString>("summary");
 
     QTest::newRow("text") << QStringList {}
                           << "\nsummary of 4 runs\n"
@@ -393,11 +394,14 @@ void TestReportMode::summaryOfReplicates_data()
                              "0.40 %\n"
                              "  concentration: count 3, mean 0.1000 mol/L, SD 0.00040 mol/L, RSD "
                              "0.40 %\n"
+                             "  %2: Run 1: 24.90 mL, 0.09960 mol/L\n"
+                             "  %2: Run 2: 25.10 mL, 0.1004 mol/L\n"
+                             "  %3: 25.00 mL, 0.1000 mol/L\n"
                              "  left out, without an equivalence point: %1\n"
                              "  1 file could not be analysed\n";
     QTest::newRow("json") << QStringList { "--json" }
                           << "{\"summary\": {\"runs\": 4, \"files_failed\": 1, "
-                             "\"without_equivalence\": [{\"file\": \"%1\"}], "
+                             "\"without_equivalence\": [{\"file\": \"%1\"}], \"outliers\": [], "
                              "\"equivalence_volume\": {\"unit\": \"mL\", \"count\": 3, "
                              "\"mean\": 25.00, \"sd\": 0.10, \"rsd_percent\": 0.40}, "
                              "\"concentration\": {\"unit\": \"mol/L\", \"count\": 3, "
@@ -431,7 +435,7 @@ void TestReportMode::summaryOfReplicates()
     QCOMPARE(without.status, 1);
     QCOMPARE(with.status, without.status);
     QVERIFY2(with.out.startsWith(without.out), with.out);
-    QCOMPARE(QString::fromUtf8(with.out.mid(without.out.size())), summary.arg(path("flat.csv")));
+    QCOMPARE(QString::fromUtf8(with.out.mid(without.out.size())), summary.arg(path("flat.csv"), path("replicates.csv"), path("replicate-litres.csv")));
 }
 
 void TestReportMode::outputThatCannotBeWritten()
