@@ -43,8 +43,8 @@ FileReport fileReport(
         source.runName = first.name;
         source.table = first.table;
         source.analysis = report.analyses.constFirst();
-        for (const LeftOutPoint& point : leftOutPoints(
-                 first.table.points.size(), {}, exclusion, 0, reasons.constFirst())) {
+        for (const LeftOutPoint& point :
+            leftOutPoints(first.table.points.size(), {}, exclusion, 0, reasons.constFirst())) {
             source.excluded.insert(point.row, point.reason);
             report.leftOut.append(first.table.points[point.index]);
         }

@@ -82,9 +82,9 @@ int millilitreDecimals(int decimals, const VolumeUnit& unit)
 std::optional<double> grubbsCritical(qsizetype n)
 {
     // Two-sided, α = 0.05 (ASTM E178, table 1), for n = 3 … 30.
-    static constexpr double kCritical[] = { 1.155, 1.481, 1.715, 1.887, 2.020, 2.126, 2.215,
-        2.290, 2.355, 2.412, 2.462, 2.507, 2.549, 2.585, 2.620, 2.651, 2.681, 2.709, 2.733, 2.758,
-        2.781, 2.802, 2.822, 2.841, 2.859, 2.876, 2.893, 2.908 };
+    static constexpr double kCritical[] = { 1.155, 1.481, 1.715, 1.887, 2.020, 2.126, 2.215, 2.290,
+        2.355, 2.412, 2.462, 2.507, 2.549, 2.585, 2.620, 2.651, 2.681, 2.709, 2.733, 2.758, 2.781,
+        2.802, 2.822, 2.841, 2.859, 2.876, 2.893, 2.908 };
     if (n < 3 || n >= 3 + qsizetype(std::size(kCritical)))
         return std::nullopt;
     return kCritical[n - 3];
@@ -180,9 +180,10 @@ QString replicateSummaryText(const ReplicateSummary& summary)
                        QStringLiteral("mol/L")));
     }
     for (const ReplicateRun& run : summary.measured) {
-        out += QStringLiteral("  %1: %2 mL").arg(replicateName(run),
-            formatNumber(*run.equivalenceMl,
-                decimalsFor(*run.equivalenceMl, kResultFigures, run.volumeDecimalsMl)));
+        out += QStringLiteral("  %1: %2 mL")
+                   .arg(replicateName(run),
+                       formatNumber(*run.equivalenceMl,
+                           decimalsFor(*run.equivalenceMl, kResultFigures, run.volumeDecimalsMl)));
         if (run.concentration)
             out += QStringLiteral(", %1 mol/L").arg(formatConcentration(*run.concentration));
         out += u'\n';

@@ -48,9 +48,9 @@ public:
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit);
 
-// Each run of the file analysed, in file order, its doubtful points left out, in the unit of its volumes (the sample's volume
-// of the options, in millilitres, converted to it). Throws ReportError when a result is not a
-// finite number.
+// Each run of the file analysed, in file order, its doubtful points left out, in the unit of its
+// volumes (the sample's volume of the options, in millilitres, converted to it). Throws ReportError
+// when a result is not a finite number.
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options);
 
 // The results of one run as a block of text for a terminal, headed by the file's name (and the

@@ -171,7 +171,8 @@ QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
     std::vector<qsizetype> kept = byVolume(points);
     const double sign = endPh(points, kept, false) < endPh(points, kept, true) ? -1.0 : 1.0;
     const double tolerance = shapeTolerance(points);
-    const auto y = [&](qsizetype position) { return sign * points[kept[std::size_t(position)]].ph; };
+    const auto y
+        = [&](qsizetype position) { return sign * points[kept[std::size_t(position)]].ph; };
 
     // The pH travelled along the kept points from..to (positions), leaving out position `skip`.
     const auto travel = [&](qsizetype from, qsizetype to, qsizetype skip) {

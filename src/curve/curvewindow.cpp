@@ -286,9 +286,8 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     m_doubtful.clear();
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const int run = exclusionRun(int(i));
-        const QHash<int, DoubtfulPoint> doubtful
-            = doubtfulRows(runs[i].table,
-                m_rows.size() == runs[i].table.points.size() ? m_rows : QList<int>());
+        const QHash<int, DoubtfulPoint> doubtful = doubtfulRows(
+            runs[i].table, m_rows.size() == runs[i].table.points.size() ? m_rows : QList<int>());
         QSet<int> rows = run == 0 ? leftOut : QSet<int>();
         for (auto point = doubtful.cbegin(); point != doubtful.cend(); ++point)
             rows.insert(point.key());

@@ -306,6 +306,12 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
             line.name, {}, analysis, table.volumeUnit, table.volumeDecimals, concentration));
     }
     out.summary = summariseReplicates(replicates, input.has_value());
+    // The run Grubbs' test rejects is marked where its volume is shown.
+    if (out.summary.outlier) {
+        for (RunComparison::Line& line : out.lines)
+            if (line.shown && line.name == out.summary.outlier->file)
+                line.equivalence += QStringLiteral(" (outlier)");
+    }
     return out;
 }
 
@@ -327,5 +333,10 @@ QString comparisonNote(const RunComparison& comparison)
     if (!left.isEmpty())
         note += QStringLiteral("; left out, without an equivalence point: %1")
                     .arg(left.join(QStringLiteral(", ")));
+    if (summary.outlier)
+        note += QStringLiteral("; left out as an outlier (Grubbs, G = %1, n = %2): %3")
+                    .arg(formatNumber(summary.outlierG, 2))
+                    .arg(summary.outlierN)
+                    .arg(replicateName(*summary.outlier));
     return note + u'.';
 }

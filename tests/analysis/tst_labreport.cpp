@@ -362,7 +362,9 @@ void TestLabReport::fileReportLeavesOutTheStoredRows()
     QCOMPARE(report.source.table.points.size(), 11); // the table lists every point
     QCOMPARE(report.source.analysis.recorded.size(), 10);
     QCOMPARE(report.leftOut, QList<Point>({ { 2.0, 2.4 } }));
-    QCOMPARE(report.source.excluded, (QHash<int, QString> { { 4, QStringLiteral("volume out of order: 2.0 mL recorded between 20 and 24 mL") } }));
+    QCOMPARE(report.source.excluded,
+        (QHash<int, QString> {
+            { 4, QStringLiteral("volume out of order: 2.0 mL recorded between 20 and 24 mL") } }));
     QCOMPARE(report.analyses.size(), 1);
     QCOMPARE(report.analyses.constFirst().recorded, report.source.analysis.recorded);
     QCOMPARE(report.source.analysis.equivalencePoints.size(), 1);

@@ -179,20 +179,24 @@ private Q_SLOTS:
         QVERIFY(!grubbsOutlier({ 24.9, 25.0, 25.1 }));
         QVERIFY(!grubbsOutlier({ 24.9, 25.0, 25.1, 25.3 }));
 
-        const ReplicateSummary s = summariseReplicates({ run("anna/data.txt", 25.00, 0.1),
-                                                           run("ben/data.txt", 25.02, 0.1001),
-                                                           run("cleo/data.txt", 24.98, 0.0999),
-                                                           run("dan/data.txt", 2.032, 0.008128) },
+        const ReplicateSummary s = summariseReplicates(
+            { run("anna/data.txt", 25.00, 0.1), run("ben/data.txt", 25.02, 0.1001),
+                run("cleo/data.txt", 24.98, 0.0999), run("dan/data.txt", 2.032, 0.008128) },
             true);
         QVERIFY(s.outlier);
         QCOMPARE(s.outlier->file, QStringLiteral("dan/data.txt"));
         QCOMPARE(s.equivalenceMl.count, 3);
         QCOMPARE(*s.equivalenceMl.mean, 25.0);
         const QString text = replicateSummaryText(s);
-        QVERIFY2(text.contains(QStringLiteral("  outlier (Grubbs, G = 1.50, n = 4): dan/data.txt 2.032 mL")), qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral("  outlier (Grubbs, G = 1.50, n = 4): dan/data.txt 2.032 mL")),
+            qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("count 3, mean 25.00 mL")), qPrintable(text));
         const QByteArray json = replicateSummaryJson(s);
-        QVERIFY2(json.contains("\"outliers\": [{\"file\": \"dan/data.txt\", \"volume\": 2.032, \"g\": 1.50}]"), json);
+        QVERIFY2(
+            json.contains(
+                "\"outliers\": [{\"file\": \"dan/data.txt\", \"volume\": 2.032, \"g\": 1.50}]"),
+            json);
     }
 
     void summary_data()
@@ -294,7 +298,8 @@ private Q_SLOTS:
         s.filesFailed = 2;
         QCOMPARE(replicateSummaryJson(s),
             QByteArray("{\"summary\": {\"runs\": 3, \"files_failed\": 2, \"without_equivalence\": "
-                       "[{\"file\": \"suite.csv\", \"run\": \"Run 2\"}], \"outliers\": [], \"equivalence_volume\": "
+                       "[{\"file\": \"suite.csv\", \"run\": \"Run 2\"}], \"outliers\": [], "
+                       "\"equivalence_volume\": "
                        "{\"unit\": \"mL\", \"count\": 2, \"mean\": 25.00, \"sd\": 0.14, "
                        "\"rsd_percent\": 0.57}, \"concentration\": {\"unit\": \"mol/L\", "
                        "\"count\": 2, \"mean\": 0.1000, \"sd\": 0.00057, \"rsd_percent\": "

@@ -127,7 +127,8 @@ void TestTitrationShape::findsTheMistake_data()
         QTest::newRow("−3 pH at 30 mL" + s) << low << indexAt(right, 30) << off << right << 0.05;
         QList<Point> last = right;
         last.last().ph -= 2;
-        QTest::newRow("−2 pH on the last row" + s) << last << last.size() - 1 << off << right << 0.05;
+        QTest::newRow("−2 pH on the last row" + s)
+            << last << last.size() - 1 << off << right << 0.05;
         // Sorted by volume: the mistyped volume is off the curve.
         QList<Point> sorted = volumeMistake(right, 24.5, 2.45);
         std::stable_sort(sorted.begin(), sorted.end(),

@@ -20,8 +20,8 @@ namespace {
 
 const QStringList kStrongAcidResult { QStringLiteral("25.00 mL, pH 7.00") };
 
-// The strong acid with a reading typed at 24.95 mL that belongs further up the jump: it keeps to the
-// curve's shape (so it is no doubtful point the program leaves out), but the equivalence point
+// The strong acid with a reading typed at 24.95 mL that belongs further up the jump: it keeps to
+// the curve's shape (so it is no doubtful point the program leaves out), but the equivalence point
 // moves off 25.00 mL; the user leaves it out.
 const QList<Point> kWithWrongPoint = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }, { 24.9, 2 },
     { 25.1, 12 }, { 24.95, 11 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };

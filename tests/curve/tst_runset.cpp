@@ -257,6 +257,27 @@ private Q_SLOTS:
         QCOMPARE(plain.lines.constFirst().concentration, QString());
         QVERIFY(!plain.summary.concentration);
     }
+
+    // A class's replicates with one far off (shown to four significant figures, 2.000 mL):
+    // Grubbs' test leaves it out of the statistics, and the table marks it and says so.
+    void outlierMarked()
+    {
+        RunSet set;
+        set.open("/lab/ann.csv", { run(stepCurve(25.0)) });
+        QVERIFY(set.add("/lab/ben.csv", { run(stepCurve(25.1)) }));
+        QVERIFY(set.add("/lab/cy.csv", { run(stepCurve(24.9)) }));
+        QVERIFY(set.add("/lab/dan.csv", { run(stepCurve(2.0)) }));
+        const RunComparison compared = compareRuns(set, analysesOfShown(set), std::nullopt);
+
+        QCOMPARE(compared.lines.at(3).equivalence, QStringLiteral("2.000 mL (outlier)"));
+        for (qsizetype i = 0; i < 3; ++i)
+            QVERIFY(!compared.lines.at(i).equivalence.contains(u"outlier"));
+        QCOMPARE(compared.summary.equivalenceMl.count, 3);
+        QCOMPARE(equivalenceStatisticsText(compared.summary).mean, QStringLiteral("25.00"));
+        QCOMPARE(comparisonNote(compared),
+            QStringLiteral("Statistics of 3 of 4 runs; left out as an outlier (Grubbs, G = 1.50, "
+                           "n = 4): dan.csv."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRunSet)

@@ -230,7 +230,8 @@ void TestLabReportPdf::reportOfAFile()
              // The command line's titrant in place of the one kept for the file.
              QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant 0.1 mol/L, sample 25 mL, "
                             "ratio 1)"),
-             QStringLiteral("row 4 (2.0 mL, pH 2.40): volume out of order: 2.0 mL recorded between 20 and 24 mL"),
+             QStringLiteral("row 4 (2.0 mL, pH 2.40): volume out of order: 2.0 mL recorded between "
+                            "20 and 24 mL"),
              QStringLiteral("excluded"),
          })
         QVERIFY2(

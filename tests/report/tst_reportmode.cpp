@@ -435,7 +435,8 @@ void TestReportMode::summaryOfReplicates()
     QCOMPARE(without.status, 1);
     QCOMPARE(with.status, without.status);
     QVERIFY2(with.out.startsWith(without.out), with.out);
-    QCOMPARE(QString::fromUtf8(with.out.mid(without.out.size())), summary.arg(path("flat.csv"), path("replicates.csv"), path("replicate-litres.csv")));
+    QCOMPARE(QString::fromUtf8(with.out.mid(without.out.size())),
+        summary.arg(path("flat.csv"), path("replicates.csv"), path("replicate-litres.csv")));
 }
 
 void TestReportMode::outputThatCannotBeWritten()
