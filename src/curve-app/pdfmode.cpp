@@ -37,8 +37,8 @@ int runPdf(const CommandLine& command)
     CurvePlot plot;
     plot.showRuns(report.runs, report.analyses, 0, false);
     plot.markPoints(report.leftOut, {});
-    const QString error
-        = writeLabReportPdf(command.pdf, buildLabReport(report.source), plot, QLocale::system());
+    const QString error = writeLabReportPdf(
+        command.pdf, buildLabReport(report.source), plot, QLocale::system(), { path });
     if (!error.isEmpty())
         return failed(
             QStringLiteral("cannot write %1: %2").arg(printableFileName(command.pdf), error));

@@ -571,24 +571,30 @@ bool CurveWindow::exportPng(const QString& path)
         m_runs.at(m_results->currentRun()).name, m_table, m_analysis,
         analyteConcentration(m_analysis, sampleInputs(), m_table.volumeUnit),
         leftOutRows(leftOutPoints()));
-    return exported(path, writePlotPng(*m_plot, path, caption));
+    return exported(path, writePlotPng(*m_plot, path, caption, m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::exportPdf(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePlotPdf(*m_plot, path, windowTitle()));
+    return !m_table.points.isEmpty()
+        && exported(
+            path, writePlotPdf(*m_plot, path, windowTitle(), m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::exportCsv(const QString& path)
 {
     return !m_table.points.isEmpty()
-        && exported(path, writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints())));
+        && exported(path,
+            writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints()),
+                m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::exportReport(const QString& path)
 {
     return !m_table.points.isEmpty()
-        && exported(path, writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot));
+        && exported(path,
+            writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot, QLocale(),
+                m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::printReport(QPrinter& printer)

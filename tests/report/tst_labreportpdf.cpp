@@ -4,6 +4,7 @@
 #include "fileinputs.h"
 #include "labreportpage.h"
 #include "papersize.h"
+#include "privatedisk.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void failureLeavesTheReportThere();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
+    void reportOnANearlyFullDisk();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -301,22 +305,66 @@ void TestLabReportPdf::failureLeavesTheReportThere()
 void TestLabReportPdf::reportThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("out");
-    QTest::newRow("a folder's name") << "folder.pdf";
-    QTest::newRow("in a folder that is not there") << "nowhere/report.pdf";
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("a folder's name") << "folder.pdf" << QByteArray("it is a folder");
+    QTest::newRow("in a folder that is not there")
+        << "nowhere/report.pdf" << QByteArray("No such file or directory");
+    QTest::newRow("the file read") << "jump.csv" << QByteArray("it is the file read");
+    QTest::newRow("a link to the file read") << "link.pdf" << QByteArray("it is the file read");
+    QTest::newRow("a FIFO") << "fifo.pdf" << QByteArray("it is a FIFO");
 }
 
 void TestLabReportPdf::reportThatCannotBeWritten()
 {
     QFETCH(QString, out);
+    QFETCH(QByteArray, reason);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pdf")));
+    if (!QFileInfo::exists(path("link.pdf")))
+        QVERIFY(QFile::link(QStringLiteral("jump.csv"), path("link.pdf")));
+    if (!QFileInfo::exists(path("fifo.pdf")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.pdf")).constData(), 0600), 0);
     const QStringList before
         = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const Finished finished = runPdf(path(out), { path("jump.csv") });
     QCOMPARE(finished.status, 1);
     QVERIFY2(
         finished.err.contains("titration-curve: cannot write " + path(out).toUtf8()), finished.err);
+    QVERIFY2(finished.err.contains(reason), finished.err);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(path("folder.pdf")).isDir());
+    QVERIFY(QFileInfo(path("link.pdf")).isSymLink());
+    QCOMPARE(fileBytes(path("jump.csv")), kStrongAcid);
+}
+
+// A disk with room for part of the report: the write that meets its end is short. The report
+// that was there stays byte for byte, and no other file is left.
+void TestLabReportPdf::reportOnANearlyFullDisk()
+{
+    const QString written = path("size.pdf");
+    QCOMPARE(runPdf(written, { path("jump.csv") }).status, 0);
+    const qint64 size = QFileInfo(written).size();
+    QVERIFY(size > 8192);
+    const QString disk = path("disk");
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("disk")));
+
+    const int status = onOwnTmpfs(disk, "512k", [&] {
+        const QString pdf = disk + QStringLiteral("/out.pdf");
+        const QByteArray before = "%PDF-1.4 an earlier report\n";
+        if (!writeFile(pdf, before) || !fillDisk(disk, size / 2))
+            return int(kChildSkipped);
+        const Finished finished = runPdf(pdf, { path("jump.csv") });
+        const QStringList left = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+        const bool ok = finished.status == 1 && finished.err.contains("cannot write")
+            && fileBytes(pdf) == before && left == QStringList({ "filler", "out.pdf" });
+        if (!ok)
+            qWarning("status %d, '%s', files %s", finished.status, finished.err.constData(),
+                qPrintable(left.join(u", ")));
+        return int(ok ? kChildPassed : kChildFailed);
+    });
+    QDir(disk).removeRecursively();
+    if (status == kChildSkipped)
+        QSKIP("needs root and mount namespaces for a full file system of its own");
+    QCOMPARE(status, int(kChildPassed));
 }
 
 QTEST_GUILESS_MAIN(TestLabReportPdf)
