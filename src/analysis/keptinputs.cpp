@@ -102,6 +102,22 @@ int occurrenceOf(const QList<Point>& points, qsizetype index)
 
 } // namespace
 
+RunPoints pointsOfRuns(const QList<Run>& runs)
+{
+    RunPoints points;
+    for (const Run& run : runs)
+        points.append(run.table.points);
+    return points;
+}
+
+QMap<int, QList<int>> keptExclusions(
+    QSettings& settings, const QString& path, const RunPoints& runs)
+{
+    const KeptInputs kept = loadKeptInputs(settings, path, runs);
+    return kept.titration == KeptInputs::Titration::Same ? excludedRowsByRun(kept.inputs)
+                                                         : QMap<int, QList<int>> {};
+}
+
 QList<quint32> titrationPrint(const RunPoints& runs)
 {
     QList<quint32> print;

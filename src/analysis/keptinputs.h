@@ -3,6 +3,7 @@
 
 #include "fileinputs.h"
 #include "points.h"
+#include "pointsfile.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,7 @@ class QSettings;
 
 // The points of each run, in recorded order: the file's titration.
 using RunPoints = QList<QList<Point>>;
+RunPoints pointsOfRuns(const QList<Run>& runs);
 
 // At most this many points of a file are stored to tell its titration: enough for any titration
 // recorded by hand, bounded for a file logged every second.
@@ -64,6 +66,10 @@ struct KeptInputs
 
 // What is kept for the file at path that now holds `runs`.
 KeptInputs loadKeptInputs(QSettings& settings, const QString& path, const RunPoints& runs);
+// The rows left out by run that are kept for the file at path holding `runs`; none when nothing is
+// kept or the file holds another titration.
+QMap<int, QList<int>> keptExclusions(
+    QSettings& settings, const QString& path, const RunPoints& runs);
 // Keeps the inputs for the file at path holding `runs`; empty inputs remove what was kept.
 void saveKeptInputs(
     QSettings& settings, const QString& path, const RunPoints& runs, const FileInputs& inputs);

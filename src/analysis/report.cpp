@@ -111,13 +111,60 @@ std::optional<double> analyteConcentration(
     return analyteConcentration(analysis, inUnit);
 }
 
-QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options)
+LeftOutByRun leftOutOfRuns(
+    const QList<Run>& runs, const QMap<int, QList<int>>& kept, const QList<int>& given)
+{
+    LeftOutByRun leftOut;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const qsizetype points = runs[r].table.points.size();
+        for (const int row : kept.value(int(r))) {
+            if (row >= 1 && row <= points)
+                leftOut[int(r)].insert(row, QStringLiteral("left out in the window"));
+        }
+        for (const int row : given) {
+            if (row < 1 || row > points) {
+                const QString run
+                    = runs[r].name.isEmpty() ? QStringLiteral("the file") : runs[r].name;
+                throw ReportError(QStringLiteral("--exclude %1: %2 has %3 points")
+                                      .arg(row)
+                                      .arg(run)
+                                      .arg(points)
+                                      .toStdString());
+            }
+            leftOut[int(r)].insert(row, QStringLiteral("left out with --exclude"));
+        }
+    }
+    return leftOut;
+}
+
+QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
+{
+    const Point& p = table.points.at(point.index);
+    const PointDecimals decimals = table.decimalsOf(point.index);
+    return QStringLiteral("row %1 (%2 %3, pH %4)")
+        .arg(point.row)
+        .arg(formatRecorded(p.volume, decimals.volume), table.volumeUnit.text,
+            formatRecorded(p.ph, decimals.ph));
+}
+
+QList<RunReport> analyseRuns(
+    const PointsFile& data, const ReportOptions& options, const LeftOutByRun& leftOut)
 {
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
         const VolumeUnit& unit = run.table.volumeUnit;
-        RunReport report { run.name, run.table,
-            analyseRun(run.table, run.table.points, options.sampleMl), {} };
+        const QMap<int, QString> rows = leftOut.value(int(reports.size()));
+        QList<Point> used;
+        QList<LeftOutPoint> left;
+        for (qsizetype i = 0; i < run.table.points.size(); ++i) {
+            const auto why = rows.constFind(int(i) + 1);
+            if (why == rows.cend())
+                used.append(run.table.points[i]);
+            else
+                left.append({ i, int(i) + 1, *why });
+        }
+        RunReport report { run.name, run.table, analyseRun(run.table, used, options.sampleMl), {},
+            left };
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
@@ -151,6 +198,8 @@ QString reportText(const QString& file, const RunReport& run)
     }
     for (const SkippedRow& row : table.skipped)
         out += QStringLiteral("  skipped %1\n").arg(row.describe());
+    for (const LeftOutPoint& point : run.leftOut)
+        out += QStringLiteral("  left out: %1\n").arg(leftOutPointText(table, point));
     if (!analysis.note.isEmpty())
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
@@ -231,6 +280,18 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     out += ", \"points\": " + QByteArray::number(analysis.recorded.size());
     out += ", \"skipped_rows\": " + skipped;
     out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
+    QByteArray leftOut = "[";
+    for (const LeftOutPoint& point : run.leftOut) {
+        const PointDecimals decimals = table.decimalsOf(point.index);
+        const Point& p = table.points.at(point.index);
+        if (leftOut.size() > 1)
+            leftOut += ", ";
+        leftOut += "{\"row\": " + QByteArray::number(point.row)
+            + ", \"volume\": " + formatRecorded(p.volume, decimals.volume).toLatin1()
+            + ", \"ph\": " + formatRecorded(p.ph, decimals.ph).toLatin1()
+            + ", \"why\": " + jsonString(point.reason) + '}';
+    }
+    out += ", \"left_out\": " + leftOut + ']';
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
     out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
     out += ", \"equivalence_points\": " + marks(analysis.equivalencePoints, true);

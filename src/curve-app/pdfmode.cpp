@@ -5,6 +5,7 @@
 #include "filename.h"
 #include "filereport.h"
 #include "inputvalues.h"
+#include "keptinputs.h"
 #include "labreportexport.h"
 
 #include <QSettings>
@@ -31,7 +32,20 @@ int runPdf(const CommandLine& command)
         return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
     }
     QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    const FileInputs inputs = withNumbersOf(loadFileInputs(settings, path), command.givenInputs);
+    FileInputs inputs = withNumbersOf(
+        loadKeptInputs(settings, path, pointsOfRuns(file.runs)).inputs, command.givenInputs);
+    // The same points left out as --report leaves out.
+    QMap<int, QList<int>> rows;
+    try {
+        const LeftOutByRun leftOut = leftOutOfRuns(file.runs,
+            command.options.keptExclusions ? excludedRowsByRun(inputs) : QMap<int, QList<int>> {},
+            command.options.excludedRows);
+        for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)
+            rows.insert(run.key(), run->keys());
+    } catch (const ReportError& error) {
+        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
+    }
+    setExcludedRowsByRun(inputs, rows);
     const FileReport report = fileReport(path, file, inputs, QDateTime::currentDateTime());
 
     CurvePlot plot;

@@ -3,6 +3,7 @@
 
 #include "curveexports.h"
 #include "curveplot.h"
+#include "curvesession.h"
 #include "filefollower.h"
 #include "granplotview.h"
 #include "inputvalues.h"
@@ -21,7 +22,6 @@
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
-#include "storedexclusion.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -119,6 +119,12 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_status, 1);
     showStatus(QStringLiteral("Open a titration file with File > Open…, or drop one here."));
+
+    m_session = new CurveSession({}, this);
+    connect(m_session, &CurveSession::message, this, [this](const QString& text) {
+        m_sessionNote = text;
+        showStatus(text);
+    });
 
     buildMenu();
     restoreInputs();
@@ -228,13 +234,17 @@ bool CurveWindow::openFile(const QString& path)
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
     m_runsTable->open(source.key, file.runs);
+    m_sessionNote.clear();
     // The file's own inputs, before the analysis that takes the sample's volume from them.
-    QSettings store = settings();
-    m_results->setSampleInputs(loadFileInputs(store, source.key));
+    m_results->setSampleInputs(m_session->openFile(source.key, pointsOfRuns(file.runs)));
+    if (source == m_source)
+        m_exclusion.restoreChosenExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
     showStatus(pointsSummary(m_runs, displayPath(source.key, QDir::homePath())));
+    if (!m_sessionNote.isEmpty())
+        showStatus(std::exchange(m_sessionNote, {}));
     return true;
 }
 
@@ -243,6 +253,7 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
 {
     m_follower->stop();
     m_runsTable->clear();
+    m_session->clear();
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
@@ -300,6 +311,8 @@ bool CurveWindow::addRuns(const QStringList& paths, bool replace)
     for (const auto& [path, runs] : std::as_const(files.files)) {
         if (!m_runsTable->add(path, runs))
             files.failures.append(QFileInfo(path).fileName() + QStringLiteral(": shown already"));
+        else
+            m_session->addFile(path, pointsOfRuns(runs));
         rememberFolder(path);
     }
     // The points left out of the added files' runs, as stored with each file.
@@ -353,22 +366,20 @@ void CurveWindow::undoExclusion()
 }
 
 // A file's points left out are kept with its other inputs; a live table's stay in the window.
-void CurveWindow::storeExclusionOfFile() const
+void CurveWindow::storeExclusionOfFile()
 {
     if (!m_source.isFile())
         return;
-    QSettings store = settings();
     const RunSet& set = m_runsTable->runSet();
     const RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
     for (const QString& path : set.files())
-        storeExclusions(store, path, set.ofFile(chosen, path));
+        m_session->setExcludedRows(path, set.ofFile(chosen, path));
 }
 
 void CurveWindow::restoreExclusionsOfFiles()
 {
-    QSettings store = settings();
     m_exclusion.restoreChosenExclusions(m_runsTable->runSet().byRunKey(
-        [&store](const QString& path) { return storedExclusions(store, path); }));
+        [this](const QString& path) { return excludedRowsByRun(m_session->inputsOf(path)); }));
 }
 
 // The run of the exclusion that the shown run's points are left out of: the key of its place in
@@ -485,10 +496,8 @@ void CurveWindow::concentrationInputChanged()
 
 void CurveWindow::keepSampleInputs()
 {
-    if (!m_source.isFile())
-        return;
-    QSettings store = settings();
-    saveSampleInputs(store, m_source.key, sampleInputs());
+    if (m_source.isFile())
+        m_session->setDescription(m_source.key, sampleInputs());
 }
 
 FileInputs CurveWindow::sampleInputs() const
@@ -518,8 +527,21 @@ void CurveWindow::reload()
         return;
     m_follower->rewatch();
     const CurveSource source = fileSource(path);
+    m_sessionNote.clear();
     try {
-        m_runsTable->reload(readPointsFile(path).runs);
+        const QList<Run> runs = readPointsFile(path).runs;
+        // The points left out follow the points, wherever they moved in the file.
+        RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
+        chosen.removeIf([](const auto& run) { return run.key() < RunSet::kRunsPerFile; });
+        bool newTitration = false;
+        const RunSet::RowsByRun rows
+            = m_session->reloadFile(path, pointsOfRuns(runs), &newTitration);
+        for (auto run = rows.cbegin(); run != rows.cend(); ++run)
+            chosen.insert(run.key(), *run);
+        m_exclusion.restoreChosenExclusions(chosen);
+        if (newTitration)
+            m_results->setSampleInputs({});
+        m_runsTable->reload(runs);
         showRuns(m_runsTable->shownRuns(), source);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
@@ -530,6 +552,8 @@ void CurveWindow::reload()
     showStatus(pointsSummary(m_runs, displayPath(path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (!m_sessionNote.isEmpty())
+        showStatus(std::exchange(m_sessionNote, {}));
 }
 
 void CurveWindow::showFailure(const QString& message, Failure kind)

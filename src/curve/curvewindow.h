@@ -18,6 +18,7 @@
 #include <functional>
 
 class CurvePlot;
+class CurveSession;
 class FileFollower;
 class GranPlotView;
 class LiveReadout;
@@ -104,6 +105,9 @@ public:
     // else "left out".
     QList<LeftOutPoint> leftOutPoints() const;
 
+    // The inputs and points left out kept for the files shown.
+    CurveSession& session() { return *m_session; }
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -149,7 +153,7 @@ private:
     void updateMarkedPoints();
     void setExcluded(int row, bool excluded);
     void undoExclusion();
-    void storeExclusionOfFile() const;
+    void storeExclusionOfFile();
     void restoreExclusionsOfFiles();
     int exclusionRun(int shown) const;
 
@@ -181,6 +185,9 @@ private:
     PointExclusion m_exclusion;
 
     FileFollower* m_follower = nullptr;
+    // The inputs and points left out kept for the files shown, and their persistence.
+    CurveSession* m_session = nullptr;
+    QString m_sessionNote; // what the session said while a file was opened or reloaded
     MessagePresenter m_presenter;
 
     CurvePlot* m_plot = nullptr;

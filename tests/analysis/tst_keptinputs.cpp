@@ -76,8 +76,7 @@ void TestKeptInputs::followTheTitration_data()
         << inserted << true << QList<int> { 6, 23 };
     QList<Point> corrected = anna;
     corrected[20].volume = 20.5; // row 21's volume corrected: no longer the point left out
-    QTest::newRow("the excluded point's volume corrected")
-        << corrected << true << QList<int> { 5 };
+    QTest::newRow("the excluded point's volume corrected") << corrected << true << QList<int> { 5 };
     QList<Point> correctedAndMoved = corrected;
     correctedAndMoved.insert(15, Point { 14.5, 4.47 });
     QTest::newRow("corrected, and a point added before it: the new row 21 is used")
@@ -150,7 +149,8 @@ void TestKeptInputs::equalPointsKeepTheirPlace()
     // The first of the equal points removed: the one left out is now the first of them.
     RunPoints edited = runs;
     edited[0].removeAt(1);
-    QCOMPARE(rowsOfKeptPoints(edited, kept), (QMap<int, QList<int>> { { 0, { 4 } }, { 1, { 2 } } }));
+    QCOMPARE(
+        rowsOfKeptPoints(edited, kept), (QMap<int, QList<int>> { { 0, { 4 } }, { 1, { 2 } } }));
 }
 
 void TestKeptInputs::emptyInputsRemoveTheFile()

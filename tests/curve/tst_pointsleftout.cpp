@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "curvesession.h"
 #include "curvewindow.h"
 #include "curvewindowtesting.h"
 #include "fileinputs.h"
+#include "keptinputs.h"
 #include "pointstable.h"
 #include "suiteexport.h"
 
@@ -29,6 +31,14 @@ constexpr int kWrongRow = 7;
 QSettings storedSettings()
 {
     return QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+}
+
+// What the window keeps for the file, once its writes are made.
+FileInputs keptFor(CurveWindow& window, const QString& path)
+{
+    window.session().flush();
+    QSettings store = storedSettings();
+    return loadKeptInputs(store, path, pointsOfRuns(readPointsFile(path).runs)).inputs;
 }
 
 struct Window
@@ -163,10 +173,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->undo()->isEnabled());
     // The file stays as it was; the choice is kept with its inputs.
     QCOMPARE(fileBytes(path), content);
-    {
-        QSettings store = storedSettings();
-        QCOMPARE(loadFileInputs(store, path).excludedRows, QList<int> { kWrongRow });
-    }
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int> { kWrongRow });
 
     // Ctrl+Z takes it back, everywhere.
     QTest::keyClick(&w->window, Qt::Key_Z, Qt::ControlModifier);
@@ -174,10 +181,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->leftOutDrawn().isEmpty());
     QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
     QVERIFY(!w->undo()->isEnabled());
-    {
-        QSettings store = storedSettings();
-        QCOMPARE(loadFileInputs(store, path).excludedRows, QList<int>());
-    }
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int>());
 
     // A click beside the points changes nothing; a click on the point leaves it out.
     const QPoint wrong = w->pixelOf(kWithWrongPoint.at(kWrongRow - 1));
@@ -235,8 +239,7 @@ void TestPointsLeftOut::runsOfAFileKeptApart()
     QVERIFY2(mended.join(u'|').startsWith(u"25.00 "), qPrintable(mended.join(u'|')));
     QCOMPARE(w->used(), usedExcept(count, kWrongRow));
     {
-        QSettings store = storedSettings();
-        const FileInputs inputs = loadFileInputs(store, path);
+        const FileInputs inputs = keptFor(w->window, path);
         QCOMPARE(inputs.excludedRows, QList<int>());
         QCOMPARE(inputs.excludedRowsOfOtherRuns, (QMap<int, QList<int>> { { 1, { kWrongRow } } }));
     }

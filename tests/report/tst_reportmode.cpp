@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
+#include "keptinputs.h"
 #include "savegridtofile.h"
 #include "stepcurve.h"
 #include "suiteexport.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,20 +24,34 @@
 
 namespace {
 
-struct Run
+struct Finished
 {
     int status = -1;
     QByteArray out;
     QByteArray err;
 };
 
+// The settings of the runs: a folder of their own, never the machine's.
+const QTemporaryDir& configHome()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QSettings keptSettings()
+{
+    return QSettings(
+        configHome().filePath(QStringLiteral("Vornak/titration-curve.conf")), QSettings::IniFormat);
+}
+
 // titration-curve with the arguments, in a session without any display.
-Run runCurve(const QStringList& arguments)
+Finished runCurve(const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome().path());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TITRATION_CURVE), arguments);
     if (!process.waitForFinished(30000)) {
@@ -122,6 +138,8 @@ private Q_SLOTS:
     void outputThatCannotBeWritten();
     void nameThatIsNotUtf8();
     void controlCharactersInNames();
+    void pointsLeftOut_data();
+    void pointsLeftOut();
 
 private:
     QTemporaryDir m_dir;
@@ -131,6 +149,7 @@ private:
 void TestReportMode::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(configHome().isValid());
     writeFile(path("jump.csv"), kJumpCsv);
     writeFile(path("odd \"name\"\t.csv"), kJumpCsv);
     writeFile(path("empty.txt"), {});
@@ -148,7 +167,7 @@ void TestReportMode::chemistryCurvesWithoutDisplay()
         writeFile(files.constLast(), asCsv(points));
     }
 
-    const Run run = runCurve(QStringList { "--report", "--json" } + files);
+    const Finished run = runCurve(QStringList { "--report", "--json" } + files);
     QVERIFY2(run.status == 0, run.err);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
     QCOMPARE(lines.size(), files.size());
@@ -174,7 +193,7 @@ void TestReportMode::chemistryCurvesWithoutDisplay()
 
 void TestReportMode::textReport()
 {
-    const Run run = runCurve({ "--report", path("jump.csv"), path("empty.txt") });
+    const Finished run = runCurve({ "--report", path("jump.csv"), path("empty.txt") });
     QCOMPARE(run.status, 1);
     QCOMPARE(QString::fromUtf8(run.out),
         path("jump.csv")
@@ -192,13 +211,14 @@ void TestReportMode::textReport()
 void TestReportMode::jsonLine()
 {
     const QString odd = path("odd \"name\"\t.csv");
-    const Run run = runCurve({ "--report", "--json", odd });
+    const Finished run = runCurve({ "--report", "--json", odd });
     QCOMPARE(run.status, 0);
     QByteArray escaped = odd.toUtf8();
     escaped.replace('"', "\\\"").replace('\t', "\\t");
     QCOMPARE(run.out,
         "{\"file\": \"" + escaped
             + "\", \"points\": 7, \"skipped_rows\": [4], \"rows_without_volume\": 0, "
+              "\"left_out\": [], "
               "\"direction\": \"rising\", \"volume_unit\": \"mL\", "
               "\"equivalence_points\": [{\"volume\": 3.000, \"ph\": 7.0}], "
               "\"half_equivalence\": [{\"volume\": 1.500, \"ph\": 3.2}], "
@@ -257,7 +277,7 @@ void TestReportMode::exitStatus()
     QFETCH(int, status);
     QFETCH(QByteArray, out);
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    const Run run = runCurve(arguments);
+    const Finished run = runCurve(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.out.startsWith(out), run.out);
     if (status == 2)
@@ -276,7 +296,7 @@ void TestReportMode::runsOfADataLoggingSuite()
     const QString file = path("suite.csv");
     writeFile(file, suiteExport(runs));
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(json.status == 0, json.out + json.err);
     const QList<QByteArray> lines = json.out.trimmed().split('\n');
     QCOMPARE(lines.size(), titrations.size());
@@ -289,7 +309,7 @@ void TestReportMode::runsOfADataLoggingSuite()
         QVERIFY2(result["equivalence_points"][0]["gran"]["r2"].toDouble() >= 0.99, lines[r]);
     }
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QCOMPARE(text.status, 0);
     const QString out = QString::fromUtf8(text.out);
     for (int r = 1; r <= 3; ++r)
@@ -307,14 +327,14 @@ void TestReportMode::readingsLoggedBetweenAdditions()
     // Each addition's last reading is its point; the others are counted, not listed.
     const int withoutVolume = int(points.size()) * (perAddition - 1);
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QVERIFY2(text.status == 0, text.out + text.err);
     QVERIFY2(
         text.out.contains("\n  " + QByteArray::number(withoutVolume) + " rows without a volume\n"),
         text.out);
     QVERIFY2(!text.out.contains("skipped"), text.out);
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     const QJsonObject result = QJsonDocument::fromJson(json.out).object();
     QCOMPARE(result["rows_without_volume"].toInt(), withoutVolume);
     QCOMPARE(result["points"].toInt(), points.size());
@@ -343,13 +363,13 @@ void TestReportMode::concentration()
     const QString file = path("acetic.csv");
     writeFile(file, asCsv(recordTitration(aceticAcid(), 6)));
 
-    const Run json
+    const Finished json
         = runCurve(QStringList { "--report", "--json" } + options + QStringList { file });
     QVERIFY2(json.status == 0, json.err);
     const double found = QJsonDocument::fromJson(json.out).object()["concentration"].toDouble();
     QVERIFY2(std::abs(found - expected) <= expected * 0.005, json.out);
 
-    const Run text = runCurve(QStringList { "--report" } + options + QStringList { file });
+    const Finished text = runCurve(QStringList { "--report" } + options + QStringList { file });
     // Four significant figures: "0.1013", "0.05065".
     const QRegularExpression line("\n  concentration: (0\\.0*[1-9]\\d{3}) mol/L\n");
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.out));
@@ -368,14 +388,14 @@ void TestReportMode::volumesInLitres()
     writeFile(file, csv);
     const double equivalence = equivalenceVolumes(aceticAcid())[0] / 1000;
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(json.status == 0, json.out + json.err);
     const QRegularExpression volume("\"equivalence_points\": \\[\\{\"volume\": (0\\.025\\d\\d),");
     const QRegularExpressionMatch match = volume.match(QString::fromUtf8(json.out));
     QVERIFY2(match.hasMatch(), json.out);
     QVERIFY2(std::abs(match.captured(1).toDouble() - equivalence) <= 0.00005, json.out);
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QVERIFY2(QRegularExpression("\n  equivalence point 1: 0\\.025\\d\\d ")
                  .match(QString::fromUtf8(text.out))
                  .hasMatch(),
@@ -426,8 +446,8 @@ void TestReportMode::summaryOfReplicates()
     const QStringList arguments = QStringList { "--report" } + format
         + QStringList { "--titrant", "0.1", "--sample", "25", suite, path("replicate-litres.csv"),
               path("flat.csv"), path("missing.csv") };
-    const Run without = runCurve(arguments);
-    const Run with = runCurve(QStringList { "--summary" } + arguments);
+    const Finished without = runCurve(arguments);
+    const Finished with = runCurve(QStringList { "--summary" } + arguments);
     QCOMPARE(without.status, 1);
     QCOMPARE(with.status, without.status);
     QVERIFY2(with.out.startsWith(without.out), with.out);
@@ -485,15 +505,86 @@ void TestReportMode::controlCharactersInNames()
 {
     const QString file = path("red\x1b[31m\x07.csv");
     writeFile(file, kJumpCsv);
-    const Run text = runCurve({ "--report", file, path("gone\x1b[2J.csv") });
+    const Finished text = runCurve({ "--report", file, path("gone\x1b[2J.csv") });
     QCOMPARE(text.status, 1);
     QVERIFY2(!text.out.contains('\x1b') && !text.out.contains('\x07'), text.out);
     QVERIFY2(text.out.contains("red\\x1B[31m\\x07.csv\n  points: 7"), text.out);
     QVERIFY2(text.out.contains("gone\\x1B[2J.csv\n  error: "), text.out);
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(!json.out.contains('\x1b'), json.out);
     QCOMPARE(QJsonDocument::fromJson(json.out).object()["file"].toString(), file);
+}
+
+// The window kept row 4 of typo.csv (2.0 typed for 22 mL) left out, and rows of next.csv when it
+// held another titration. Every mode leaves out the same and says which.
+void TestReportMode::pointsLeftOut_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // a part of standard output
+    QTest::addColumn<QByteArray>("err"); // a part of standard error
+
+    QTest::newRow("kept, in text")
+        << QStringList { "--report", "typo.csv" } << 0
+        << QByteArray("  left out: row 4 (2.0 mL, pH 2.40)\n  equivalence "
+                      "point 1: 25.00 mL, pH 7.00\n")
+        << QByteArray();
+    QTest::newRow("kept, in JSON")
+        << QStringList { "--report", "--json", "typo.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 2.0, \"ph\": 2.40, \"why\": \"left "
+                      "out in the window\"}]")
+        << QByteArray();
+    QTest::newRow("--no-kept") << QStringList { "--report", "--json", "--no-kept", "typo.csv" } << 0
+                               << QByteArray("\"left_out\": []") << QByteArray();
+    QTest::newRow("--exclude besides the kept ones")
+        << QStringList { "--report", "--json", "--exclude", "2,4", "typo.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 2, \"volume\": 10, \"ph\": 2.00, \"why\": "
+                      "\"left out with --exclude\"}, {\"row\": 4, \"volume\": 2.0, \"ph\": 2.40, "
+                      "\"why\": \"left out with --exclude\"}]")
+        << QByteArray();
+    QTest::newRow("another titration at the kept path")
+        << QStringList { "--report", "--json", "next.csv" } << 0 << QByteArray("\"left_out\": []")
+        << QByteArray();
+    QTest::newRow("--exclude of a row the file lacks")
+        << QStringList { "--report", "--exclude=40", "typo.csv" } << 1
+        << QByteArray("error: --exclude 40: the file has 11 points") << QByteArray();
+    QTest::newRow("--exclude without rows") << QStringList { "--report", "--exclude", "x",
+        "typo.csv" } << 2 << QByteArray() << QByteArray("--exclude needs rows from 1");
+    QTest::newRow("--exclude for the window")
+        << QStringList { "--exclude", "4", "typo.csv" } << 2 << QByteArray()
+        << QByteArray("--exclude and --no-kept need --report or --pdf");
+}
+
+void TestReportMode::pointsLeftOut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QByteArray typo = "volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n24,2.00\n"
+                            "24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n40,12.00\n50,12.00\n";
+    writeFile(path("typo.csv"), typo);
+    writeFile(path("next.csv"), kJumpCsv);
+    {
+        QSettings settings = keptSettings();
+        FileInputs inputs;
+        inputs.excludedRows = { 4 };
+        saveKeptInputs(
+            settings, path("typo.csv"), pointsOfRuns(parsePointsFile(typo).runs), inputs);
+        // Anna's points were at next.csv when row 2 was left out.
+        inputs.excludedRows = { 2 };
+        saveKeptInputs(settings, path("next.csv"),
+            { { { 0, 1 }, { 1, 1.2 }, { 2, 1.4 }, { 3, 5 }, { 4, 12 } } }, inputs);
+    }
+    for (QString& argument : arguments) {
+        if (argument.endsWith(u".csv"))
+            argument = path(argument);
+    }
+    const Finished run = runCurve(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.out.contains(out), run.out.constData());
+    QVERIFY2(run.err.contains(err), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReportMode)

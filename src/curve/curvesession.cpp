@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+#include "curvesession.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString kFilesGroup = QStringLiteral("files");
+const QString kUsedKey = QStringLiteral("used");
+
+QString settingsFailure(const QSettings& settings)
+{
+    const QString file = settings.fileName();
+    switch (settings.status()) {
+    case QSettings::AccessError:
+        return QStringLiteral("Could not keep the inputs: %1 cannot be written").arg(file);
+    case QSettings::FormatError:
+        return QStringLiteral("Could not keep the inputs: %1 is not a settings file").arg(file);
+    case QSettings::NoError:
+        break;
+    }
+    return {};
+}
+
+// Drops the least recently used files beyond `kept`; those kept by an older version, which did
+// not note their use, first.
+void keepRecent(QSettings& settings, int kept)
+{
+    settings.beginGroup(kFilesGroup);
+    const QStringList groups = settings.childGroups();
+    if (groups.size() > kept) {
+        QList<std::pair<qint64, QString>> byUse;
+        byUse.reserve(groups.size());
+        for (const QString& group : groups)
+            byUse.append({ settings.value(group + u'/' + kUsedKey).toLongLong(), group });
+        std::sort(byUse.begin(), byUse.end());
+        for (qsizetype i = 0; i < byUse.size() - kept; ++i)
+            settings.remove(byUse[i].second);
+    }
+    settings.endGroup();
+}
+
+} // namespace
+
+CurveSession::CurveSession(SettingsFactory settings, QObject* parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+{
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(kWriteDelayMs);
+    connect(&m_writeTimer, &QTimer::timeout, this, &CurveSession::flush);
+}
+
+CurveSession::~CurveSession()
+{
+    flush();
+}
+
+std::unique_ptr<QSettings> CurveSession::settings() const
+{
+    if (m_settings)
+        return m_settings();
+    return std::make_unique<QSettings>(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+}
+
+FileInputs CurveSession::load(const QString& path, const RunPoints& runs)
+{
+    const KeptInputs kept = loadKeptInputs(*settings(), path, runs);
+    if (kept.titration == KeptInputs::Titration::New)
+        Q_EMIT message(QStringLiteral("%1 holds a new titration: inputs start empty")
+                           .arg(QFileInfo(path).fileName()));
+    m_files.insert(path, { runs, kept.inputs });
+    return kept.inputs;
+}
+
+FileInputs CurveSession::openFile(const QString& path, const RunPoints& runs)
+{
+    flush(); // what waits belongs to the files shown before
+    m_files.clear();
+    return load(path, runs);
+}
+
+QMap<int, QList<int>> CurveSession::addFile(const QString& path, const RunPoints& runs)
+{
+    return excludedRowsByRun(load(path, runs));
+}
+
+QMap<int, QList<int>> CurveSession::reloadFile(
+    const QString& path, const RunPoints& runs, bool* newTitration)
+{
+    const auto file = m_files.find(path);
+    if (file == m_files.end())
+        return addFile(path, runs);
+    const QList<KeptPoint> leftOut = keptPoints(file->runs, excludedRowsByRun(file->inputs));
+    const bool same = sameTitration(titrationPrint(file->runs), titrationPrint(runs));
+    file->runs = runs;
+    if (newTitration)
+        *newTitration = !same;
+    if (!same) {
+        file->inputs = {};
+        Q_EMIT message(QStringLiteral("%1 holds a new titration: inputs start empty")
+                           .arg(QFileInfo(path).fileName()));
+    } else {
+        setExcludedRowsByRun(file->inputs, rowsOfKeptPoints(runs, leftOut));
+    }
+    changed(path);
+    return excludedRowsByRun(file->inputs);
+}
+
+void CurveSession::clear()
+{
+    flush();
+    m_files.clear();
+}
+
+void CurveSession::setDescription(const QString& path, const FileInputs& inputs)
+{
+    const auto file = m_files.find(path);
+    if (file == m_files.end())
+        return;
+    FileInputs kept = inputs;
+    setExcludedRowsByRun(kept, excludedRowsByRun(file->inputs));
+    if (kept == file->inputs)
+        return;
+    file->inputs = kept;
+    changed(path);
+}
+
+void CurveSession::setExcludedRows(const QString& path, const QMap<int, QList<int>>& rows)
+{
+    const auto file = m_files.find(path);
+    if (file == m_files.end())
+        return;
+    FileInputs kept = file->inputs;
+    setExcludedRowsByRun(kept, rows);
+    if (kept == file->inputs)
+        return;
+    file->inputs = kept;
+    changed(path);
+}
+
+void CurveSession::changed(const QString& path)
+{
+    m_dirty.insert(path);
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start();
+}
+
+void CurveSession::flush()
+{
+    m_writeTimer.stop();
+    if (m_dirty.isEmpty())
+        return;
+    const std::unique_ptr<QSettings> store = settings();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString& path : std::as_const(m_dirty)) {
+        const File& file = m_files.value(path);
+        saveKeptInputs(*store, path, file.runs, file.inputs);
+        const QString used = fileInputsGroup(path) + u'/' + kUsedKey;
+        if (store->contains(fileInputsGroup(path) + QStringLiteral("/path")))
+            store->setValue(used, now);
+    }
+    m_dirty.clear();
+    keepRecent(*store, kKeptFiles);
+    store->sync();
+    const QString failure = settingsFailure(*store);
+    if (failure.isEmpty()) {
+        m_failureShown = false;
+    } else if (!m_failureShown) {
+        m_failureShown = true;
+        Q_EMIT message(failure);
+    }
+}

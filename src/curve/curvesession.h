@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "fileinputs.h"
+#include "keptinputs.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+// What the curve window keeps of the files it shows, without widgets: each file's points as read,
+// the sample's inputs and the points left out, and their persistence in the settings. Inputs
+// follow the titration (see keptinputs.h): a file at a known path that holds another titration
+// starts empty, and the session says so.
+//
+// Writes are batched: a change is written at most once a second, and whatever waits when the
+// session goes (or on flush()). At most kKeptFiles files are kept, the least recently used
+// dropped first. A failure to write is reported once, with its reason, until a write succeeds.
+class CurveSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kKeptFiles = 1000;
+    static constexpr int kWriteDelayMs = 1000;
+
+    // The settings it keeps in: by default the program's own.
+    using SettingsFactory = std::function<std::unique_ptr<QSettings>()>;
+    explicit CurveSession(SettingsFactory settings = {}, QObject* parent = nullptr);
+    ~CurveSession() override;
+
+    // A file opened (or reloaded) holding `runs`: the inputs kept for its titration, the rows left
+    // out by run among them. The session follows the file from now on.
+    FileInputs openFile(const QString& path, const RunPoints& runs);
+    // A file whose runs are shown beside the one opened: the rows left out by run kept for it.
+    QMap<int, QList<int>> addFile(const QString& path, const RunPoints& runs);
+    // The file read anew: the rows left out of its old points, by run, as rows of the new points
+    // (a point that moved keeps its state); none when the file now holds another titration,
+    // whose inputs then start empty (and newTitration, when given, is set).
+    QMap<int, QList<int>> reloadFile(
+        const QString& path, const RunPoints& runs, bool* newTitration = nullptr);
+    // No file shown: nothing is kept until the next file.
+    void clear();
+
+    FileInputs inputsOf(const QString& path) const { return m_files.value(path).inputs; }
+
+    // The sample's description and numbers typed for the file (its rows left out stay).
+    void setDescription(const QString& path, const FileInputs& inputs);
+    // The rows left out of the file's runs, by run.
+    void setExcludedRows(const QString& path, const QMap<int, QList<int>>& rows);
+
+    // Writes what waits now.
+    void flush();
+    bool hasPendingWrites() const { return !m_dirty.isEmpty(); }
+
+Q_SIGNALS:
+    // "data.txt holds a new titration: inputs start empty", or why the inputs could not be kept.
+    void message(const QString& text);
+
+private:
+    struct File
+    {
+        RunPoints runs;
+        FileInputs inputs;
+    };
+
+    std::unique_ptr<QSettings> settings() const;
+    void changed(const QString& path);
+    FileInputs load(const QString& path, const RunPoints& runs);
+
+    SettingsFactory m_settings;
+    QHash<QString, File> m_files;
+    QSet<QString> m_dirty;
+    QTimer m_writeTimer;
+    bool m_failureShown = false;
+};
