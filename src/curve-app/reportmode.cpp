@@ -8,6 +8,7 @@
 #include "replicates.h"
 #include "report.h"
 
+#include <QLocale>
 #include <QSettings>
 
 #include <cerrno>
@@ -34,6 +35,16 @@ struct NumberOption
 constexpr NumberOption kTitrant { u"--titrant", u"the titrant's concentration in mol/L" };
 constexpr NumberOption kSample { u"--sample", u"the sample's volume in mL" };
 constexpr NumberOption kRatio { u"--ratio", u"mol of titrant per mol of analyte" };
+
+// A number as a user types it: as in a cell ("0.1", "0,1"), or with an exponent ("1e-1").
+std::optional<double> commandLineNumber(const QString& text)
+{
+    if (const std::optional<double> cell = parseNumber(text))
+        return cell;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
 
 } // namespace
 
@@ -67,7 +78,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
             } else {
                 continue;
             }
-            const std::optional<double> parsed = parseNumber(text);
+            const std::optional<double> parsed = commandLineNumber(text);
             if (!parsed || !(*parsed > 0) || !std::isfinite(*parsed)) {
                 return usageError(QStringLiteral("%1 needs %2, a number above 0, not '%3'")
                                       .arg(name, option.what, text));

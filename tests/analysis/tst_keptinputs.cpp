@@ -1,34 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "keptinputs.h"
+#include "studenttitrations.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Anna's titration: 30 points, the jump between rows 21 and 23.
-QList<Point> annasPoints()
-{
-    QList<Point> points;
-    for (int i = 0; i < 30; ++i) {
-        const double volume = i * 1.0;
-        const double ph = i < 21 ? 3.0 + i * 0.1 : i == 21 ? 7.5 : 11.0 + (i - 22) * 0.05;
-        points.append({ volume, std::round(ph * 100) / 100 });
-    }
-    return points;
-}
-
-// The next student's: the same volumes, their own readings.
-QList<Point> nextStudentsPoints()
-{
-    QList<Point> points = annasPoints();
-    for (qsizetype i = 1; i < points.size(); ++i)
-        points[i].ph += 0.03;
-    return points;
-}
-
-} // namespace
 
 class TestKeptInputs : public QObject
 {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -209,6 +210,19 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->window.openFile(other));
     QCOMPARE(w->lines("equivalencePoints"), spoilt);
     QVERIFY(w->window.leftOutPoints().isEmpty());
+
+    // The next student's titration saved at the path: nothing of the last one is left out, and
+    // the status bar says why.
+    w.reset();
+    QList<Point> next = kWithWrongPoint;
+    for (Point& point : next)
+        point.ph += 0.05;
+    QVERIFY(writeFile(path, csv(next)));
+    w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QVERIFY(w->window.leftOutPoints().isEmpty());
+    QCOMPARE(w->window.findChild<QLabel*>(QStringLiteral("status"))->text(),
+        QStringLiteral("data.csv holds a new titration: inputs start empty"));
 }
 
 // A file of two runs: a point left out of the second leaves the first alone, and comes back in

@@ -354,6 +354,8 @@ void TestReportMode::concentration_data()
         "--ratio", "2" } << acetic.analyteMolPerL / 2;
     QTest::newRow("half the sample, decimal comma")
         << QStringList { "--sample", "12,5", "--titrant", "0,1" } << 2 * acetic.analyteMolPerL;
+    QTest::newRow("titrant with an exponent")
+        << QStringList { "--titrant", "1e-1", "--sample", "2.5E1" } << acetic.analyteMolPerL;
 }
 
 void TestReportMode::concentration()
