@@ -82,10 +82,9 @@ bool finite(const CurveMark& mark)
     return std::isfinite(mark.volume) && std::isfinite(mark.ph);
 }
 
-// Whether every number the report shows is finite.
-bool finite(const RunReport& run)
+// Whether every number of the analysis is finite.
+bool finite(const Analysis& a)
 {
-    const Analysis& a = run.analysis;
     const auto allFinite = [](const QList<CurveMark>& marks) {
         return std::all_of(
             marks.cbegin(), marks.cend(), [](const CurveMark& m) { return finite(m); });
@@ -96,10 +95,22 @@ bool finite(const RunReport& run)
         if (gran && !(std::isfinite(gran->volume) && std::isfinite(gran->r2)))
             return false;
     }
-    return !run.concentration || std::isfinite(*run.concentration);
+    return true;
 }
 
 } // namespace
+
+void requireFinite(const Analysis& analysis, std::optional<double> concentration)
+{
+    if (!finite(analysis)) {
+        throw ReportError("The results are too large to compute with: check the file's "
+                          "volumes and pH values.");
+    }
+    if (concentration && !std::isfinite(*concentration)) {
+        throw ReportError("The concentration is too large to compute with: check the titrant's "
+                          "concentration, the sample volume and the ratio.");
+    }
+}
 
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit)
@@ -168,10 +179,7 @@ QList<RunReport> analyseRuns(
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
-        if (!finite(report)) {
-            throw ReportError("The results are too large to compute with: check the file's "
-                              "volumes and pH values.");
-        }
+        requireFinite(report.analysis, report.concentration);
         reports.append(std::move(report));
     }
     return reports;

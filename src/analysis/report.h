@@ -55,6 +55,10 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// Throws ReportError when a result or the concentration is not a finite number: no report shows
+// "inf" or "nan".
+void requireFinite(const Analysis& analysis, std::optional<double> concentration);
+
 // The analyte's concentration from an analysis of volumes in `unit`, the sample's volume given in
 // millilitres: the same as with the volumes converted to millilitres.
 std::optional<double> analyteConcentration(

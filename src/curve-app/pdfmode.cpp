@@ -48,11 +48,18 @@ int runPdf(const CommandLine& command)
     setExcludedRowsByRun(inputs, rows);
     const FileReport report = fileReport(path, file, inputs, QDateTime::currentDateTime());
 
+    LabReport labReport;
+    try {
+        labReport = buildLabReport(report.source);
+    } catch (const ReportError& error) {
+        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
+    }
+
     CurvePlot plot;
     plot.showRuns(report.runs, report.analyses, 0, false);
     plot.markPoints(report.leftOut, {});
-    const QString error = writeLabReportPdf(
-        command.pdf, buildLabReport(report.source), plot, QLocale::system(), { path });
+    const QString error
+        = writeLabReportPdf(command.pdf, labReport, plot, QLocale::system(), { path });
     if (!error.isEmpty())
         return failed(
             QStringLiteral("cannot write %1: %2").arg(printableFileName(command.pdf), error));

@@ -36,13 +36,17 @@ constexpr NumberOption kTitrant { u"--titrant", u"the titrant's concentration in
 constexpr NumberOption kSample { u"--sample", u"the sample's volume in mL" };
 constexpr NumberOption kRatio { u"--ratio", u"mol of titrant per mol of analyte" };
 
-// A number as a user types it: as in a cell ("0.1", "0,1"), or with an exponent ("1e-1").
+// A number as a user types it, whatever the locale: as in a cell ("0.1", "0,1"), or with an
+// exponent ("1e-1", "1,5e-1").
 std::optional<double> commandLineNumber(const QString& text)
 {
     if (const std::optional<double> cell = parseNumber(text))
         return cell;
+    QString number = text.trimmed();
+    if (!number.contains(u'.') && number.count(u',') == 1)
+        number.replace(u',', u'.');
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = QLocale::c().toDouble(number, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 

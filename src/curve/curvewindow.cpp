@@ -613,19 +613,35 @@ bool CurveWindow::exportCsv(const QString& path)
                 m_runsTable->runSet().files()));
 }
 
+std::optional<LabReport> CurveWindow::labReport(const QString& failure)
+{
+    try {
+        return buildLabReport(reportSource());
+    } catch (const ReportError& error) {
+        showFailure(failure + error.message(), Failure::Interrupting);
+        return std::nullopt;
+    }
+}
+
 bool CurveWindow::exportReport(const QString& path)
 {
-    return !m_table.points.isEmpty()
+    if (m_table.points.isEmpty())
+        return false;
+    const std::optional<LabReport> report
+        = labReport(QStringLiteral("Could not export to %1: ").arg(path));
+    return report
         && exported(path,
-            writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot, QLocale(),
-                m_runsTable->runSet().files()));
+            writeLabReportPdf(path, *report, *m_plot, QLocale(), m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::printReport(QPrinter& printer)
 {
     if (m_table.points.isEmpty())
         return false;
-    if (!printLabReport(printer, buildLabReport(reportSource()), *m_plot)) {
+    const std::optional<LabReport> report = labReport(QStringLiteral("Could not print: "));
+    if (!report)
+        return false;
+    if (!printLabReport(printer, *report, *m_plot)) {
         showFailure(QStringLiteral("Could not print the report on %1.").arg(printer.printerName()),
             Failure::Interrupting);
         return false;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class CurvePlot;
 class CurveSession;
@@ -143,6 +144,9 @@ private:
     void concentrationInputChanged();
     void keepSampleInputs();
     LabReportSource reportSource() const;
+    // The lab report of what is shown; none, and `failure` with the reason shown, when a result
+    // is not a finite number.
+    std::optional<LabReport> labReport(const QString& failure);
     void choosePrinter();
     void reload();
     void showFailure(const QString& message, Failure kind);

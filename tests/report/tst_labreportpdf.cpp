@@ -98,6 +98,8 @@ private Q_SLOTS:
     void reportOfAFile();
     void letterWhereTheLocaleAsks();
     void longTableContinuesOnPageTwo();
+    void longNotesContinueOnTheNextPage();
+    void concentrationAsReportModeWritesIt();
     void failureLeavesTheReportThere_data();
     void failureLeavesTheReportThere();
     void reportThatCannotBeWritten_data();
@@ -143,6 +145,15 @@ void TestLabReportPdf::initTestCase()
     inputs.sampleMl = 25;
     inputs.excludedRows = { 4 };
     saveFileInputs(settings, path("jump.csv"), inputs);
+
+    // Notes of one paragraph longer than a page, numbered word by word.
+    QVERIFY(writeFile(path("notes.csv"), kStrongAcid));
+    FileInputs noted;
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    noted.notes = words.join(u' ') + QStringLiteral(" end-of-notes");
+    saveFileInputs(settings, path("notes.csv"), noted);
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
 }
@@ -274,27 +285,63 @@ void TestLabReportPdf::longTableContinuesOnPageTwo()
     QVERIFY2(lastRow.match(second).hasMatch(), qPrintable(second));
 }
 
+// Every word of the notes, the last on the page after the first, and the results after them.
+void TestLabReportPdf::longNotesContinueOnTheNextPage()
+{
+    const QString pdf = path("notes.pdf");
+    const Finished finished = runPdf(pdf, { path("notes.csv") });
+    QVERIFY2(finished.status == 0, finished.err);
+    QVERIFY(pages(pdf).size() >= 2);
+    const QString all = text(pdf).simplified();
+    for (int i = 1; i <= 1500; ++i) {
+        const QString word = QStringLiteral("word%1 ").arg(i);
+        QVERIFY2(all.contains(word), qPrintable(word + QStringLiteral("not in:\n") + all));
+    }
+    QVERIFY2(!text(pdf, 1).contains(QStringLiteral("end-of-notes")), qPrintable(text(pdf, 1)));
+    QVERIFY2(all.contains(QStringLiteral("end-of-notes Results")), qPrintable(all));
+    QVERIFY2(
+        all.contains(QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00")), qPrintable(all));
+}
+
+// The same digits as --report and the window: 0.099996 mol/L is 0.1000, not 0.10000.
+void TestLabReportPdf::concentrationAsReportModeWritesIt()
+{
+    const QStringList inputs { "--titrant", "0.099996", "--sample", "25", path("jump.csv") };
+    const QString pdf = path("digits.pdf");
+    const Finished finished = runPdf(pdf, inputs);
+    QVERIFY2(finished.status == 0, finished.err);
+    QVERIFY2(text(pdf).contains(QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant")),
+        qPrintable(text(pdf)));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+    const Finished report
+        = run(QStringLiteral(TITRATION_CURVE), QStringList { "--report" } + inputs, environment);
+    QVERIFY2(report.out.contains("\n  concentration: 0.1000 mol/L\n"), report.out);
+}
+
 void TestLabReportPdf::failureLeavesTheReportThere_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason"); // in the message on standard error
 
-    QTest::newRow("missing file") << "missing.csv"
-                                  << "missing.csv";
-    QTest::newRow("no points") << "header-only.csv"
-                               << "header-only.csv";
+    QTest::newRow("missing file") << QStringList { path("missing.csv") } << "missing.csv";
+    QTest::newRow("no points") << QStringList { path("header-only.csv") } << "header-only.csv";
+    QTest::newRow("a concentration too large to compute with")
+        << QStringList { "--titrant", "1e308", "--sample", "0.001", path("jump.csv") }
+        << "jump.csv: The concentration is too large to compute with";
 }
 
 void TestLabReportPdf::failureLeavesTheReportThere()
 {
-    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
     const QString pdf = path("kept.pdf");
     const QByteArray before = "%PDF-1.4 an earlier report\n";
     QVERIFY(writeFile(pdf, before));
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
-    const Finished finished = runPdf(pdf, { path(file) });
+    const Finished finished = runPdf(pdf, arguments);
     QCOMPARE(finished.status, 1);
     QVERIFY2(finished.err.startsWith("titration-curve: "), finished.err);
     QVERIFY2(finished.err.contains(reason.toUtf8()), finished.err);

@@ -44,14 +44,27 @@ QSettings keptSettings()
         configHome().filePath(QStringLiteral("Vornak/titration-curve.conf")), QSettings::IniFormat);
 }
 
-// titration-curve with the arguments, in a session without any display.
-Finished runCurve(const QStringList& arguments)
+// A folder of compiled locales of the test's own (LOCPATH), never the machine's.
+const QTemporaryDir& localesHome()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+// titration-curve with the arguments, in a session without any display; in `locale` (compiled in
+// localesHome) when one is named.
+Finished runCurve(const QStringList& arguments, const QString& locale = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome().path());
+    if (!locale.isEmpty()) {
+        environment.insert(QStringLiteral("LOCPATH"), localesHome().path());
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.remove(QStringLiteral("LANG"));
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TITRATION_CURVE), arguments);
     if (!process.waitForFinished(30000)) {
@@ -153,6 +166,14 @@ void TestReportMode::initTestCase()
     writeFile(path("jump.csv"), kJumpCsv);
     writeFile(path("odd \"name\"\t.csv"), kJumpCsv);
     writeFile(path("empty.txt"), {});
+
+    // A locale whose decimal separator is a comma, compiled for the runs that name it.
+    QVERIFY(localesHome().isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+        { "-i", "de_DE", "-f", "UTF-8", localesHome().filePath(QStringLiteral("de_DE.UTF-8")) });
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+        "localedef could not compile de_DE.UTF-8: bash scripts/install-deps.sh test");
 }
 
 void TestReportMode::chemistryCurvesWithoutDisplay()
@@ -345,33 +366,45 @@ void TestReportMode::readingsLoggedBetweenAdditions()
 void TestReportMode::concentration_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("locale"); // empty: the session's
     QTest::addColumn<double>("expected"); // mol/L
 
     const Titration acetic = aceticAcid();
-    QTest::newRow("titrant and sample")
-        << QStringList { "--titrant", "0.1", "--sample", "25" } << acetic.analyteMolPerL;
+    const QString german = QStringLiteral("de_DE.UTF-8");
+    QTest::newRow("titrant and sample") << QStringList { "--titrant", "0.1", "--sample", "25" }
+                                        << QString() << acetic.analyteMolPerL;
     QTest::newRow("two titrant per analyte") << QStringList { "--titrant", "0.1", "--sample", "25",
-        "--ratio", "2" } << acetic.analyteMolPerL / 2;
-    QTest::newRow("half the sample, decimal comma")
-        << QStringList { "--sample", "12,5", "--titrant", "0,1" } << 2 * acetic.analyteMolPerL;
-    QTest::newRow("titrant with an exponent")
-        << QStringList { "--titrant", "1e-1", "--sample", "2.5E1" } << acetic.analyteMolPerL;
+        "--ratio", "2" } << QString() << acetic.analyteMolPerL / 2;
+    QTest::newRow("half the sample, decimal comma") << QStringList { "--sample", "12,5",
+        "--titrant", "0,1" } << QString() << 2 * acetic.analyteMolPerL;
+    QTest::newRow("titrant with an exponent") << QStringList { "--titrant", "1e-1", "--sample",
+        "2.5E1" } << QString() << acetic.analyteMolPerL;
+    QTest::newRow("decimal commas in a decimal-comma locale") << QStringList { "--sample", "12,5",
+        "--titrant", "0,1" } << german << 2 * acetic.analyteMolPerL;
+    QTest::newRow("decimal points in a decimal-comma locale") << QStringList { "--sample", "12.5",
+        "--titrant", "0.1" } << german << 2 * acetic.analyteMolPerL;
+    QTest::newRow("an exponent with a decimal comma") << QStringList { "--titrant", "2,5e-2",
+        "--sample", "25" } << german << acetic.analyteMolPerL / 4;
+    QTest::newRow("an exponent with a decimal point") << QStringList { "--titrant", "2.5e-2",
+        "--sample", "25" } << german << acetic.analyteMolPerL / 4;
 }
 
 void TestReportMode::concentration()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, locale);
     QFETCH(double, expected);
     const QString file = path("acetic.csv");
     writeFile(file, asCsv(recordTitration(aceticAcid(), 6)));
 
     const Finished json
-        = runCurve(QStringList { "--report", "--json" } + options + QStringList { file });
+        = runCurve(QStringList { "--report", "--json" } + options + QStringList { file }, locale);
     QVERIFY2(json.status == 0, json.err);
     const double found = QJsonDocument::fromJson(json.out).object()["concentration"].toDouble();
     QVERIFY2(std::abs(found - expected) <= expected * 0.005, json.out);
 
-    const Finished text = runCurve(QStringList { "--report" } + options + QStringList { file });
+    const Finished text
+        = runCurve(QStringList { "--report" } + options + QStringList { file }, locale);
     // Four significant figures: "0.1013", "0.05065".
     const QRegularExpression line("\n  concentration: (0\\.0*[1-9]\\d{3}) mol/L\n");
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.out));
