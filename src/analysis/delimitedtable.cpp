@@ -494,6 +494,22 @@ void checkByPosition(const RowCollector& collector)
     }
 }
 
+// The column the curve's CSV export marks points left out in: named "excluded"; -1 without one.
+int excludedColumnOf(const Preamble& preamble)
+{
+    for (qsizetype c = 0; c < preamble.header.size(); ++c) {
+        if (preamble.header[c].trimmed().compare(u"excluded", Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    return -1;
+}
+
+bool marksExcluded(QByteArrayView cell)
+{
+    const QByteArrayView text = trimmed(cell);
+    return text.size() == 3 && QByteArrayView("yes").compare(text, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
@@ -501,6 +517,7 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
     const char separator = separatorOf(text);
     const Preamble preamble = preambleOf(text, separator, encoding);
     CellSplitter cells(separator);
+    const int excludedColumn = excludedColumnOf(preamble);
 
     QList<int> numbers; // of each column: the rows with a number in it
     forEachRow(preamble, cells, kMaxColumns, [&](int lineNumber, CellSplitter& row) {
@@ -523,9 +540,11 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
             most = qMax(most, qMax(columns[r].volume, columns[r].ph) + 1);
         }
     }
+    most = qMax(most, excludedColumn + 1);
 
     std::vector<RowCollector> collectors(size_t(columns.size()), RowCollector(encoding));
     std::vector<std::optional<SparseRows>> sparse(size_t(columns.size()));
+    std::vector<QList<int>> markedExcluded(size_t(columns.size()));
     // A run is sparse when its volume column holds a number on fewer than half as many rows as
     // its pH column.
     const auto count = [&](int column) { return column < numbers.size() ? numbers[column] : 0; };
@@ -537,10 +556,17 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         for (const qsizetype r : std::as_const(complete)) {
             const QByteArrayView volume = row.cell(columns[r].volume);
             const QByteArrayView ph = row.cell(columns[r].ph);
-            if (sparse[size_t(r)])
+            RowCollector& collector = collectors[size_t(r)];
+            if (sparse[size_t(r)]) {
                 sparse[size_t(r)]->add(lineNumber, volume, ph);
-            else
-                collectors[size_t(r)].add(lineNumber, volume, ph);
+            } else {
+                const qsizetype before = collector.table().points.size();
+                collector.add(lineNumber, volume, ph);
+                const qsizetype points = collector.table().points.size();
+                if (points > before && excludedColumn >= 0
+                    && marksExcluded(row.cell(excludedColumn)))
+                    markedExcluded[size_t(r)].append(int(points));
+            }
         }
     });
 
@@ -551,6 +577,7 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
         PointTable table = collectors[size_t(r)].take();
+        table.markedExcluded = std::move(markedExcluded[size_t(r)]);
         if (columns[r].volume >= 0)
             table.volumeUnit = volumeUnitOfColumn(preamble, columns[r].volume);
         runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });

@@ -110,12 +110,21 @@ RunPoints pointsOfRuns(const QList<Run>& runs)
     return points;
 }
 
-QMap<int, QList<int>> keptExclusions(
-    QSettings& settings, const QString& path, const RunPoints& runs)
+QMap<int, QList<int>> markedExclusions(const QList<Run>& runs)
 {
-    const KeptInputs kept = loadKeptInputs(settings, path, runs);
-    return kept.titration == KeptInputs::Titration::Same ? excludedRowsByRun(kept.inputs)
-                                                         : QMap<int, QList<int>> {};
+    QMap<int, QList<int>> rows;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (!runs[r].table.markedExcluded.isEmpty())
+            rows.insert(int(r), runs[r].table.markedExcluded);
+    }
+    return rows;
+}
+
+FileExclusions fileExclusions(const KeptInputs& kept, const QList<Run>& runs, bool useKept)
+{
+    if (useKept && kept.titration == KeptInputs::Titration::Same)
+        return { excludedRowsByRun(kept.inputs), {} };
+    return { {}, markedExclusions(runs) };
 }
 
 QList<quint32> titrationPrint(const RunPoints& runs)
@@ -204,17 +213,17 @@ KeptInputs loadKeptInputs(QSettings& settings, const QString& path, const RunPoi
     return { inputs, KeptInputs::Titration::Same };
 }
 
-void saveKeptInputs(
-    QSettings& settings, const QString& path, const RunPoints& runs, const FileInputs& inputs)
+void saveKeptInputs(QSettings& settings, const QString& path, const RunPoints& runs,
+    const FileInputs& inputs, bool keepEmpty)
 {
     const QList<KeptPoint> excluded = keptPoints(runs, excludedRowsByRun(inputs));
     FileInputs rest = inputs;
     setExcludedRowsByRun(rest, {});
     saveFileInputs(settings, path, rest);
-    if (rest == FileInputs {} && excluded.isEmpty())
+    if (rest == FileInputs {} && excluded.isEmpty() && !keepEmpty)
         return;
     if (rest == FileInputs {})
-        saveFileInputs(settings, path, inputs); // for the group and the path it names
+        nameFileInputsGroup(settings, path);
     settings.beginGroup(fileInputsGroup(path));
     settings.remove(kExcludedRows);
     settings.remove(kExcludedOfOtherRuns);

@@ -66,10 +66,20 @@ struct KeptInputs
 
 // What is kept for the file at path that now holds `runs`.
 KeptInputs loadKeptInputs(QSettings& settings, const QString& path, const RunPoints& runs);
-// The rows left out by run that are kept for the file at path holding `runs`; none when nothing is
-// kept or the file holds another titration.
-QMap<int, QList<int>> keptExclusions(
-    QSettings& settings, const QString& path, const RunPoints& runs);
-// Keeps the inputs for the file at path holding `runs`; empty inputs remove what was kept.
-void saveKeptInputs(
-    QSettings& settings, const QString& path, const RunPoints& runs, const FileInputs& inputs);
+// The rows left out by run that the file marks itself (PointTable::markedExcluded, as the curve's
+// CSV export writes them).
+QMap<int, QList<int>> markedExclusions(const QList<Run>& runs);
+
+// The rows left out of a file's runs before any the user gives: those kept for its titration; or,
+// where nothing is kept for it or the kept ones are not used, those the file marks.
+struct FileExclusions
+{
+    QMap<int, QList<int>> kept;
+    QMap<int, QList<int>> marked;
+};
+FileExclusions fileExclusions(const KeptInputs& kept, const QList<Run>& runs, bool useKept = true);
+// Keeps the inputs for the file at path holding `runs`; empty inputs remove what was kept, unless
+// keepEmpty (a file that marks points left out, all of them taken back in: kept as such, so that
+// the marks do not apply again).
+void saveKeptInputs(QSettings& settings, const QString& path, const RunPoints& runs,
+    const FileInputs& inputs, bool keepEmpty = false);

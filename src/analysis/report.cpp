@@ -122,15 +122,19 @@ std::optional<double> analyteConcentration(
     return analyteConcentration(analysis, inUnit);
 }
 
-LeftOutByRun leftOutOfRuns(
-    const QList<Run>& runs, const QMap<int, QList<int>>& kept, const QList<int>& given)
+LeftOutByRun leftOutOfRuns(const QList<Run>& runs, const QMap<int, QList<int>>& kept,
+    const QList<int>& given, const QMap<int, QList<int>>& marked)
 {
     LeftOutByRun leftOut;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const qsizetype points = runs[r].table.points.size();
-        for (const int row : kept.value(int(r))) {
-            if (row >= 1 && row <= points)
-                leftOut[int(r)].insert(row, QStringLiteral("left out in the window"));
+        for (const auto& [rows, why] :
+            { std::pair { &kept, QStringLiteral("left out in the window") },
+                std::pair { &marked, QStringLiteral("marked excluded in the file") } }) {
+            for (const int row : rows->value(int(r))) {
+                if (row >= 1 && row <= points)
+                    leftOut[int(r)].insert(row, why);
+            }
         }
         for (const int row : given) {
             if (row < 1 || row > points) {

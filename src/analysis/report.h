@@ -30,11 +30,11 @@ struct ReportOptions
 // The rows left out of each run of a file (by the run's index), each with why.
 using LeftOutByRun = QMap<int, QMap<int, QString>>;
 
-// The rows left out of the runs: those kept (rows by run, as the window keeps them) and those
-// given on the command line, in every run. Throws ReportError for a given row that a run does
-// not have.
-LeftOutByRun leftOutOfRuns(
-    const QList<Run>& runs, const QMap<int, QList<int>>& kept, const QList<int>& given);
+// The rows left out of the runs: those kept (rows by run, as the window keeps them), those the
+// file marks (rows by run) and those given on the command line, in every run. Throws ReportError
+// for a given row that a run does not have.
+LeftOutByRun leftOutOfRuns(const QList<Run>& runs, const QMap<int, QList<int>>& kept,
+    const QList<int>& given, const QMap<int, QList<int>>& marked = {});
 
 // The results of one run of a file.
 struct RunReport

@@ -32,14 +32,15 @@ int runPdf(const CommandLine& command)
         return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
     }
     QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    FileInputs inputs = withNumbersOf(
-        loadKeptInputs(settings, path, pointsOfRuns(file.runs)).inputs, command.givenInputs);
+    const KeptInputs kept = loadKeptInputs(settings, path, pointsOfRuns(file.runs));
+    FileInputs inputs = withNumbersOf(kept.inputs, command.givenInputs);
     // The same points left out as --report leaves out.
     QMap<int, QList<int>> rows;
     try {
-        const LeftOutByRun leftOut = leftOutOfRuns(file.runs,
-            command.options.keptExclusions ? excludedRowsByRun(inputs) : QMap<int, QList<int>> {},
-            command.options.excludedRows);
+        const FileExclusions exclusions
+            = fileExclusions(kept, file.runs, command.options.keptExclusions);
+        const LeftOutByRun leftOut = leftOutOfRuns(
+            file.runs, exclusions.kept, command.options.excludedRows, exclusions.marked);
         for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)
             rows.insert(run.key(), run->keys());
     } catch (const ReportError& error) {

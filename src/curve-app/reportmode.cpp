@@ -220,13 +220,15 @@ QString usageText()
         "was), 2 for a usage error.\n");
 }
 
-QMap<int, QList<int>> keptOf(
-    const QString& path, const PointsFile& file, const ReportOptions& options)
+LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const ReportOptions& options)
 {
-    if (!options.keptExclusions)
-        return {};
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    return keptExclusions(settings, path, pointsOfRuns(file.runs));
+    KeptInputs kept;
+    if (options.keptExclusions) {
+        QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+        kept = loadKeptInputs(settings, path, pointsOfRuns(file.runs));
+    }
+    const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
+    return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);
 }
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
@@ -254,8 +256,8 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         };
         try {
             const PointsFile data = readPointsFile(file);
-            const QList<RunReport> runs = analyseRuns(data, options,
-                leftOutOfRuns(data.runs, keptOf(file, data, options), options.excludedRows));
+            const QList<RunReport> runs
+                = analyseRuns(data, options, leftOutOf(file, data, options));
             for (const RunReport& run : runs) {
                 // Text blocks are set apart by an empty line.
                 if (!json && !text.isEmpty())

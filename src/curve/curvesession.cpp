@@ -68,26 +68,31 @@ std::unique_ptr<QSettings> CurveSession::settings() const
     return std::make_unique<QSettings>(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
 }
 
-FileInputs CurveSession::load(const QString& path, const RunPoints& runs)
+FileInputs CurveSession::load(
+    const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked)
 {
-    const KeptInputs kept = loadKeptInputs(*settings(), path, runs);
+    KeptInputs kept = loadKeptInputs(*settings(), path, runs);
     if (kept.titration == KeptInputs::Titration::New)
         Q_EMIT message(QStringLiteral("%1 holds a new titration: inputs start empty")
                            .arg(QFileInfo(path).fileName()));
-    m_files.insert(path, { runs, kept.inputs });
+    if (kept.titration != KeptInputs::Titration::Same)
+        setExcludedRowsByRun(kept.inputs, marked);
+    m_files.insert(path, { runs, kept.inputs, !marked.isEmpty() });
     return kept.inputs;
 }
 
-FileInputs CurveSession::openFile(const QString& path, const RunPoints& runs)
+FileInputs CurveSession::openFile(
+    const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked)
 {
     flush(); // what waits belongs to the files shown before
     m_files.clear();
-    return load(path, runs);
+    return load(path, runs, marked);
 }
 
-QMap<int, QList<int>> CurveSession::addFile(const QString& path, const RunPoints& runs)
+QMap<int, QList<int>> CurveSession::addFile(
+    const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked)
 {
-    return excludedRowsByRun(load(path, runs));
+    return excludedRowsByRun(load(path, runs, marked));
 }
 
 QMap<int, QList<int>> CurveSession::reloadFile(
@@ -160,7 +165,7 @@ void CurveSession::flush()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QString& path : std::as_const(m_dirty)) {
         const File& file = m_files.value(path);
-        saveKeptInputs(*store, path, file.runs, file.inputs);
+        saveKeptInputs(*store, path, file.runs, file.inputs, file.marks);
         const QString used = fileInputsGroup(path) + u'/' + kUsedKey;
         if (store->contains(fileInputsGroup(path) + QStringLiteral("/path")))
             store->setValue(used, now);

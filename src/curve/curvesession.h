@@ -37,10 +37,14 @@ public:
     ~CurveSession() override;
 
     // A file opened (or reloaded) holding `runs`: the inputs kept for its titration, the rows left
-    // out by run among them. The session follows the file from now on.
-    FileInputs openFile(const QString& path, const RunPoints& runs);
-    // A file whose runs are shown beside the one opened: the rows left out by run kept for it.
-    QMap<int, QList<int>> addFile(const QString& path, const RunPoints& runs);
+    // out by run among them; where nothing is kept for it, the rows the file marks left out
+    // (`marked`, by run) are. The session follows the file from now on.
+    FileInputs openFile(
+        const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked = {});
+    // A file whose runs are shown beside the one opened: the rows left out by run kept for it (or
+    // marked, as for openFile).
+    QMap<int, QList<int>> addFile(
+        const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked = {});
     // The file read anew: the rows left out of its old points, by run, as rows of the new points
     // (a point that moved keeps its state); none when the file now holds another titration,
     // whose inputs then start empty (and newTitration, when given, is set).
@@ -69,11 +73,13 @@ private:
     {
         RunPoints runs;
         FileInputs inputs;
+        bool marks = false; // the file marks points left out
     };
 
     std::unique_ptr<QSettings> settings() const;
     void changed(const QString& path);
-    FileInputs load(const QString& path, const RunPoints& runs);
+    FileInputs load(
+        const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked);
 
     SettingsFactory m_settings;
     QHash<QString, File> m_files;

@@ -236,7 +236,8 @@ bool CurveWindow::openFile(const QString& path)
     m_runsTable->open(source.key, file.runs);
     m_sessionNote.clear();
     // The file's own inputs, before the analysis that takes the sample's volume from them.
-    m_results->setSampleInputs(m_session->openFile(source.key, pointsOfRuns(file.runs)));
+    m_results->setSampleInputs(
+        m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs)));
     if (source == m_source)
         m_exclusion.restoreChosenExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
     showRuns(file.runs, source);
@@ -312,7 +313,7 @@ bool CurveWindow::addRuns(const QStringList& paths, bool replace)
         if (!m_runsTable->add(path, runs))
             files.failures.append(QFileInfo(path).fileName() + QStringLiteral(": shown already"));
         else
-            m_session->addFile(path, pointsOfRuns(runs));
+            m_session->addFile(path, pointsOfRuns(runs), markedExclusions(runs));
         rememberFolder(path);
     }
     // The points left out of the added files' runs, as stored with each file.

@@ -5,6 +5,7 @@
 #include "fileinputs.h"
 #include "keptinputs.h"
 #include "pointstable.h"
+#include "report.h"
 #include "suiteexport.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void fileByTableAndPlot();
     void runsOfAFileKeptApart();
     void liveTableLeftOutInTheWindowOnly();
+    void pointsMarkedExcludedInTheFile();
 
 private:
     QTemporaryDir m_config;
@@ -304,6 +306,34 @@ void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
 
     QSettings store = storedSettings();
     QVERIFY(store.childGroups().filter(QStringLiteral("files")).isEmpty());
+}
+
+// The window's own CSV export, the wrong point marked excluded: opened, that point is left out
+// as any other; once taken back in, the window's choice is kept in place of the file's mark.
+void TestPointsLeftOut::pointsMarkedExcludedInTheFile()
+{
+    const QString path = m_dir->filePath(QStringLiteral("exported.csv"));
+    const PointTable table = parsePointsFile(csv(kWithWrongPoint)).runs.constFirst().table;
+    const QByteArray exported = pointsCsv(table, {}, { kWrongRow });
+    QVERIFY(exported.contains(",excluded\n"));
+    QVERIFY(writeFile(path, exported));
+
+    auto w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->lines("equivalencePoints"), kStrongAcidResult);
+    QCOMPARE(w->lines("doubtfulPoints"), QStringList { QStringLiteral("row 7: left out") });
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), kWrongRow));
+
+    w->table()->model()->setData(
+        w->table()->model()->index(kWrongRow - 1, PointsTableModel::UsedColumn), Qt::Checked,
+        Qt::CheckStateRole);
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int>());
+
+    w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
+    QCOMPARE(fileBytes(path), exported);
 }
 
 QTEST_MAIN(TestPointsLeftOut)

@@ -581,6 +581,20 @@ void TestReportMode::pointsLeftOut_data()
     QTest::newRow("another titration at the kept path")
         << QStringList { "--report", "--json", "next.csv" } << 0 << QByteArray("\"left_out\": []")
         << QByteArray();
+    const QByteArray markedRow4 = "\"left_out\": [{\"row\": 4, \"volume\": 2.0, \"ph\": 2.40, "
+                                  "\"why\": \"marked excluded in the file\"}]";
+    QTest::newRow("marked excluded in the file, in JSON")
+        << QStringList { "--report", "--json", "marked.csv" } << 0 << markedRow4 << QByteArray();
+    QTest::newRow("marked excluded in the file, in text")
+        << QStringList { "--report", "marked.csv" } << 0
+        << QByteArray("  left out: row 4 (2.0 mL, pH 2.40)\n") << QByteArray();
+    QTest::newRow("marked excluded in the file, --no-kept") << QStringList { "--report", "--json",
+        "--no-kept", "marked.csv" } << 0 << markedRow4 << QByteArray();
+    QTest::newRow("what the window kept in place of the file's marks")
+        << QStringList { "--report", "--json", "marked-kept.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 2, \"volume\": 10, \"ph\": 2.00, \"why\": "
+                      "\"left out in the window\"}]")
+        << QByteArray();
     QTest::newRow("--exclude of a row the file lacks")
         << QStringList { "--report", "--exclude=40", "typo.csv" } << 1
         << QByteArray("error: --exclude 40: the file has 11 points") << QByteArray();
@@ -601,14 +615,28 @@ void TestReportMode::pointsLeftOut()
                             "24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n40,12.00\n50,12.00\n";
     writeFile(path("typo.csv"), typo);
     writeFile(path("next.csv"), kJumpCsv);
+    // The window's CSV export of typo.csv with row 4 left out.
+    QByteArray marked;
+    for (const QByteArray& line : typo.split('\n')) {
+        if (!line.isEmpty())
+            marked += line
+                + (line.startsWith("volume")      ? ",excluded\n"
+                        : line.startsWith("2.0,") ? ",yes\n"
+                                                  : ",\n");
+    }
+    writeFile(path("marked.csv"), marked);
+    writeFile(path("marked-kept.csv"), marked);
     {
         QSettings settings = keptSettings();
         FileInputs inputs;
         inputs.excludedRows = { 4 };
         saveKeptInputs(
             settings, path("typo.csv"), pointsOfRuns(parsePointsFile(typo).runs), inputs);
-        // Anna's points were at next.csv when row 2 was left out.
+        // Opened in the window, row 4 taken back and row 2 left out.
         inputs.excludedRows = { 2 };
+        saveKeptInputs(
+            settings, path("marked-kept.csv"), pointsOfRuns(parsePointsFile(marked).runs), inputs);
+        // Anna's points were at next.csv when row 2 was left out.
         saveKeptInputs(settings, path("next.csv"),
             { { { 0, 1 }, { 1, 1.2 }, { 2, 1.4 }, { 3, 5 }, { 4, 12 } } }, inputs);
     }
