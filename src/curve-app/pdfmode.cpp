@@ -6,6 +6,7 @@
 #include "filereport.h"
 #include "inputvalues.h"
 #include "keptinputs.h"
+#include "keptstore.h"
 #include "labreportexport.h"
 
 #include <QSettings>
@@ -31,8 +32,8 @@ int runPdf(const CommandLine& command)
     } catch (const PointsFileError& error) {
         return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
     }
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    const KeptInputs kept = loadKeptInputs(settings, path, pointsOfRuns(file.runs));
+    const std::unique_ptr<QSettings> settings = openKeptInputs();
+    const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
     FileInputs inputs = withNumbersOf(kept.inputs, command.givenInputs);
     // The same points left out as --report leaves out.
     QMap<int, QList<int>> rows;

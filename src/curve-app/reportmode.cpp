@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "keptinputs.h"
+#include "keptstore.h"
 #include "number.h"
 #include "pointsfile.h"
 #include "replicates.h"
@@ -224,8 +225,8 @@ LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const Report
 {
     KeptInputs kept;
     if (options.keptExclusions) {
-        QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-        kept = loadKeptInputs(settings, path, pointsOfRuns(file.runs));
+        const std::unique_ptr<QSettings> settings = openKeptInputs();
+        kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
     }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
     return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "curvesession.h"
 
+#include "keptstore.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,9 +11,6 @@
 #include <utility>
 
 namespace {
-
-const QString kFilesGroup = QStringLiteral("files");
-const QString kUsedKey = QStringLiteral("used");
 
 QString settingsFailure(const QSettings& settings)
 {
@@ -25,24 +24,6 @@ QString settingsFailure(const QSettings& settings)
         break;
     }
     return {};
-}
-
-// Drops the least recently used files beyond `kept`; those kept by an older version, which did
-// not note their use, first.
-void keepRecent(QSettings& settings, int kept)
-{
-    settings.beginGroup(kFilesGroup);
-    const QStringList groups = settings.childGroups();
-    if (groups.size() > kept) {
-        QList<std::pair<qint64, QString>> byUse;
-        byUse.reserve(groups.size());
-        for (const QString& group : groups)
-            byUse.append({ settings.value(group + u'/' + kUsedKey).toLongLong(), group });
-        std::sort(byUse.begin(), byUse.end());
-        for (qsizetype i = 0; i < byUse.size() - kept; ++i)
-            settings.remove(byUse[i].second);
-    }
-    settings.endGroup();
 }
 
 } // namespace
@@ -65,7 +46,7 @@ std::unique_ptr<QSettings> CurveSession::settings() const
 {
     if (m_settings)
         return m_settings();
-    return std::make_unique<QSettings>(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    return openKeptInputs();
 }
 
 FileInputs CurveSession::load(
@@ -166,12 +147,12 @@ void CurveSession::flush()
     for (const QString& path : std::as_const(m_dirty)) {
         const File& file = m_files.value(path);
         saveKeptInputs(*store, path, file.runs, file.inputs, file.marks);
-        const QString used = fileInputsGroup(path) + u'/' + kUsedKey;
+        const QString used = fileInputsGroup(path) + u'/' + QString::fromUtf16(kUsedKey);
         if (store->contains(fileInputsGroup(path) + QStringLiteral("/path")))
             store->setValue(used, now);
     }
     m_dirty.clear();
-    keepRecent(*store, kKeptFiles);
+    keepRecentFiles(*store, kKeptFiles);
     store->sync();
     const QString failure = settingsFailure(*store);
     if (failure.isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include "fileinputs.h"
 #include "keptinputs.h"
+#include "keptstore.h"
 
 #include <QHash>
 #include <QObject>
@@ -28,10 +29,10 @@ class CurveSession : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kKeptFiles = 1000;
+    static constexpr int kKeptFiles = ::kKeptFiles;
     static constexpr int kWriteDelayMs = 1000;
 
-    // The settings it keeps in: by default the program's own.
+    // The settings it keeps in: by default openKeptInputs().
     using SettingsFactory = std::function<std::unique_ptr<QSettings>()>;
     explicit CurveSession(SettingsFactory settings = {}, QObject* parent = nullptr);
     ~CurveSession() override;

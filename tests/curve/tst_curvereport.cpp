@@ -2,6 +2,7 @@
 // The curve window's sample inputs and its lab report, read back with poppler's pdftotext.
 #include "curvewindow.h"
 #include "curvewindowtesting.h"
+#include "keptstore.h"
 #include "pointsfile.h"
 
 #include <QLineEdit>
@@ -96,8 +97,7 @@ void TestCurveReport::liveSourceKeepsItsInputsWhileShown()
     QCOMPARE(window.sampleInputs().operatorName, QStringLiteral("Ana"));
     QCOMPARE(concentration(window), QStringLiteral("Analyte concentration: 0.1000 mol/L"));
 
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    QVERIFY(!settings.childGroups().contains(QStringLiteral("files")));
+    QVERIFY(!openKeptInputs()->childGroups().contains(QStringLiteral("files")));
 }
 
 void TestCurveReport::reportOfTheShownCurve()

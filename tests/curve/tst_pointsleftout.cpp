@@ -4,6 +4,7 @@
 #include "curvewindowtesting.h"
 #include "fileinputs.h"
 #include "keptinputs.h"
+#include "keptstore.h"
 #include "pointstable.h"
 #include "report.h"
 #include "suiteexport.h"
@@ -30,17 +31,11 @@ const QList<Point> kWithWrongPoint = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }
     { 25.1, 12 }, { 26, 2 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
 constexpr int kWrongRow = 7;
 
-QSettings storedSettings()
-{
-    return QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-}
-
 // What the window keeps for the file, once its writes are made.
 FileInputs keptFor(CurveWindow& window, const QString& path)
 {
     window.session().flush();
-    QSettings store = storedSettings();
-    return loadKeptInputs(store, path, pointsOfRuns(readPointsFile(path).runs)).inputs;
+    return loadKeptInputs(*openKeptInputs(), path, pointsOfRuns(readPointsFile(path).runs)).inputs;
 }
 
 struct Window
@@ -304,8 +299,7 @@ void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
     w.window.findChild<QPushButton*>(QStringLiteral("doubtfulButton8"))->click();
     QTRY_VERIFY(w.lines("equivalencePoints") != kStrongAcidResult);
 
-    QSettings store = storedSettings();
-    QVERIFY(store.childGroups().filter(QStringLiteral("files")).isEmpty());
+    QVERIFY(openKeptInputs()->childGroups().filter(QStringLiteral("files")).isEmpty());
 }
 
 // The window's own CSV export, the wrong point marked excluded: opened, that point is left out
