@@ -17,8 +17,8 @@ QStringList byUse(QSettings& settings)
     settings.beginGroup(kFilesGroup);
     QList<std::pair<qint64, QString>> groups;
     for (const QString& group : settings.childGroups())
-        groups.append({ settings.value(group + u'/' + QString::fromUtf16(kUsedKey)).toLongLong(),
-            group });
+        groups.append(
+            { settings.value(group + u'/' + QString::fromUtf16(kUsedKey)).toLongLong(), group });
     settings.endGroup();
     std::stable_sort(groups.begin(), groups.end(),
         [](const auto& a, const auto& b) { return a.first > b.first; });

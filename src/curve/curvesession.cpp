@@ -162,3 +162,60 @@ void CurveSession::flush()
         Q_EMIT message(failure);
     }
 }
+
+void CurveSession::showRuns(const QList<Run>& runs, const QList<int>& exclusionRuns,
+    const QList<int>& rows, std::optional<double> sampleMl)
+{
+    m_runs = runs;
+    m_exclusionRuns = exclusionRuns;
+    m_rows = rows;
+    analyse(sampleMl);
+}
+
+void CurveSession::analyse(std::optional<double> sampleMl)
+{
+    m_sampleMl = sampleMl;
+    analyseRuns();
+}
+
+void CurveSession::analyseRuns()
+{
+    m_analyses.clear();
+    for (qsizetype i = 0; i < m_runs.size(); ++i) {
+        const PointTable& table = m_runs[i].table;
+        const int run = int(m_exclusionRuns.value(i, int(i)));
+        m_analyses.append(
+            analyseRun(table, usedPoints(table.points, m_rows, m_exclusion, run), m_sampleMl));
+    }
+}
+
+void CurveSession::setExcluded(int row, bool excluded, int run)
+{
+    m_exclusion.setExcluded(row, excluded, run);
+    analyseRuns();
+    Q_EMIT exclusionChanged();
+}
+
+bool CurveSession::undoExclusion()
+{
+    if (!m_exclusion.undo())
+        return false;
+    analyseRuns();
+    Q_EMIT exclusionChanged();
+    return true;
+}
+
+void CurveSession::restoreExclusions(const QMap<int, QList<int>>& rows)
+{
+    m_exclusion.restoreChosenExclusions(rows);
+}
+
+void CurveSession::clearExclusions()
+{
+    m_exclusion.clear();
+}
+
+void CurveSession::setLeftOutByDefault(const QSet<int>& rows)
+{
+    m_exclusion.setLeftOutByDefault(rows);
+}

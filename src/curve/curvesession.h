@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "analysis.h"
 #include "fileinputs.h"
 #include "keptinputs.h"
 #include "keptstore.h"
+#include "pointexclusion.h"
+#include "pointsfile.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,8 +19,10 @@
 
 class QSettings;
 
-// What the curve window keeps of the files it shows, without widgets: each file's points as read,
-// the sample's inputs and the points left out, and their persistence in the settings. Inputs
+// What the curve window shows and keeps, without widgets: the runs shown, their analyses and the
+// points left out of them, with the undo of the user's last choice; and of the files shown, each
+// file's points as read, the sample's inputs and the points left out, and their persistence in the
+// settings. Inputs
 // follow the titration (see keptinputs.h): a file at a known path that holds another titration
 // starts empty, and the session says so.
 //
@@ -65,7 +70,31 @@ public:
     void flush();
     bool hasPendingWrites() const { return !m_dirty.isEmpty(); }
 
+    // The runs shown, analysed at once: each run's points left out of the exclusion's run
+    // exclusionRuns[i] (its index where absent), each point's row given by rows (empty: numbered
+    // 1, 2, … in its run), the sample's volume taken as the volume in the beaker at the start.
+    void showRuns(const QList<Run>& runs, const QList<int>& exclusionRuns, const QList<int>& rows,
+        std::optional<double> sampleMl);
+    // Every run analysed anew with the sample's volume.
+    void analyse(std::optional<double> sampleMl);
+    const QList<Run>& runs() const { return m_runs; }
+    const QList<Analysis>& analyses() const { return m_analyses; } // one per run
+    const QList<int>& rows() const { return m_rows; }
+
+    // Which points are left out. The user's choice for a row of a run (the exclusion's run) and
+    // its undo change what is used: the runs are analysed anew and exclusionChanged says so.
+    const PointExclusion& exclusion() const { return m_exclusion; }
+    void setExcluded(int row, bool excluded, int run);
+    bool undoExclusion();
+    // Starting anew, neither undoable nor signalled: the choices restored (nothing to undo), or
+    // none, or the rows left out unless the user decides otherwise (see PointExclusion).
+    void restoreExclusions(const QMap<int, QList<int>>& rows);
+    void clearExclusions();
+    void setLeftOutByDefault(const QSet<int>& rows);
+
 Q_SIGNALS:
+    // The user's choices changed (a choice or its undo), and with them the analyses.
+    void exclusionChanged();
     // "data.txt holds a new titration: inputs start empty", or why the inputs could not be kept.
     void message(const QString& text);
 
@@ -81,6 +110,15 @@ private:
     void changed(const QString& path);
     FileInputs load(
         const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked);
+
+    void analyseRuns();
+
+    QList<Run> m_runs;
+    QList<int> m_exclusionRuns;
+    QList<int> m_rows;
+    std::optional<double> m_sampleMl;
+    QList<Analysis> m_analyses;
+    PointExclusion m_exclusion;
 
     SettingsFactory m_settings;
     QHash<QString, File> m_files;

@@ -134,7 +134,8 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_pointClicks = new PointClicks(m_plot);
     connect(m_pointClicks, &PointClicks::pointClicked, this, [this](qsizetype index) {
         const int row = rowOfPoint(m_rows, index);
-        setExcluded(row, !m_exclusion.isExcluded(row, exclusionRun(m_results->currentRun())));
+        setExcluded(
+            row, !m_session->exclusion().isExcluded(row, exclusionRun(m_results->currentRun())));
     });
     connect(m_results, &ResultsPanel::concentrationInputChanged, this,
         &CurveWindow::concentrationInputChanged);
@@ -148,6 +149,10 @@ CurveWindow::CurveWindow(QWidget* parent)
 
     m_follower = new FileFollower(this);
     connect(m_follower, &FileFollower::changed, this, &CurveWindow::reload);
+    connect(m_session, &CurveSession::exclusionChanged, this, [this] {
+        storeExclusionOfFile();
+        reanalysed();
+    });
 
     m_stabilityTimer.setInterval(kStabilityRefreshMs);
     connect(&m_stabilityTimer, &QTimer::timeout, this, &CurveWindow::updateStability);
@@ -239,11 +244,11 @@ bool CurveWindow::openFile(const QString& path)
     m_results->setSampleInputs(
         m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs)));
     if (source == m_source)
-        m_exclusion.restoreChosenExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
+        m_session->restoreExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
-    showStatus(pointsSummary(m_runs, displayPath(source.key, QDir::homePath())));
+    showStatus(pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath())));
     if (!m_sessionNote.isEmpty())
         showStatus(std::exchange(m_sessionNote, {}));
     return true;
@@ -261,7 +266,7 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     if (namedSource(sourceName) != m_source)
         m_results->setSampleInputs({});
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
-    showStatus(pointsSummary(m_runs, sourceName));
+    showStatus(pointsSummary(m_session->runs(), sourceName));
 }
 
 void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
@@ -269,7 +274,7 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     const CurveSource shown = m_source;
     const bool shownHadPoints = !m_table.points.isEmpty();
     if (source != m_source) {
-        m_exclusion.clear();
+        m_session->clearExclusions();
         m_undoAction->setEnabled(false);
         if (source.isFile())
             restoreExclusionsOfFiles();
@@ -279,14 +284,14 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         if (note->leftOutByDefault())
             leftOut.insert(note.key());
     }
-    m_exclusion.setLeftOutByDefault(leftOut);
-    m_runs = runs;
+    m_session->setLeftOutByDefault(leftOut);
     QStringList names;
     for (qsizetype i = 0; i < runs.size(); ++i)
         names.append(runName(runs, i));
     const int chosen = m_results->setRuns(names);
-    m_table = m_runs.at(chosen).table;
-    analyseRuns();
+    m_table = runs.at(chosen).table;
+    m_session->showRuns(runs, exclusionRuns(runs.size()), m_rows, sampleInputs().sampleMl);
+    m_analysis = m_session->analyses().at(chosen);
     m_source = source;
     setWindowTitle(source.name.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + source.name);
     for (QAction* action : std::as_const(m_exportActions))
@@ -331,39 +336,34 @@ void CurveWindow::showRunSet()
         m_follower->stop(); // the runs of the file opened were removed
     showRuns(m_runsTable->shownRuns(), m_runsTable->source());
     const qsizetype files = m_runsTable->runSet().shownFiles();
-    showStatus(
-        pointsSummary(m_runs, files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
+    showStatus(pointsSummary(
+        m_session->runs(), files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
 }
 
-void CurveWindow::reanalyse()
+void CurveWindow::reanalysed()
 {
-    analyseRuns();
-    m_undoAction->setEnabled(m_exclusion.canUndo());
+    m_analysis = m_session->analyses().at(m_results->currentRun());
+    m_undoAction->setEnabled(m_session->exclusion().canUndo());
     updatePlot(m_source, true);
     updateResults();
 }
 
 void CurveWindow::chooseRun(int index)
 {
-    m_table = m_runs.at(index).table;
-    m_analysis = m_analyses.at(index);
+    m_table = m_session->runs().at(index).table;
+    m_analysis = m_session->analyses().at(index);
     updatePlot(m_source, true);
     updateResults();
 }
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
-    m_exclusion.setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
-    storeExclusionOfFile();
-    reanalyse();
+    m_session->setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
 }
 
 void CurveWindow::undoExclusion()
 {
-    if (!m_exclusion.undo())
-        return;
-    storeExclusionOfFile();
-    reanalyse();
+    m_session->undoExclusion();
 }
 
 // A file's points left out are kept with its other inputs; a live table's stay in the window.
@@ -372,14 +372,14 @@ void CurveWindow::storeExclusionOfFile()
     if (!m_source.isFile())
         return;
     const RunSet& set = m_runsTable->runSet();
-    const RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
+    const RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
     for (const QString& path : set.files())
         m_session->setExcludedRows(path, set.ofFile(chosen, path));
 }
 
 void CurveWindow::restoreExclusionsOfFiles()
 {
-    m_exclusion.restoreChosenExclusions(m_runsTable->runSet().byRunKey(
+    m_session->restoreExclusions(m_runsTable->runSet().byRunKey(
         [this](const QString& path) { return excludedRowsByRun(m_session->inputsOf(path)); }));
 }
 
@@ -388,11 +388,17 @@ void CurveWindow::restoreExclusionsOfFiles()
 // table's single run is run 0.
 int CurveWindow::exclusionRun(int shown) const
 {
+    return exclusionRuns(m_session->runs().size()).value(shown, shown);
+}
+
+QList<int> CurveWindow::exclusionRuns(qsizetype count) const
+{
     const RunSet& set = m_runsTable->runSet();
     const QList<qsizetype> indexes = set.shownIndexes();
-    if (shown < 0 || indexes.size() != m_runs.size() || shown >= indexes.size())
-        return shown;
-    return set.runKey(indexes.at(shown));
+    QList<int> runs;
+    for (qsizetype shown = 0; shown < count; ++shown)
+        runs.append(indexes.size() == count ? set.runKey(indexes.at(shown)) : int(shown));
+    return runs;
 }
 
 QList<LeftOutPoint> CurveWindow::leftOutPoints() const
@@ -402,8 +408,8 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
         if (note->listed())
             reasons.insert(note.key(), note->describe());
     }
-    return ::leftOutPoints(
-        m_table.points.size(), m_rows, m_exclusion, exclusionRun(m_results->currentRun()), reasons);
+    return ::leftOutPoints(m_table.points.size(), m_rows, m_session->exclusion(),
+        exclusionRun(m_results->currentRun()), reasons);
 }
 
 // The points left out, hollow, and those recorded while the reading drifted, ringed.
@@ -414,7 +420,7 @@ void CurveWindow::updateMarkedPoints()
     const int run = exclusionRun(m_results->currentRun());
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
-        if (m_exclusion.isExcluded(row, run))
+        if (m_session->exclusion().isExcluded(row, run))
             leftOut.append(m_table.points.at(i));
         else if (m_notes.value(row).reading.drifting())
             drifting.append(m_table.points.at(i));
@@ -425,23 +431,15 @@ void CurveWindow::updateMarkedPoints()
 
 void CurveWindow::analyseRuns()
 {
-    // A live source is one run numbered by its table rows; a file's points are numbered in
-    // their run.
-    const std::optional<double> sampleMl = sampleInputs().sampleMl;
-    m_analyses.clear();
-    for (const Run& run : std::as_const(m_runs)) {
-        const int index = int(m_analyses.size());
-        m_analyses.append(analyseRun(run.table,
-            usedPoints(run.table.points, m_rows, m_exclusion, exclusionRun(index)), sampleMl));
-    }
-    m_analysis = m_analyses.at(m_results->currentRun());
+    m_session->analyse(sampleInputs().sampleMl);
+    m_analysis = m_session->analyses().at(m_results->currentRun());
 }
 
 void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
 {
     const bool keepZoom = keepsZoom(
         shown, shownHadPoints, m_source, m_plot->fittedVolumes(), m_plot->shownVolumes());
-    m_plot->showRuns(m_runs, m_analyses, m_results->currentRun(), keepZoom);
+    m_plot->showRuns(m_session->runs(), m_session->analyses(), m_results->currentRun(), keepZoom);
     updateMarkedPoints();
     m_granView->setAnalysis(
         m_analysis,
@@ -465,27 +463,28 @@ void CurveWindow::updateResults()
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
         const auto note = m_notes.constFind(row);
-        if (note != m_notes.cend() && note->listed() && !m_exclusion.isExcluded(row, run))
+        if (note != m_notes.cend() && note->listed()
+            && !m_session->exclusion().isExcluded(row, run))
             doubtful.append({ row, SkippedRow { row, note->describe() }.describe(), false });
     }
     m_results->setDoubtfulPoints(doubtful);
     // Hidden while live: the logger's table lists the points.
     if (!isLive())
         m_pointsTable->setContent(
-            pointsTableContent(m_table, m_rows, m_exclusion, run, m_analysis.curve));
+            pointsTableContent(m_table, m_rows, m_session->exclusion(), run, m_analysis.curve));
     updateConcentration();
 }
 
 void CurveWindow::updateConcentration()
 {
     m_results->showConcentration(concentrationText(m_analysis, sampleInputs(), m_table.volumeUnit));
-    m_runsTable->showAnalyses(m_analyses, concentrationInput(sampleInputs()));
+    m_runsTable->showAnalyses(m_session->analyses(), concentrationInput(sampleInputs()));
 }
 
 void CurveWindow::concentrationInputChanged()
 {
     keepSampleInputs();
-    if (m_runs.isEmpty()) {
+    if (m_session->runs().isEmpty()) {
         updateConcentration();
         return;
     }
@@ -532,14 +531,14 @@ void CurveWindow::reload()
     try {
         const QList<Run> runs = readPointsFile(path).runs;
         // The points left out follow the points, wherever they moved in the file.
-        RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
+        RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
         chosen.removeIf([](const auto& run) { return run.key() < RunSet::kRunsPerFile; });
         bool newTitration = false;
         const RunSet::RowsByRun rows
             = m_session->reloadFile(path, pointsOfRuns(runs), &newTitration);
         for (auto run = rows.cbegin(); run != rows.cend(); ++run)
             chosen.insert(run.key(), *run);
-        m_exclusion.restoreChosenExclusions(chosen);
+        m_session->restoreExclusions(chosen);
         if (newTitration)
             m_results->setSampleInputs({});
         m_runsTable->reload(runs);
@@ -550,7 +549,7 @@ void CurveWindow::reload()
             Failure::Background);
         return;
     }
-    showStatus(pointsSummary(m_runs, displayPath(path, QDir::homePath()))
+    showStatus(pointsSummary(m_session->runs(), displayPath(path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     if (!m_sessionNote.isEmpty())
@@ -593,7 +592,7 @@ bool CurveWindow::exportPng(const QString& path)
     // Beside added files each run's name tells its file.
     const bool named = m_runsTable->runSet().hasAddedRuns();
     const QStringList caption = plotCaption(named ? QString() : m_source.name,
-        m_runs.at(m_results->currentRun()).name, m_table, m_analysis,
+        m_session->runs().at(m_results->currentRun()).name, m_table, m_analysis,
         analyteConcentration(m_analysis, sampleInputs(), m_table.volumeUnit),
         leftOutRows(leftOutPoints()));
     return exported(path, writePlotPng(*m_plot, path, caption, m_runsTable->runSet().files()));
@@ -665,8 +664,8 @@ LabReportSource CurveWindow::reportSource() const
     LabReportSource source;
     // The logger's table has a name in the title bar, but no file to name on paper.
     source.fileName = m_source.isFile() ? m_source.name : QString();
-    if (m_runs.size() > 1)
-        source.runName = runName(m_runs, m_results->currentRun());
+    if (m_session->runs().size() > 1)
+        source.runName = runName(m_session->runs(), m_results->currentRun());
     source.made = QDateTime::currentDateTime();
     source.inputs = sampleInputs();
     source.table = m_table;

@@ -153,13 +153,16 @@ private:
     void showStatus(const QString& text);
     void updateLiveMode();
     void updateStability();
-    void reanalyse();
+    // The user's choice of the points left out changed, and the analyses with it.
+    void reanalysed();
     void updateMarkedPoints();
     void setExcluded(int row, bool excluded);
     void undoExclusion();
     void storeExclusionOfFile();
     void restoreExclusionsOfFiles();
     int exclusionRun(int shown) const;
+    // The exclusion's run of each of `count` runs shown.
+    QList<int> exclusionRuns(qsizetype count) const;
 
     void chooseFileToOpen();
     void chooseRunsToAdd();
@@ -171,9 +174,7 @@ private:
     void saveInputs() const;
     void restoreInputs();
 
-    QList<Run> m_runs;
-    QList<Analysis> m_analyses; // one per run
-    // The chosen run's points and analysis.
+    // The chosen run's points and analysis (the runs shown and their analyses are the session's).
     PointTable m_table;
     Analysis m_analysis;
     CurveSource m_source;
@@ -182,14 +183,12 @@ private:
     LineState m_line;
     // Time passes without readings too: the indicator follows it while live and shown.
     QTimer m_stabilityTimer;
-    // Each point's row, what was known of the reading when each row was recorded, and which
-    // rows are left out of the analysis.
+    // Each point's row, and what was known of the reading when each row was recorded.
     QList<int> m_rows;
     QHash<int, RecordingNote> m_notes;
-    PointExclusion m_exclusion;
 
     FileFollower* m_follower = nullptr;
-    // The inputs and points left out kept for the files shown, and their persistence.
+    // The runs shown, their analyses and points left out; the inputs kept for the files shown.
     CurveSession* m_session = nullptr;
     QString m_sessionNote; // what the session said while a file was opened or reloaded
     MessagePresenter m_presenter;

@@ -138,8 +138,8 @@ void TestKeptStore::programSettingsOfTheUser()
     }
     QCOMPARE(loadFileInputs(*openKeptInputs(), fileName(1)).operatorName, QStringLiteral("Ben"));
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("Vornak/titration-curve-inputs.conf"))));
-    QSettings program(m_dir->filePath(QStringLiteral("Vornak/titration-curve.conf")),
-        QSettings::IniFormat);
+    QSettings program(
+        m_dir->filePath(QStringLiteral("Vornak/titration-curve.conf")), QSettings::IniFormat);
     QCOMPARE(program.childGroups(), QStringList());
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The curve's document state without a window: inputs and points left out that follow the
-// titration, and their persistence.
+// The curve's document state without a window: the runs shown, their analyses and the points left
+// out of them with the undo; inputs and points left out that follow the titration, and their
+// persistence.
 #include "curvesession.h"
+#include "stepcurve.h"
 #include "studenttitrations.h"
 
 #include <QSettings>
@@ -10,6 +12,40 @@
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// A change of the points left out, as the window makes it.
+struct ExclusionStep
+{
+    enum Kind { LeaveOut, TakeIn, Undo, Restore } kind;
+    int shown = 0; // the run shown
+    int row = 0;
+};
+using ExclusionSteps = QList<ExclusionStep>;
+using RowsByRun = QMap<int, QList<int>>;
+
+PointTable tableOf(const QList<Point>& points)
+{
+    PointTable table;
+    table.points = points;
+    return table;
+}
+
+// Two runs shown, the second a file's added beside the first: its exclusion's run is its key.
+constexpr int kSecondRunKey = 100;
+// The first run: a jump at 25 mL with a pH read at 26 mL before the meter settled (row 7).
+constexpr int kWrongRow = 7;
+QList<Point> firstRun()
+{
+    QList<Point> points = stepCurve(25);
+    points.insert(kWrongRow - 1, { 26, 3 });
+    return points;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExclusionStep)
 
 class TestCurveSession : public QObject
 {
@@ -24,6 +60,8 @@ private Q_SLOTS:
     void writesInBatches();
     void failureToKeepShownOnce();
     void keepsTheFilesLastUsed();
+    void pointsLeftOutOfTheRunsShown_data();
+    void pointsLeftOutOfTheRunsShown();
 
 private:
     CurveSession::SettingsFactory settingsAt(const QString& file) const
@@ -190,6 +228,83 @@ void TestCurveSession::keepsTheFilesLastUsed()
     kept.endGroup();
     QCOMPARE(loadKeptInputs(kept, dataFile(), { annasPoints() }).inputs.sampleName,
         QStringLiteral("Anna vinegar"));
+}
+
+void TestCurveSession::pointsLeftOutOfTheRunsShown_data()
+{
+    QTest::addColumn<ExclusionSteps>("steps");
+    QTest::addColumn<QList<double>>("volumes"); // each run's first equivalence volume
+    QTest::addColumn<bool>("canUndo");
+    QTest::addColumn<int>("changes"); // exclusionChanged signals
+    QTest::addColumn<RowsByRun>("chosen");
+
+    using S = ExclusionStep;
+    const double spoilt = analyseRun(tableOf(firstRun()), firstRun(), std::nullopt)
+                              .equivalencePoints.value(0)
+                              .volume;
+    QVERIFY(std::abs(spoilt - 25) > 0.01);
+    using Chosen = RowsByRun;
+    QTest::newRow("none left out")
+        << ExclusionSteps {} << QList<double> { spoilt, 20 } << false << 0 << Chosen {};
+    QTest::newRow("the wrong point left out")
+        << ExclusionSteps { { S::LeaveOut, 0, kWrongRow } } << QList<double> { 25, 20 } << true << 1
+        << Chosen { { 0, { kWrongRow } } };
+    QTest::newRow("a point of the second run, by its key")
+        << ExclusionSteps { { S::LeaveOut, 1, 3 } } << QList<double> { spoilt, 20 } << true << 1
+        << Chosen { { kSecondRunKey, { 3 } } };
+    QTest::newRow("left out, then undone")
+        << ExclusionSteps { { S::LeaveOut, 0, kWrongRow }, { S::Undo } }
+        << QList<double> { spoilt, 20 } << false << 2 << Chosen {};
+    QTest::newRow("left out and taken in, the taking in undone") << ExclusionSteps {
+        { S::LeaveOut, 0, kWrongRow }, { S::TakeIn, 0, kWrongRow }, { S::Undo }
+    } << QList<double> { 25, 20 } << true << 3 << Chosen { { 0, { kWrongRow } } };
+    QTest::newRow("nothing to undo") << ExclusionSteps { { S::Undo } }
+                                     << QList<double> { spoilt, 20 } << false << 0 << Chosen {};
+    QTest::newRow("restored as kept: nothing to undo, no change signalled")
+        << ExclusionSteps { { S::Restore, 0, kWrongRow } } << QList<double> { 25, 20 } << false << 0
+        << Chosen { { 0, { kWrongRow } } };
+}
+
+// The analyses follow every change of the points left out, each run's points left out of its
+// own exclusion's run.
+void TestCurveSession::pointsLeftOutOfTheRunsShown()
+{
+    QFETCH(ExclusionSteps, steps);
+    QFETCH(QList<double>, volumes);
+    QFETCH(bool, canUndo);
+    QFETCH(int, changes);
+    QFETCH(RowsByRun, chosen);
+
+    CurveSession session(settings());
+    QSignalSpy changed(&session, &CurveSession::exclusionChanged);
+    const QList<Run> runs { { QStringLiteral("a"), tableOf(firstRun()) },
+        { QStringLiteral("b"), tableOf(stepCurve(20)) } };
+    const QList<int> keys { 0, kSecondRunKey };
+    session.showRuns(runs, keys, {}, std::nullopt);
+    for (const ExclusionStep& step : steps) {
+        switch (step.kind) {
+        case ExclusionStep::LeaveOut:
+        case ExclusionStep::TakeIn:
+            session.setExcluded(step.row, step.kind == ExclusionStep::LeaveOut, keys[step.shown]);
+            break;
+        case ExclusionStep::Undo:
+            session.undoExclusion();
+            break;
+        case ExclusionStep::Restore:
+            session.restoreExclusions({ { keys[step.shown], { step.row } } });
+            session.analyse(std::nullopt);
+            break;
+        }
+    }
+    QCOMPARE(session.analyses().size(), runs.size());
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const double found = session.analyses()[i].equivalencePoints.value(0).volume;
+        QVERIFY2(std::abs(found - volumes[i]) < 1e-9, qPrintable(QString::number(found)));
+    }
+    QCOMPARE(session.exclusion().canUndo(), canUndo);
+    QCOMPARE(changed.size(), changes);
+    QCOMPARE(session.exclusion().chosenExclusions(), chosen);
+    QCOMPARE(session.runs().size(), runs.size());
 }
 
 QTEST_GUILESS_MAIN(TestCurveSession)
