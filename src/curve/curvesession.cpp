@@ -76,12 +76,12 @@ QMap<int, QList<int>> CurveSession::addFile(
     return excludedRowsByRun(load(path, runs, marked));
 }
 
-QMap<int, QList<int>> CurveSession::reloadFile(
-    const QString& path, const RunPoints& runs, bool* newTitration)
+QMap<int, QList<int>> CurveSession::reloadFile(const QString& path, const RunPoints& runs,
+    bool* newTitration, const QMap<int, QList<int>>& marked)
 {
     const auto file = m_files.find(path);
     if (file == m_files.end())
-        return addFile(path, runs);
+        return addFile(path, runs, marked);
     const QList<KeptPoint> leftOut = keptPoints(file->runs, excludedRowsByRun(file->inputs));
     const bool same = sameTitration(titrationPrint(file->runs), titrationPrint(runs));
     file->runs = runs;
@@ -89,6 +89,8 @@ QMap<int, QList<int>> CurveSession::reloadFile(
         *newTitration = !same;
     if (!same) {
         file->inputs = {};
+        setExcludedRowsByRun(file->inputs, marked);
+        file->marks = !marked.isEmpty();
         Q_EMIT message(QStringLiteral("%1 holds a new titration: inputs start empty")
                            .arg(QFileInfo(path).fileName()));
     } else {

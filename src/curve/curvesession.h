@@ -53,9 +53,10 @@ public:
         const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked = {});
     // The file read anew: the rows left out of its old points, by run, as rows of the new points
     // (a point that moved keeps its state); none when the file now holds another titration,
-    // whose inputs then start empty (and newTitration, when given, is set).
-    QMap<int, QList<int>> reloadFile(
-        const QString& path, const RunPoints& runs, bool* newTitration = nullptr);
+    // whose inputs then start empty but for the rows it marks left out (and newTitration, when
+    // given, is set).
+    QMap<int, QList<int>> reloadFile(const QString& path, const RunPoints& runs,
+        bool* newTitration = nullptr, const QMap<int, QList<int>>& marked = {});
     // No file shown: nothing is kept until the next file.
     void clear();
 

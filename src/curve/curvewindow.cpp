@@ -534,8 +534,8 @@ void CurveWindow::reload()
         RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
         chosen.removeIf([](const auto& run) { return run.key() < RunSet::kRunsPerFile; });
         bool newTitration = false;
-        const RunSet::RowsByRun rows
-            = m_session->reloadFile(path, pointsOfRuns(runs), &newTitration);
+        const RunSet::RowsByRun rows = m_session->reloadFile(
+            path, pointsOfRuns(runs), &newTitration, markedExclusions(runs));
         for (auto run = rows.cbegin(); run != rows.cend(); ++run)
             chosen.insert(run.key(), *run);
         m_session->restoreExclusions(chosen);

@@ -140,16 +140,23 @@ void TestCurveSession::reloadedWhileShown_data()
     QTest::addColumn<QList<Point>>("points");
     QTest::addColumn<bool>("newTitration");
     QTest::addColumn<QList<int>>("excluded");
+    QTest::addColumn<QList<int>>("marked"); // the rows the file now marks left out
 
     QList<Point> corrected = annasPoints();
     corrected[20].volume = 20.5;
     corrected.insert(10, { 9.5, 3.95 });
     QTest::newRow("typo corrected and a point added before it: the new row 21 is used")
-        << corrected << false << QList<int> {};
+        << corrected << false << QList<int> {} << QList<int> {};
     QList<Point> inserted = annasPoints();
     inserted.insert(0, { 0, 2.9 });
-    QTest::newRow("a point added at the start") << inserted << false << QList<int> { 22 };
-    QTest::newRow("the next student's") << nextStudentsPoints() << true << QList<int> {};
+    QTest::newRow("a point added at the start")
+        << inserted << false << QList<int> { 22 } << QList<int> {};
+    QTest::newRow("the next student's")
+        << nextStudentsPoints() << true << QList<int> {} << QList<int> {};
+    QTest::newRow("the window's export of the same titration: what is kept stays")
+        << annasPoints() << false << QList<int> { 21 } << QList<int> { 3 };
+    QTest::newRow("the export of the next student's: its marks")
+        << nextStudentsPoints() << true << QList<int> { 3 } << QList<int> { 3 };
 }
 
 void TestCurveSession::reloadedWhileShown()
@@ -157,11 +164,13 @@ void TestCurveSession::reloadedWhileShown()
     QFETCH(QList<Point>, points);
     QFETCH(bool, newTitration);
     QFETCH(QList<int>, excluded);
+    QFETCH(QList<int>, marked);
     keepAnnas();
     CurveSession session(settings());
     QCOMPARE(session.openFile(dataFile(), { annasPoints() }).excludedRows, QList<int> { 21 });
     bool isNew = false;
-    const QMap<int, QList<int>> rows = session.reloadFile(dataFile(), { points }, &isNew);
+    const QMap<int, QList<int>> rows = session.reloadFile(dataFile(), { points }, &isNew,
+        marked.isEmpty() ? QMap<int, QList<int>> {} : QMap<int, QList<int>> { { 0, marked } });
     QCOMPARE(isNew, newTitration);
     QCOMPARE(rows.value(0), excluded);
     QCOMPARE(session.inputsOf(dataFile()).sampleName,
