@@ -11,8 +11,8 @@
 #include "readingfilter.h"
 #include "readingloop.h"
 #include "tmemo.h"
+#include "widgetbenchmarks.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -304,13 +304,5 @@ BENCHMARK(BM_ReadingLag)->Arg(1)->Arg(10)->Arg(20)->Arg(100)->Iterations(1)->Use
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ConnectedForm::made.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { ConnectedForm::made.reset(); });
 }

@@ -7,6 +7,8 @@
 //   bench_curve_files dense FILE POINTS
 //     phosphoric acid at POINTS evenly spread volumes: a CSV table when FILE ends in .csv, else
 //     the logger's layout.
+//   bench_curve_files old-settings CONF ENTRIES
+//     titration-curve's settings file at CONF as an older version left it after ENTRIES files.
 #include "curvefiles.h"
 
 #include <QDir>
@@ -30,7 +32,8 @@ bool write(const QString& path, const QByteArray& content)
 int usage()
 {
     std::fputs("usage: bench_curve_files recorded DIR COUNT POINTS\n"
-               "       bench_curve_files dense FILE POINTS\n",
+               "       bench_curve_files dense FILE POINTS\n"
+               "       bench_curve_files old-settings CONF ENTRIES\n",
         stderr);
     return 2;
 }
@@ -80,6 +83,12 @@ int main(int argc, char* argv[])
         const QString path = QString::fromLocal8Bit(argv[2]);
         const QList<Point> curve = denseTitration(phosphoricAcid(), points, 1);
         return write(path, path.endsWith(u".csv") ? csvFile(curve) : loggerFile(curve)) ? 0 : 1;
+    }
+    if (mode == u"old-settings" && argc == 4) {
+        const int entries = QByteArray(argv[3]).toInt(&ok);
+        if (!ok || entries < 0)
+            return usage();
+        return writeOldSettings(QString::fromLocal8Bit(argv[2]), entries) ? 0 : 1;
     }
     return usage();
 }

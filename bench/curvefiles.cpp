@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "curvefiles.h"
 
+#include "fileinputs.h"
+
+#include <QSettings>
+
 #include <cmath>
 
 namespace {
@@ -69,4 +73,22 @@ QByteArray csvFile(const QList<Point>& points)
     for (const Point& p : points)
         out += volumeText(p.volume) + ',' + phText(p.ph) + '\n';
     return out;
+}
+
+bool writeOldSettings(const QString& confPath, int entries)
+{
+    QSettings settings(confPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("lastFolder"), QStringLiteral("/home/lab/class-0"));
+    for (int i = 0; i < entries; ++i) {
+        FileInputs inputs;
+        inputs.sampleName = QStringLiteral("Vinegar, bottle %1").arg(i % 12);
+        inputs.operatorName = QStringLiteral("Student %1").arg(i % 30);
+        inputs.titrantMolPerL = 0.1;
+        inputs.sampleMl = 25;
+        inputs.excludedRows = { 4 };
+        saveFileInputs(settings,
+            QStringLiteral("/home/lab/class-%1/titration-%2.csv").arg(i / 30).arg(i), inputs);
+    }
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }

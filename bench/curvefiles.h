@@ -22,3 +22,9 @@ QByteArray loggerFile(const QList<Point>& points);
 
 // A "volume_mL,pH" table, one point a line.
 QByteArray csvFile(const QList<Point>& points);
+
+// A settings file at confPath as an older version of titration-curve left it after `entries`
+// files: each file's sample, operator, titrant, sample volume and a row left out, kept by row
+// without the file's points and without the time of its last use. False when it cannot be
+// written.
+bool writeOldSettings(const QString& confPath, int entries);

@@ -17,6 +17,7 @@ import json
 import os
 import platform
 import random
+import shutil
 import signal
 import statistics
 import subprocess
@@ -389,21 +390,41 @@ def measure_latency(server, build, samples):
     return latencies
 
 
-def measure_curve_window(server, build, path, runs):
+OLD_SETTINGS_ENTRIES = 100000
+
+
+def measure_curve_window(server, build, path, runs, old_entries=OLD_SETTINGS_ENTRIES):
     """Start-up to first paint and peak RSS of the curve window showing the file at path, of the
     curve window without a file, and of the logger, in turns. The curve keeps its settings in a
-    scratch folder."""
-    times = {"curve": [], "empty": [], "logger": []}
-    rss = {"curve": [], "empty": [], "logger": []}
-    with tempfile.TemporaryDirectory(prefix="titration-bench-config-") as config:
+    scratch folder. Also the curve window with the file and the settings an older version left
+    after old_entries files: "old first" starts on a fresh copy of them each time (the first start
+    after an upgrade), "old later" on the settings as that first start left them."""
+    times = {"curve": [], "empty": [], "logger": [], "old first": [], "old later": []}
+    rss = {key: [] for key in times}
+    with tempfile.TemporaryDirectory(prefix="titration-bench-config-") as config, \
+            tempfile.TemporaryDirectory(prefix="titration-bench-old-") as old:
+        pristine = os.path.join(old, "pristine")
+        os.makedirs(os.path.join(pristine, "Vornak"))
+        curve_files(build, "old-settings", os.path.join(pristine, "Vornak", "titration-curve.conf"),
+                    str(old_entries))
+        first, later = os.path.join(old, "first"), os.path.join(old, "later")
+        shutil.copytree(pristine, later)
         options = {"area": CURVE_WINDOW, "env": {"XDG_CONFIG_HOME": config}}
+        title = CURVE_TITLE.format(os.path.basename(path))
         programs = {
-            "curve": ([curve(build), path], CURVE_TITLE.format(os.path.basename(path)), options),
+            "curve": ([curve(build), path], title, options),
             "empty": ([curve(build)], CURVE_TITLE.split(" — ")[0], options),
             "logger": (*logger(build), {}),
+            "old first": ([curve(build), path], title,
+                          {"area": CURVE_WINDOW, "env": {"XDG_CONFIG_HOME": first}}),
+            "old later": ([curve(build), path], title,
+                          {"area": CURVE_WINDOW, "env": {"XDG_CONFIG_HOME": later}}),
         }
         for run in range(runs + 1):  # the first round warms the caches and is not counted
             for key, (argv, title, extra) in programs.items():
+                if key == "old first":
+                    shutil.rmtree(first, ignore_errors=True)
+                    shutil.copytree(pristine, first)
                 with running(server, argv, title, **extra) as p:
                     time.sleep(0.5)  # what start-up leaves running settles before the close
                 if run > 0:
@@ -553,7 +574,8 @@ def curve_figures(table, build, smoke):
         curve_files(build, "dense", data, "1000")
         server = XServer()
         try:
-            times, rss = measure_curve_window(server, build, data, runs)
+            old_entries = 1000 if smoke else OLD_SETTINGS_ENTRIES
+            times, rss = measure_curve_window(server, build, data, runs, old_entries)
         finally:
             server.close()
         t, r = statistics.median(times["curve"]), statistics.median(times["logger"])
@@ -565,6 +587,25 @@ def curve_figures(table, build, smoke):
         te, me = statistics.median(times["empty"]), statistics.median(rss["empty"])
         table.add("  same, curve window without a file", f"{ms(te)}, {me / 1024:.1f} MiB",
                   f"{ms(r)}, {mr / 1024:.1f} MiB", f"{te / r:.2f}x, {me / mr:.2f}x")
+        tc = statistics.median(times["curve"])
+        for key, what in (("old first", "first start"), ("old later", "later starts")):
+            to, mo = statistics.median(times[key]), statistics.median(rss[key])
+            table.add(f"  same, {old_entries} files kept by an older version, {what}",
+                      f"{ms(to)}, {mo / 1024:.1f} MiB", f"{ms(tc)} (none kept)",
+                      f"+{1000 * (to - tc):.0f} ms", "< +50 ms" if key == "old later" else "",
+                      to - tc < 0.05 if key == "old later" else None)
+
+    if not smoke:
+        gb = {b["run_name"]: b for b in google_benchmark_runs(
+            f"{build}/bench/bench_settings", ["--benchmark_repetitions=1"])}
+        for entries in (0, OLD_SETTINGS_ENTRIES):
+            b = gb[f"BM_TypeIntoInputs/old_entries:{entries}/iterations:400"]
+            table.add(f"curve window, {entries} files kept by an older version: open a file "
+                      "(in process, offscreen)", f"{b['open_ms']:.0f} ms")
+            table.add(f"  same, a keystroke into the titrant ({b['typing_s']:.1f} s of typing)",
+                      f"{b['real_time']:.0f} us, {b['writes_typing']:.0f} writes, then "
+                      f"{b['writes_after_pause']:.0f} after a pause", "", "",
+                      "no write per keystroke", b["writes_typing"] <= b["typing_s"] + 1)
 
 
 def main():

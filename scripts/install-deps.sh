@@ -21,8 +21,10 @@ package=(dpkg-dev file)
 benchmark=(libbenchmark-dev)
 # The package's checks (tests/packaging): the desktop entry, AppStream metadata and lintian.
 package_checks=(desktop-file-utils appstream lintian)
-# The lab report's checks: pdftoppm, pdftotext and pdfinfo read the PDF as a reader would.
-pdf_checks=(poppler-utils)
+# The lab report's checks: pdftoppm, pdftotext and pdfinfo read the PDF as a reader would. The
+# locales' sources, which the tests compile into a folder of their own (localedef) to run the
+# programs in a decimal-comma locale.
+pdf_checks=(poppler-utils locales)
 
 packages=("${run[@]}")
 for purpose in "$@"; do

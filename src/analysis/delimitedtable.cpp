@@ -28,8 +28,9 @@ using namespace tabletext;
 
 namespace {
 
-// Cells after this many in a line are ignored.
-constexpr int kMaxColumns = 256;
+// The columns a table is read with: as many as a spreadsheet's sheet holds. A line with something
+// in a cell beyond them is refused, never cut: cutting would lose runs side by side.
+constexpr int kMaxColumns = 16384;
 // Lines looked at to choose the separator.
 constexpr int kSeparatorSampleLines = 20;
 // A longer preamble is no header: only the first line is taken as one.
@@ -64,18 +65,40 @@ public:
     {
         m_cells.clear();
         m_quotes = true;
-        const bool whitespace = m_separator == kWhitespace;
-        qsizetype pos = whitespace ? skipBlanks(line, 0) : 0;
-        while (m_cells.size() < most && (whitespace ? pos < line.size() : pos <= line.size())) {
+        m_line = line;
+        qsizetype pos = whitespace() ? skipBlanks(line, 0) : 0;
+        while (m_cells.size() < most && more(pos)) {
             pos = take(line, pos);
-            pos = whitespace ? skipBlanks(line, pos) : pos + 1;
+            pos = next(pos);
         }
+        m_rest = pos;
+    }
+
+    // The cells of the line split last, counted whole, when a cell beyond those split holds
+    // something; 0 when nothing beyond them does.
+    qsizetype cellsWhenCut()
+    {
+        qsizetype count = m_cells.size();
+        bool content = false;
+        for (qsizetype pos = m_rest; more(pos); pos = next(pos)) {
+            pos = take(m_line, pos, false);
+            content = content || !isBlank(m_last);
+            ++count;
+        }
+        return content ? count : 0;
     }
 
     int size() const { return int(m_cells.size()); }
     QByteArrayView cell(int i) const { return i < m_cells.size() ? m_cells[i] : QByteArrayView(); }
 
 private:
+    bool whitespace() const { return m_separator == kWhitespace; }
+    bool more(qsizetype pos) const
+    {
+        return whitespace() ? pos < m_line.size() : pos <= m_line.size();
+    }
+    qsizetype next(qsizetype pos) const { return whitespace() ? skipBlanks(m_line, pos) : pos + 1; }
+
     bool isSeparator(char c) const
     {
         return m_separator == kWhitespace ? isBlankChar(c) : c == m_separator;
@@ -95,8 +118,9 @@ private:
         return from;
     }
 
-    // Adds the cell that starts at pos; returns where it ends (at its separator or the line end).
-    qsizetype take(QByteArrayView line, qsizetype pos)
+    // Adds the cell that starts at pos (unless !keep); returns where it ends (at its separator or
+    // the line end).
+    qsizetype take(QByteArrayView line, qsizetype pos, bool keep = true)
     {
         qsizetype start = pos;
         while (start < line.size() && isBlankChar(line[start]) && !isSeparator(line[start]))
@@ -115,22 +139,47 @@ private:
                 } else { // closed; what follows up to the separator stays part of the cell
                     const qsizetype end = endOfCell(line, p + 1);
                     text.append(line.sliced(p + 1, end - p - 1));
-                    m_cells.append(text);
+                    add(text, keep);
                     return end;
                 }
             }
             m_quotes = false;
         }
         const qsizetype end = endOfCell(line, pos);
-        m_cells.append(line.sliced(pos, end - pos));
+        add(line.sliced(pos, end - pos), keep);
         return end;
+    }
+
+    void add(QByteArrayView cell, bool keep)
+    {
+        if (keep)
+            m_cells.append(cell);
+        else
+            m_last = cell;
     }
 
     char m_separator;
     bool m_quotes = true;
+    QByteArrayView m_line;
+    qsizetype m_rest = 0; // where the cells not split begin
+    QByteArrayView m_last; // the cell counted last by cellsWhenCut
     QVarLengthArray<QByteArrayView, 16> m_cells;
     std::vector<QByteArray> m_unquoted;
 };
+
+// Refuses the line split last when a cell beyond the columns read holds something.
+void refuseCut(CellSplitter& cells, int lineNumber)
+{
+    if (cells.size() < kMaxColumns)
+        return;
+    if (const qsizetype count = cells.cellsWhenCut()) {
+        fail(QStringLiteral("Line %1 has %2 cells, and a table is read up to %3 columns: split it "
+                            "into files of fewer runs")
+                 .arg(lineNumber)
+                 .arg(count)
+                 .arg(kMaxColumns));
+    }
+}
 
 // A data line: at least two cells, at least two of them numbers and none text.
 bool isNumberRow(const CellSplitter& cells)
@@ -242,10 +291,11 @@ VolumeUnit volumeUnitOfColumn(const Preamble& preamble, qsizetype column)
 Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
 {
     CellSplitter cells(separator);
-    const auto names = [&](QByteArrayView line) {
+    const auto names = [&](QByteArrayView line, int lineNumber) {
         if (isComment(line))
             line = trimmed(line).sliced(1);
         cells.split(line);
+        refuseCut(cells, lineNumber);
         QStringList decoded;
         for (int i = 0; i < cells.size(); ++i)
             decoded.append(decode(trimmed(cells.cell(i)), encoding));
@@ -253,7 +303,7 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
     };
 
     Preamble preamble;
-    QList<QByteArrayView> candidates;
+    QList<std::pair<int, QByteArrayView>> candidates; // with their line numbers
     LineReader lines(text);
     LineReader before = lines;
     QByteArrayView line;
@@ -273,7 +323,7 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
                 break;
             }
         }
-        candidates.append(line);
+        candidates.append({ lineNumber, line });
     }
     if (found) {
         preamble.firstRowLine = lineNumber - 1;
@@ -286,7 +336,7 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
         while (lines.next(line)) {
             ++lineNumber;
             if (!isBlank(line) && !isComment(line)) {
-                candidates.append(line);
+                candidates.append({ lineNumber, line });
                 break;
             }
         }
@@ -296,8 +346,8 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
     preamble.rows = before;
 
     int bestNamed = 0;
-    for (const QByteArrayView candidate : std::as_const(candidates)) {
-        const QStringList header = names(candidate);
+    for (const auto& [number, candidate] : std::as_const(candidates)) {
+        const QStringList header = names(candidate, number);
         int named = 0;
         for (const QString& name : header)
             named += quantityOf(name) != Quantity::Unknown ? 1 : 0;
@@ -310,7 +360,7 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
         }
     }
     if (bestNamed == 0 && !candidates.isEmpty())
-        preamble.header = names(candidates.last()); // names that say nothing, for messages
+        preamble.header = names(candidates.last().second, candidates.last().first); // for messages
     return preamble;
 }
 
@@ -444,6 +494,22 @@ void checkByPosition(const RowCollector& collector)
     }
 }
 
+// The column the curve's CSV export marks points left out in: named "excluded"; -1 without one.
+int excludedColumnOf(const Preamble& preamble)
+{
+    for (qsizetype c = 0; c < preamble.header.size(); ++c) {
+        if (preamble.header[c].trimmed().compare(u"excluded", Qt::CaseInsensitive) == 0)
+            return int(c);
+    }
+    return -1;
+}
+
+bool marksExcluded(QByteArrayView cell)
+{
+    const QByteArrayView text = trimmed(cell);
+    return text.size() == 3 && QByteArrayView("yes").compare(text, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
@@ -451,9 +517,11 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
     const char separator = separatorOf(text);
     const Preamble preamble = preambleOf(text, separator, encoding);
     CellSplitter cells(separator);
+    const int excludedColumn = excludedColumnOf(preamble);
 
     QList<int> numbers; // of each column: the rows with a number in it
-    forEachRow(preamble, cells, kMaxColumns, [&](int, const CellSplitter& row) {
+    forEachRow(preamble, cells, kMaxColumns, [&](int lineNumber, CellSplitter& row) {
+        refuseCut(row, lineNumber);
         if (numbers.size() < row.size())
             numbers.resize(row.size());
         for (int c = 0; c < row.size(); ++c)
@@ -472,9 +540,11 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
             most = qMax(most, qMax(columns[r].volume, columns[r].ph) + 1);
         }
     }
+    most = qMax(most, excludedColumn + 1);
 
     std::vector<RowCollector> collectors(size_t(columns.size()), RowCollector(encoding));
     std::vector<std::optional<SparseRows>> sparse(size_t(columns.size()));
+    std::vector<QList<int>> markedExcluded(size_t(columns.size()));
     // A run is sparse when its volume column holds a number on fewer than half as many rows as
     // its pH column.
     const auto count = [&](int column) { return column < numbers.size() ? numbers[column] : 0; };
@@ -486,10 +556,17 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         for (const qsizetype r : std::as_const(complete)) {
             const QByteArrayView volume = row.cell(columns[r].volume);
             const QByteArrayView ph = row.cell(columns[r].ph);
-            if (sparse[size_t(r)])
+            RowCollector& collector = collectors[size_t(r)];
+            if (sparse[size_t(r)]) {
                 sparse[size_t(r)]->add(lineNumber, volume, ph);
-            else
-                collectors[size_t(r)].add(lineNumber, volume, ph);
+            } else {
+                const qsizetype before = collector.table().points.size();
+                collector.add(lineNumber, volume, ph);
+                const qsizetype points = collector.table().points.size();
+                if (points > before && excludedColumn >= 0
+                    && marksExcluded(row.cell(excludedColumn)))
+                    markedExcluded[size_t(r)].append(int(points));
+            }
         }
     });
 
@@ -500,6 +577,7 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
         PointTable table = collectors[size_t(r)].take();
+        table.markedExcluded = std::move(markedExcluded[size_t(r)]);
         if (columns[r].volume >= 0)
             table.volumeUnit = volumeUnitOfColumn(preamble, columns[r].volume);
         runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });

@@ -117,6 +117,13 @@ FileInputs loadFileInputs(QSettings& settings, const QString& path)
     return inputs;
 }
 
+void nameFileInputsGroup(QSettings& settings, const QString& path)
+{
+    // The path itself, for a person reading the settings file.
+    settings.setValue(
+        fileInputsGroup(path) + u'/' + kPath, QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs)
 {
     const QString group = fileInputsGroup(path);
@@ -124,9 +131,8 @@ void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& 
         settings.remove(group);
         return;
     }
+    nameFileInputsGroup(settings, path);
     settings.beginGroup(group);
-    // The path itself, for a person reading the settings file.
-    settings.setValue(kPath, QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     settings.setValue(kSampleName, inputs.sampleName);
     settings.setValue(kOperator, inputs.operatorName);
     settings.setValue(kNotes, inputs.notes);

@@ -34,6 +34,9 @@ struct FileInputs
 // different folders keep their own, and "a/./b.csv" and "a/b.csv" share theirs.
 QString fileInputsGroup(const QString& path);
 
+// Writes the path that the file's group stands for, which names the group for a reader.
+void nameFileInputsGroup(QSettings& settings, const QString& path);
+
 // A file's inputs as stored in settings; empty for a file never stored. Numbers that are not
 // positive and rows that are not positive are dropped as if never given.
 FileInputs loadFileInputs(QSettings& settings, const QString& path);

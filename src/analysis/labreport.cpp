@@ -115,6 +115,10 @@ QStringList leftOutLines(const LabReportSource& source)
 
 LabReport buildLabReport(const LabReportSource& source)
 {
+    const std::optional<ConcentrationInput> input = concentrationInput(source.inputs);
+    requireFinite(source.analysis,
+        input ? analyteConcentration(source.analysis, *input, source.table.volumeUnit)
+              : std::nullopt);
     LabReport report;
     const QString sample = source.inputs.sampleName.trimmed();
     report.title = !sample.isEmpty() ? sample

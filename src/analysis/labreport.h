@@ -49,4 +49,5 @@ struct LabReport
     QList<QStringList> table;
 };
 
+// Throws ReportError when a result or the concentration is not a finite number.
 LabReport buildLabReport(const LabReportSource& source);

@@ -59,6 +59,9 @@ struct PointTable
     // The decimals of each point as recorded, in the order of points; empty when the points were
     // not read from cells (then each number is written in its shortest form).
     QList<PointDecimals> decimals {};
+    // The points that the file marks left out, by number (1, 2, … in recorded order): an
+    // `excluded` column reading "yes", as the curve's CSV export writes it.
+    QList<int> markedExcluded {};
 
     // Appends the point of a row's two cells, with its decimals as typed.
     void addRecorded(const CellNumber& volume, const CellNumber& ph);

@@ -48,9 +48,22 @@ QString formatPh(double ph, int dataDecimals)
     return formatNumber(ph, dataDecimals < 0 ? kPhDecimals : std::min(dataDecimals, kPhDecimals));
 }
 
+int concentrationDecimals(double molPerL)
+{
+    if (molPerL == 0 || !std::isfinite(molPerL))
+        return kVolumeFigures;
+    int decimals = decimalsFor(molPerL, kVolumeFigures);
+    const double scale = std::pow(10.0, decimals);
+    const double magnitude = std::floor(std::log10(std::abs(molPerL)));
+    if (decimals > 0
+        && std::round(std::abs(molPerL) * scale) / scale >= std::pow(10.0, magnitude + 1))
+        --decimals;
+    return decimals;
+}
+
 QString formatConcentration(double molPerL)
 {
-    return formatNumber(molPerL, decimalsFor(molPerL, kVolumeFigures));
+    return formatNumber(molPerL, concentrationDecimals(molPerL));
 }
 
 QString formatRecorded(double value, int decimals)

@@ -41,5 +41,10 @@ QString formatPh(double ph, int dataDecimals = -1);
 // (-1), or fewer than the value needs to read back the same, the shortest such form.
 QString formatRecorded(double value, int decimals);
 
-// A concentration (mol/L) with four significant figures.
+// The decimals of a concentration (mol/L) with four significant figures: one decimal fewer when
+// rounding carries into a new digit (0.099996 is "0.1000", not "0.10000"); four for zero.
+int concentrationDecimals(double molPerL);
+
+// A concentration (mol/L) with concentrationDecimals: the one form of the window, the reports and
+// the lab report.
 QString formatConcentration(double molPerL);

@@ -156,7 +156,7 @@ StatisticsText concentrationStatisticsText(const ReplicateSummary& summary)
     if (!summary.concentration)
         return {};
     const Statistics& statistics = *summary.concentration;
-    return statisticsText(statistics, decimalsFor(statistics.mean.value_or(0), kResultFigures));
+    return statisticsText(statistics, concentrationDecimals(statistics.mean.value_or(0)));
 }
 
 QString replicateName(const ReplicateRun& run)

@@ -82,10 +82,9 @@ bool finite(const CurveMark& mark)
     return std::isfinite(mark.volume) && std::isfinite(mark.ph);
 }
 
-// Whether every number the report shows is finite.
-bool finite(const RunReport& run)
+// Whether every number of the analysis is finite.
+bool finite(const Analysis& a)
 {
-    const Analysis& a = run.analysis;
     const auto allFinite = [](const QList<CurveMark>& marks) {
         return std::all_of(
             marks.cbegin(), marks.cend(), [](const CurveMark& m) { return finite(m); });
@@ -96,10 +95,22 @@ bool finite(const RunReport& run)
         if (gran && !(std::isfinite(gran->volume) && std::isfinite(gran->r2)))
             return false;
     }
-    return !run.concentration || std::isfinite(*run.concentration);
+    return true;
 }
 
 } // namespace
+
+void requireFinite(const Analysis& analysis, std::optional<double> concentration)
+{
+    if (!finite(analysis)) {
+        throw ReportError("The results are too large to compute with: check the file's "
+                          "volumes and pH values.");
+    }
+    if (concentration && !std::isfinite(*concentration)) {
+        throw ReportError("The concentration is too large to compute with: check the titrant's "
+                          "concentration, the sample volume and the ratio.");
+    }
+}
 
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit)
@@ -111,22 +122,76 @@ std::optional<double> analyteConcentration(
     return analyteConcentration(analysis, inUnit);
 }
 
-QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options)
+LeftOutByRun leftOutOfRuns(const QList<Run>& runs, const QMap<int, QList<int>>& kept,
+    const QList<int>& given, const QMap<int, QList<int>>& marked)
+{
+    LeftOutByRun leftOut;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const qsizetype points = runs[r].table.points.size();
+        for (const auto& [rows, why] :
+            { std::pair { &kept, QStringLiteral("left out in the window") },
+                std::pair { &marked, QStringLiteral("marked excluded in the file") } }) {
+            for (const int row : rows->value(int(r))) {
+                if (row >= 1 && row <= points)
+                    leftOut[int(r)].insert(row, why);
+            }
+        }
+        for (const int row : given) {
+            if (row < 1 || row > points) {
+                const QString run
+                    = runs[r].name.isEmpty() ? QStringLiteral("the file") : runs[r].name;
+                throw ReportError(QStringLiteral("--exclude %1: %2 has %3 points")
+                                      .arg(row)
+                                      .arg(run)
+                                      .arg(points)
+                                      .toStdString());
+            }
+            leftOut[int(r)].insert(row, QStringLiteral("left out with --exclude"));
+        }
+    }
+    return leftOut;
+}
+
+QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
+{
+    const Point& p = table.points.at(point.index);
+    const PointDecimals decimals = table.decimalsOf(point.index);
+    return QStringLiteral("row %1 (%2 %3, pH %4)")
+        .arg(point.row)
+        .arg(formatRecorded(p.volume, decimals.volume), table.volumeUnit.text,
+            formatRecorded(p.ph, decimals.ph));
+}
+
+QList<RunReport> analyseRuns(
+    const PointsFile& data, const ReportOptions& options, const LeftOutByRun& leftOut)
 {
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
         const VolumeUnit& unit = run.table.volumeUnit;
+        // The points that break the titration's shape are left out first; of the others, the
+        // rows kept or given as left out.
         const QList<DoubtfulPoint> doubtful = doubtfulPoints(run.table);
+        QSet<qsizetype> doubtfulIndexes;
+        for (const DoubtfulPoint& point : doubtful)
+            doubtfulIndexes.insert(point.index);
+        const QMap<int, QString> rows = leftOut.value(int(reports.size()));
+        QList<Point> used;
+        QList<LeftOutPoint> left;
+        for (qsizetype i = 0; i < run.table.points.size(); ++i) {
+            if (doubtfulIndexes.contains(i))
+                continue;
+            const auto why = rows.constFind(int(i) + 1);
+            if (why == rows.cend())
+                used.append(run.table.points[i]);
+            else
+                left.append({ i, int(i) + 1, *why });
+        }
         RunReport report { run.name, run.table, doubtful,
-            analyseRun(run.table, withoutDoubtful(run.table.points, doubtful), options.sampleMl),
-            {} };
+            analyseRun(run.table, used, options.sampleMl), {}, left };
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
-        if (!finite(report)) {
-            throw ReportError("The results are too large to compute with: check the file's "
-                              "volumes and pH values.");
-        }
+        requireFinite(report.analysis, report.concentration);
         reports.append(std::move(report));
     }
     return reports;
@@ -160,6 +225,8 @@ QString reportText(const QString& file, const RunReport& run)
                    .arg(formatRecorded(p.volume, table.decimalsOf(point.index).volume), unit,
                        formatRecorded(p.ph, table.decimalsOf(point.index).ph), point.why());
     }
+    for (const LeftOutPoint& point : run.leftOut)
+        out += QStringLiteral("  left out: %1\n").arg(leftOutPointText(table, point));
     if (!analysis.note.isEmpty())
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
@@ -240,6 +307,18 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     out += ", \"points\": " + QByteArray::number(table.points.size());
     out += ", \"skipped_rows\": " + skipped;
     out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
+    QByteArray leftOut = "[";
+    for (const LeftOutPoint& point : run.leftOut) {
+        const PointDecimals decimals = table.decimalsOf(point.index);
+        const Point& p = table.points.at(point.index);
+        if (leftOut.size() > 1)
+            leftOut += ", ";
+        leftOut += "{\"row\": " + QByteArray::number(point.row)
+            + ", \"volume\": " + formatRecorded(p.volume, decimals.volume).toLatin1()
+            + ", \"ph\": " + formatRecorded(p.ph, decimals.ph).toLatin1()
+            + ", \"why\": " + jsonString(point.reason) + '}';
+    }
+    out += ", \"left_out\": " + leftOut + ']';
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
     out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
     QByteArray doubtful = "[";

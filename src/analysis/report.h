@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "pointexclusion.h"
 #include "pointsfile.h"
 #include "precision.h"
 #include "titrationshape.h"
@@ -21,7 +22,20 @@ struct ReportOptions
     std::optional<ConcentrationInput> concentration;
     // After the runs, the statistics of all of them as replicates.
     bool summary = false;
+    // The points left out that the window kept for the file; false: every point analysed.
+    bool keptExclusions = true;
+    // Rows (1, 2, … in each run) left out besides, from the command line.
+    QList<int> excludedRows;
 };
+
+// The rows left out of each run of a file (by the run's index), each with why.
+using LeftOutByRun = QMap<int, QMap<int, QString>>;
+
+// The rows left out of the runs: those kept (rows by run, as the window keeps them), those the
+// file marks (rows by run) and those given on the command line, in every run. Throws ReportError
+// for a given row that a run does not have.
+LeftOutByRun leftOutOfRuns(const QList<Run>& runs, const QMap<int, QList<int>>& kept,
+    const QList<int>& given, const QMap<int, QList<int>>& marked = {});
 
 // The results of one run of a file.
 struct RunReport
@@ -32,6 +46,7 @@ struct RunReport
     QList<DoubtfulPoint> doubtful;
     Analysis analysis;
     std::optional<double> concentration;
+    QList<LeftOutPoint> leftOut; // in recorded order
 };
 
 // The results that are not all finite numbers (values too large to compute with); the message
@@ -43,15 +58,23 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// Throws ReportError when a result or the concentration is not a finite number: no report shows
+// "inf" or "nan".
+void requireFinite(const Analysis& analysis, std::optional<double> concentration);
+
 // The analyte's concentration from an analysis of volumes in `unit`, the sample's volume given in
 // millilitres: the same as with the volumes converted to millilitres.
 std::optional<double> analyteConcentration(
     const Analysis& analysis, const ConcentrationInput& input, const VolumeUnit& unit);
 
-// Each run of the file analysed, in file order, its doubtful points left out, in the unit of its
-// volumes (the sample's volume of the options, in millilitres, converted to it). Throws ReportError
-// when a result is not a finite number.
-QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options);
+// Each run of the file analysed, in file order, in the unit of its volumes (the sample's volume
+// of the options, in millilitres, converted to it), without its doubtful points and the rows left
+// out. Throws ReportError when a result is not a finite number.
+QList<RunReport> analyseRuns(
+    const PointsFile& data, const ReportOptions& options, const LeftOutByRun& leftOut = {});
+
+// "row 16 (2.45 mL, pH 6.45)": a point left out of the table, with its values as recorded.
+QString leftOutPointText(const PointTable& table, const LeftOutPoint& point);
 
 // The results of one run as a block of text for a terminal, headed by the file's name (and the
 // run's), control characters in them escaped.

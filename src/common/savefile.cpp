@@ -1,26 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "savefile.h"
 
-#include <QSaveFile>
+#include "filereplacement.h"
 
-QString saveFile(const QString& path, const std::function<bool(QIODevice&)>& write)
+#include <QBuffer>
+#include <QFile>
+
+QString saveFile(
+    const QString& path, const std::function<bool(QIODevice&)>& write, const QStringList& inputs)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that every write reaches the file system and a full disk fails the write
-    // that meets it: a buffered write's failure inside commit() would go unseen, and an empty
-    // file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (!write(file))
-        return file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("the data could not be encoded");
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    // The content is made in memory first: a painter reports nothing of the writes it makes into
+    // a device, so the file's writes are checked where the bytes are known.
+    QByteArray content;
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(buffer))
+        return QStringLiteral("the data could not be encoded");
+    buffer.close();
+    QList<QByteArray> inputNames;
+    for (const QString& input : inputs)
+        inputNames.append(QFile::encodeName(input));
+    try {
+        replaceFile(QFile::encodeName(path), content, inputNames);
+    } catch (const FileWriteError& error) {
+        return error.reason();
     }
-    if (!file.commit())
-        return file.errorString();
     return {};
 }

@@ -2,10 +2,15 @@
 #include "reportmode.h"
 
 #include "analysis.h"
+#include "keptinputs.h"
+#include "keptstore.h"
 #include "number.h"
 #include "pointsfile.h"
 #include "replicates.h"
 #include "report.h"
+
+#include <QLocale>
+#include <QSettings>
 
 #include <cerrno>
 #include <cmath>
@@ -32,6 +37,20 @@ constexpr NumberOption kTitrant { u"--titrant", u"the titrant's concentration in
 constexpr NumberOption kSample { u"--sample", u"the sample's volume in mL" };
 constexpr NumberOption kRatio { u"--ratio", u"mol of titrant per mol of analyte" };
 
+// A number as a user types it, whatever the locale: as in a cell ("0.1", "0,1"), or with an
+// exponent ("1e-1", "1,5e-1").
+std::optional<double> commandLineNumber(const QString& text)
+{
+    if (const std::optional<double> cell = parseNumber(text))
+        return cell;
+    QString number = text.trimmed();
+    if (!number.contains(u'.') && number.count(u',') == 1)
+        number.replace(u',', u'.');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
@@ -43,6 +62,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     std::optional<double> titrant;
     std::optional<double> sample;
     std::optional<double> ratio;
+    bool leftOutOptions = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
@@ -63,7 +83,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
             } else {
                 continue;
             }
-            const std::optional<double> parsed = parseNumber(text);
+            const std::optional<double> parsed = commandLineNumber(text);
             if (!parsed || !(*parsed > 0) || !std::isfinite(*parsed)) {
                 return usageError(QStringLiteral("%1 needs %2, a number above 0, not '%3'")
                                       .arg(name, option.what, text));
@@ -73,7 +93,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         if (number)
             continue;
-        if (argument == u"--pdf" || argument.startsWith(u"--pdf=")) {
+        if (argument == u"--exclude" || argument.startsWith(u"--exclude=")) {
+            if (argument == u"--exclude" && i + 1 == arguments.size())
+                return usageError(QStringLiteral("--exclude needs rows, as in --exclude 16,22"));
+            const QString text = argument == u"--exclude" ? arguments[++i] : argument.mid(10);
+            for (const QString& part : text.split(u',')) {
+                bool ok = false;
+                const int row = part.trimmed().toInt(&ok);
+                if (!ok || row < 1)
+                    return usageError(QStringLiteral(
+                        "--exclude needs rows from 1, as in --exclude 16,22, not '%1'")
+                                          .arg(text));
+                command.options.excludedRows.append(row);
+            }
+            leftOutOptions = true;
+        } else if (argument == u"--no-kept") {
+            command.options.keptExclusions = false;
+            leftOutOptions = true;
+        } else if (argument == u"--pdf" || argument.startsWith(u"--pdf=")) {
             if (argument == u"--pdf" && i + 1 == arguments.size())
                 return usageError(QStringLiteral("--pdf needs the name of the report's file"));
             command.pdf = argument == u"--pdf" ? arguments[++i] : argument.mid(6);
@@ -117,6 +154,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return command;
     }
     if (!report) {
+        if (leftOutOptions)
+            return usageError(QStringLiteral("--exclude and --no-kept need --report or --pdf"));
         if (titrant || sample || ratio)
             return usageError(
                 QStringLiteral("--titrant, --sample and --ratio need --report or --pdf"));
@@ -169,12 +208,28 @@ QString usageText()
         "                 the sample's name, operator, notes and left-out points kept for\n"
         "                 FILE by the window, with --titrant, --sample and --ratio in place\n"
         "                 of the numbers kept; the first run of a file of several\n"
+        "  --exclude ROWS with --report or --pdf: leave out these rows of each run besides\n"
+        "                 those the window kept for FILE (rows 1, 2, ... in the run's\n"
+        "                 order, as in --exclude 16,22)\n"
+        "  --no-kept      with --report or --pdf: leave out none of the points the window\n"
+        "                 kept for FILE\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
         "Exit status: 0 when every file was analysed, 1 when any file could not be read or\n"
         "analysed or the report could not be written (a PDF that was there stays as it\n"
         "was), 2 for a usage error.\n");
+}
+
+LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const ReportOptions& options)
+{
+    KeptInputs kept;
+    if (options.keptExclusions) {
+        const std::unique_ptr<QSettings> settings = openKeptInputs();
+        kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
+    }
+    const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
+    return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);
 }
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
@@ -201,7 +256,9 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
             ++filesFailed;
         };
         try {
-            const QList<RunReport> runs = analyseRuns(readPointsFile(file), options);
+            const PointsFile data = readPointsFile(file);
+            const QList<RunReport> runs
+                = analyseRuns(data, options, leftOutOf(file, data, options));
             for (const RunReport& run : runs) {
                 // Text blocks are set apart by an empty line.
                 if (!json && !text.isEmpty())

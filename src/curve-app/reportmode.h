@@ -33,6 +33,11 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 QString usageText();
 
+// The rows by run that are left out of the file as the window kept them, unless the options say
+// --no-kept.
+QMap<int, QList<int>> keptOf(
+    const QString& path, const PointsFile& file, const ReportOptions& options);
+
 // Prints the report of each file to out (per run: one block, or one JSON line) and returns the
 // exit status: kExitOk when every file was analysed, kExitFileFailed when any failed or the
 // report could not be written (the reason on standard error).

@@ -76,18 +76,7 @@ QString concentrationText(std::optional<double> molPerL)
 {
     if (!molPerL || !std::isfinite(*molPerL))
         return QStringLiteral("Analyte concentration: not determined");
-    const double value = *molPerL;
-    int decimals = 4;
-    if (value > 0) {
-        // Four significant digits; one decimal fewer when rounding carries into a new digit
-        // (0.099996 is "0.1000", not "0.10000").
-        const int magnitude = static_cast<int>(std::floor(std::log10(value)));
-        decimals = std::clamp(3 - magnitude, 0, 10);
-        const double scale = std::pow(10.0, decimals);
-        if (decimals > 0 && std::round(value * scale) / scale >= std::pow(10.0, magnitude + 1))
-            --decimals;
-    }
-    return QStringLiteral("Analyte concentration: %1 mol/L").arg(formatNumber(value, decimals));
+    return QStringLiteral("Analyte concentration: %1 mol/L").arg(formatConcentration(*molPerL));
 }
 
 QString concentrationText(

@@ -22,7 +22,8 @@ QSize exportSize(const QCustomPlot& plot)
 
 } // namespace
 
-QString writePlotPng(QCustomPlot& plot, const QString& path, const QStringList& caption)
+QString writePlotPng(
+    QCustomPlot& plot, const QString& path, const QStringList& caption, const QStringList& inputs)
 {
     const QSize size = exportSize(plot);
     QFont font = plot.font();
@@ -32,13 +33,15 @@ QString writePlotPng(QCustomPlot& plot, const QString& path, const QStringList& 
         font.setPointSizeF(font.pointSizeF() * kPngScale);
     const QImage picture = withCaption(
         plot.toPixmap(size.width(), size.height(), kPngScale).toImage(), caption, font);
-    return saveFile(path, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+    return saveFile(
+        path, [&](QIODevice& file) { return picture.save(&file, "PNG"); }, inputs);
 }
 
-QString writePlotPdf(QCustomPlot& plot, const QString& path, const QString& title)
+QString writePlotPdf(
+    QCustomPlot& plot, const QString& path, const QString& title, const QStringList& inputs)
 {
     const QSize size = exportSize(plot);
-    return saveFile(path, [&](QIODevice& file) {
+    const auto write = [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("titration-curve"));
@@ -55,12 +58,14 @@ QString writePlotPdf(QCustomPlot& plot, const QString& path, const QString& titl
         painter.setMode(QCPPainter::pmVectorized);
         plot.toPainter(&painter, size.width(), size.height());
         return painter.end();
-    });
+    };
+    return saveFile(path, write, inputs);
 }
 
 QString writePointsCsv(const PointTable& table, const QString& path, const QList<int>& rows,
-    const QList<int>& excludedRows)
+    const QList<int>& excludedRows, const QStringList& inputs)
 {
     const QByteArray csv = pointsCsv(table, rows, excludedRows);
-    return saveFile(path, [&](QIODevice& file) { return file.write(csv) == csv.size(); });
+    return saveFile(
+        path, [&](QIODevice& file) { return file.write(csv) == csv.size(); }, inputs);
 }

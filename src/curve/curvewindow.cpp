@@ -3,6 +3,7 @@
 
 #include "curveexports.h"
 #include "curveplot.h"
+#include "curvesession.h"
 #include "filefollower.h"
 #include "granplotview.h"
 #include "inputvalues.h"
@@ -23,7 +24,6 @@
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
-#include "storedexclusion.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -133,6 +133,12 @@ CurveWindow::CurveWindow(QWidget* parent)
     statusBar()->addWidget(m_status, 1);
     showStatus(QStringLiteral("Open a titration file with File > Open…, or drop one here."));
 
+    m_session = new CurveSession({}, this);
+    connect(m_session, &CurveSession::message, this, [this](const QString& text) {
+        m_sessionNote = text;
+        showStatus(text);
+    });
+
     buildMenu();
     restoreInputs();
     connect(m_results, &ResultsPanel::runChosen, this, &CurveWindow::chooseRun);
@@ -141,7 +147,8 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_pointClicks = new PointClicks(m_plot);
     connect(m_pointClicks, &PointClicks::pointClicked, this, [this](qsizetype index) {
         const int row = rowOfPoint(m_rows, index);
-        setExcluded(row, !m_exclusion.isExcluded(row, exclusionRun(m_results->currentRun())));
+        setExcluded(
+            row, !m_session->exclusion().isExcluded(row, exclusionRun(m_results->currentRun())));
     });
     connect(m_results, &ResultsPanel::concentrationInputChanged, this,
         &CurveWindow::concentrationInputChanged);
@@ -155,6 +162,10 @@ CurveWindow::CurveWindow(QWidget* parent)
 
     m_follower = new FileFollower(this);
     connect(m_follower, &FileFollower::changed, this, &CurveWindow::reload);
+    connect(m_session, &CurveSession::exclusionChanged, this, [this] {
+        storeExclusionOfFile();
+        reanalysed();
+    });
 
     m_stabilityTimer.setInterval(kStabilityRefreshMs);
     connect(&m_stabilityTimer, &QTimer::timeout, this, &CurveWindow::updateStability);
@@ -241,13 +252,18 @@ bool CurveWindow::openFile(const QString& path)
     m_rows.clear(); // a file's points are numbered in their order, and carry no notes
     m_notes.clear();
     m_runsTable->open(source.key, file.runs);
+    m_sessionNote.clear();
     // The file's own inputs, before the analysis that takes the sample's volume from them.
-    QSettings store = settings();
-    m_results->setSampleInputs(loadFileInputs(store, source.key));
+    m_results->setSampleInputs(
+        m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs)));
+    if (source == m_source)
+        m_session->restoreExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
-    showStatus(pointsSummary(m_runs, displayPath(source.key, QDir::homePath())));
+    showStatus(pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath())));
+    if (!m_sessionNote.isEmpty())
+        showStatus(std::exchange(m_sessionNote, {}));
     return true;
 }
 
@@ -256,13 +272,14 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
 {
     m_follower->stop();
     m_runsTable->clear();
+    m_session->clear();
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
     if (namedSource(sourceName) != m_source)
         m_results->setSampleInputs({});
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
-    showStatus(pointsSummary(m_runs, sourceName));
+    showStatus(pointsSummary(m_session->runs(), sourceName));
 }
 
 void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
@@ -270,7 +287,7 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
     const CurveSource shown = m_source;
     const bool shownHadPoints = !m_table.points.isEmpty();
     if (source != m_source) {
-        m_exclusion.clear();
+        m_session->clearExclusions();
         m_undoAction->setEnabled(false);
         if (source.isFile())
             restoreExclusionsOfFiles();
@@ -280,10 +297,9 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         if (note->leftOutByDefault())
             leftOut.insert(note.key());
     }
-    m_runs = runs;
     // The points that break the titration's shape are left out by default, in every run.
-    m_exclusion.clearDefaults();
     m_doubtful.clear();
+    QHash<int, QSet<int>> defaults;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const int run = exclusionRun(int(i));
         const QHash<int, DoubtfulPoint> doubtful = doubtfulRows(
@@ -291,15 +307,17 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
         QSet<int> rows = run == 0 ? leftOut : QSet<int>();
         for (auto point = doubtful.cbegin(); point != doubtful.cend(); ++point)
             rows.insert(point.key());
-        m_exclusion.setLeftOutByDefault(rows, run);
+        defaults.insert(run, rows);
         m_doubtful.insert(run, doubtful);
     }
+    m_session->setLeftOutByDefault(defaults);
     QStringList names;
     for (qsizetype i = 0; i < runs.size(); ++i)
         names.append(runName(runs, i));
     const int chosen = m_results->setRuns(names);
-    m_table = m_runs.at(chosen).table;
-    analyseRuns();
+    m_table = runs.at(chosen).table;
+    m_session->showRuns(runs, exclusionRuns(runs.size()), m_rows, sampleInputs().sampleMl);
+    m_analysis = m_session->analyses().at(chosen);
     m_source = source;
     setWindowTitle(source.name.isEmpty() ? kTitle : kTitle + QStringLiteral(" — ") + source.name);
     for (QAction* action : std::as_const(m_exportActions))
@@ -325,6 +343,8 @@ bool CurveWindow::addRuns(const QStringList& paths, bool replace)
     for (const auto& [path, runs] : std::as_const(files.files)) {
         if (!m_runsTable->add(path, runs))
             files.failures.append(QFileInfo(path).fileName() + QStringLiteral(": shown already"));
+        else
+            m_session->addFile(path, pointsOfRuns(runs), markedExclusions(runs));
         rememberFolder(path);
     }
     // The points left out of the added files' runs, as stored with each file.
@@ -342,58 +362,51 @@ void CurveWindow::showRunSet()
         m_follower->stop(); // the runs of the file opened were removed
     showRuns(m_runsTable->shownRuns(), m_runsTable->source());
     const qsizetype files = m_runsTable->runSet().shownFiles();
-    showStatus(
-        pointsSummary(m_runs, files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
+    showStatus(pointsSummary(
+        m_session->runs(), files == 1 ? m_source.name : QStringLiteral("%1 files").arg(files)));
 }
 
-void CurveWindow::reanalyse()
+void CurveWindow::reanalysed()
 {
-    analyseRuns();
-    m_undoAction->setEnabled(m_exclusion.canUndo());
+    m_analysis = m_session->analyses().at(m_results->currentRun());
+    m_undoAction->setEnabled(m_session->exclusion().canUndo());
     updatePlot(m_source, true);
     updateResults();
 }
 
 void CurveWindow::chooseRun(int index)
 {
-    m_table = m_runs.at(index).table;
-    m_analysis = m_analyses.at(index);
+    m_table = m_session->runs().at(index).table;
+    m_analysis = m_session->analyses().at(index);
     updatePlot(m_source, true);
     updateResults();
 }
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
-    m_exclusion.setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
-    storeExclusionOfFile();
-    reanalyse();
+    m_session->setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
 }
 
 void CurveWindow::undoExclusion()
 {
-    if (!m_exclusion.undo())
-        return;
-    storeExclusionOfFile();
-    reanalyse();
+    m_session->undoExclusion();
 }
 
 // A file's points left out are kept with its other inputs; a live table's stay in the window.
-void CurveWindow::storeExclusionOfFile() const
+void CurveWindow::storeExclusionOfFile()
 {
     if (!m_source.isFile())
         return;
-    QSettings store = settings();
     const RunSet& set = m_runsTable->runSet();
-    const RunSet::RowsByRun chosen = m_exclusion.chosenExclusions();
+    const RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
     for (const QString& path : set.files())
-        storeExclusions(store, path, set.ofFile(chosen, path));
+        m_session->setExcludedRows(path, set.ofFile(chosen, path));
 }
 
 void CurveWindow::restoreExclusionsOfFiles()
 {
-    QSettings store = settings();
-    m_exclusion.restoreChosenExclusions(m_runsTable->runSet().byRunKey(
-        [&store](const QString& path) { return storedExclusions(store, path); }));
+    m_session->restoreExclusions(m_runsTable->runSet().byRunKey(
+        [this](const QString& path) { return excludedRowsByRun(m_session->inputsOf(path)); }));
 }
 
 // The run of the exclusion that the shown run's points are left out of: the key of its place in
@@ -401,11 +414,17 @@ void CurveWindow::restoreExclusionsOfFiles()
 // table's single run is run 0.
 int CurveWindow::exclusionRun(int shown) const
 {
+    return exclusionRuns(m_session->runs().size()).value(shown, shown);
+}
+
+QList<int> CurveWindow::exclusionRuns(qsizetype count) const
+{
     const RunSet& set = m_runsTable->runSet();
     const QList<qsizetype> indexes = set.shownIndexes();
-    if (shown < 0 || indexes.size() != m_runs.size() || shown >= indexes.size())
-        return shown;
-    return set.runKey(indexes.at(shown));
+    QList<int> runs;
+    for (qsizetype shown = 0; shown < count; ++shown)
+        runs.append(indexes.size() == count ? set.runKey(indexes.at(shown)) : int(shown));
+    return runs;
 }
 
 QList<LeftOutPoint> CurveWindow::leftOutPoints() const
@@ -421,7 +440,7 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
         if (!reasons.contains(point.key()))
             reasons.insert(point.key(), point->detail);
     }
-    return ::leftOutPoints(m_table.points.size(), m_rows, m_exclusion, run, reasons);
+    return ::leftOutPoints(m_table.points.size(), m_rows, m_session->exclusion(), run, reasons);
 }
 
 // The points left out, hollow, and those recorded while the reading drifted, ringed.
@@ -432,7 +451,7 @@ void CurveWindow::updateMarkedPoints()
     const int run = exclusionRun(m_results->currentRun());
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
-        if (m_exclusion.isExcluded(row, run))
+        if (m_session->exclusion().isExcluded(row, run))
             leftOut.append(m_table.points.at(i));
         else if (m_notes.value(row).reading.drifting())
             drifting.append(m_table.points.at(i));
@@ -443,23 +462,15 @@ void CurveWindow::updateMarkedPoints()
 
 void CurveWindow::analyseRuns()
 {
-    // A live source is one run numbered by its table rows; a file's points are numbered in
-    // their run.
-    const std::optional<double> sampleMl = sampleInputs().sampleMl;
-    m_analyses.clear();
-    for (const Run& run : std::as_const(m_runs)) {
-        const int index = int(m_analyses.size());
-        m_analyses.append(analyseRun(run.table,
-            usedPoints(run.table.points, m_rows, m_exclusion, exclusionRun(index)), sampleMl));
-    }
-    m_analysis = m_analyses.at(m_results->currentRun());
+    m_session->analyse(sampleInputs().sampleMl);
+    m_analysis = m_session->analyses().at(m_results->currentRun());
 }
 
 void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
 {
     const bool keepZoom = keepsZoom(
         shown, shownHadPoints, m_source, m_plot->fittedVolumes(), m_plot->shownVolumes());
-    m_plot->showRuns(m_runs, m_analyses, m_results->currentRun(), keepZoom);
+    m_plot->showRuns(m_session->runs(), m_session->analyses(), m_results->currentRun(), keepZoom);
     updateMarkedPoints();
     m_granView->setAnalysis(
         m_analysis,
@@ -484,31 +495,32 @@ void CurveWindow::updateResults()
     for (qsizetype i = 0; i < m_table.points.size(); ++i) {
         const int row = rowOfPoint(m_rows, i);
         const auto note = m_notes.constFind(row);
-        if (note != m_notes.cend() && note->listed() && !m_exclusion.isExcluded(row, run))
+        if (note != m_notes.cend() && note->listed()
+            && !m_session->exclusion().isExcluded(row, run))
             doubtful.append({ row, SkippedRow { row, note->describe() }.describe(), false });
         // Taken in by the user: listed still, with Leave out.
         const auto shape = shapeOfRun.constFind(row);
-        if (shape != shapeOfRun.cend() && !m_exclusion.isExcluded(row, run))
+        if (shape != shapeOfRun.cend() && !m_session->exclusion().isExcluded(row, run))
             doubtful.append({ row, shape->describe(row), false });
     }
     m_results->setDoubtfulPoints(doubtful);
     // Hidden while live: the logger's table lists the points.
     if (!isLive())
         m_pointsTable->setContent(
-            pointsTableContent(m_table, m_rows, m_exclusion, run, m_analysis.curve));
+            pointsTableContent(m_table, m_rows, m_session->exclusion(), run, m_analysis.curve));
     updateConcentration();
 }
 
 void CurveWindow::updateConcentration()
 {
     m_results->showConcentration(concentrationText(m_analysis, sampleInputs(), m_table.volumeUnit));
-    m_runsTable->showAnalyses(m_analyses, concentrationInput(sampleInputs()));
+    m_runsTable->showAnalyses(m_session->analyses(), concentrationInput(sampleInputs()));
 }
 
 void CurveWindow::concentrationInputChanged()
 {
     keepSampleInputs();
-    if (m_runs.isEmpty()) {
+    if (m_session->runs().isEmpty()) {
         updateConcentration();
         return;
     }
@@ -520,10 +532,8 @@ void CurveWindow::concentrationInputChanged()
 
 void CurveWindow::keepSampleInputs()
 {
-    if (!m_source.isFile())
-        return;
-    QSettings store = settings();
-    saveSampleInputs(store, m_source.key, sampleInputs());
+    if (m_source.isFile())
+        m_session->setDescription(m_source.key, sampleInputs());
 }
 
 FileInputs CurveWindow::sampleInputs() const
@@ -553,8 +563,21 @@ void CurveWindow::reload()
         return;
     m_follower->rewatch();
     const CurveSource source = fileSource(path);
+    m_sessionNote.clear();
     try {
-        m_runsTable->reload(readPointsFile(path).runs);
+        const QList<Run> runs = readPointsFile(path).runs;
+        // The points left out follow the points, wherever they moved in the file.
+        RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
+        chosen.removeIf([](const auto& run) { return run.key() < RunSet::kRunsPerFile; });
+        bool newTitration = false;
+        const RunSet::RowsByRun rows = m_session->reloadFile(
+            path, pointsOfRuns(runs), &newTitration, markedExclusions(runs));
+        for (auto run = rows.cbegin(); run != rows.cend(); ++run)
+            chosen.insert(run.key(), *run);
+        m_session->restoreExclusions(chosen);
+        if (newTitration)
+            m_results->setSampleInputs({});
+        m_runsTable->reload(runs);
         showRuns(m_runsTable->shownRuns(), source);
     } catch (const std::exception& error) {
         showFailure(QStringLiteral("Could not reload %1, the curve is unchanged: %2")
@@ -562,9 +585,11 @@ void CurveWindow::reload()
             Failure::Background);
         return;
     }
-    showStatus(pointsSummary(m_runs, displayPath(path, QDir::homePath()))
+    showStatus(pointsSummary(m_session->runs(), displayPath(path, QDir::homePath()))
         + QStringLiteral(", reloaded at %1")
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (!m_sessionNote.isEmpty())
+        showStatus(std::exchange(m_sessionNote, {}));
 }
 
 void CurveWindow::showFailure(const QString& message, Failure kind)
@@ -603,21 +628,35 @@ bool CurveWindow::exportPng(const QString& path)
     // Beside added files each run's name tells its file.
     const bool named = m_runsTable->runSet().hasAddedRuns();
     const QStringList caption = plotCaption(named ? QString() : m_source.name,
-        m_runs.at(m_results->currentRun()).name, m_table, m_analysis,
+        m_session->runs().at(m_results->currentRun()).name, m_table, m_analysis,
         analyteConcentration(m_analysis, sampleInputs(), m_table.volumeUnit),
         leftOutRows(leftOutPoints()));
-    return exported(path, writePlotPng(*m_plot, path, caption));
+    return exported(path, writePlotPng(*m_plot, path, caption, m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::exportPdf(const QString& path)
 {
-    return !m_table.points.isEmpty() && exported(path, writePlotPdf(*m_plot, path, windowTitle()));
+    return !m_table.points.isEmpty()
+        && exported(
+            path, writePlotPdf(*m_plot, path, windowTitle(), m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::exportCsv(const QString& path)
 {
     return !m_table.points.isEmpty()
-        && exported(path, writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints())));
+        && exported(path,
+            writePointsCsv(m_table, path, m_rows, leftOutRows(leftOutPoints()),
+                m_runsTable->runSet().files()));
+}
+
+std::optional<LabReport> CurveWindow::labReport(const QString& failure)
+{
+    try {
+        return buildLabReport(reportSource());
+    } catch (const ReportError& error) {
+        showFailure(failure + error.message(), Failure::Interrupting);
+        return std::nullopt;
+    }
 }
 
 bool CurveWindow::exportReadings(const QString& path)
@@ -631,15 +670,23 @@ bool CurveWindow::exportReadings(const QString& path)
 
 bool CurveWindow::exportReport(const QString& path)
 {
-    return !m_table.points.isEmpty()
-        && exported(path, writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot));
+    if (m_table.points.isEmpty())
+        return false;
+    const std::optional<LabReport> report
+        = labReport(QStringLiteral("Could not export to %1: ").arg(path));
+    return report
+        && exported(path,
+            writeLabReportPdf(path, *report, *m_plot, QLocale(), m_runsTable->runSet().files()));
 }
 
 bool CurveWindow::printReport(QPrinter& printer)
 {
     if (m_table.points.isEmpty())
         return false;
-    if (!printLabReport(printer, buildLabReport(reportSource()), *m_plot)) {
+    const std::optional<LabReport> report = labReport(QStringLiteral("Could not print: "));
+    if (!report)
+        return false;
+    if (!printLabReport(printer, *report, *m_plot)) {
         showFailure(QStringLiteral("Could not print the report on %1.").arg(printer.printerName()),
             Failure::Interrupting);
         return false;
@@ -662,8 +709,8 @@ LabReportSource CurveWindow::reportSource() const
     LabReportSource source;
     // The logger's table has a name in the title bar, but no file to name on paper.
     source.fileName = m_source.isFile() ? m_source.name : QString();
-    if (m_runs.size() > 1)
-        source.runName = runName(m_runs, m_results->currentRun());
+    if (m_session->runs().size() > 1)
+        source.runName = runName(m_session->runs(), m_results->currentRun());
     source.made = QDateTime::currentDateTime();
     source.inputs = sampleInputs();
     source.table = m_table;

@@ -17,8 +17,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class CurvePlot;
+class CurveSession;
 class FileFollower;
 class GranPlotView;
 class LiveReadout;
@@ -111,6 +113,9 @@ public:
     // else "left out".
     QList<LeftOutPoint> leftOutPoints() const;
 
+    // The inputs and points left out kept for the files shown.
+    CurveSession& session() { return *m_session; }
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -146,19 +151,25 @@ private:
     void concentrationInputChanged();
     void keepSampleInputs();
     LabReportSource reportSource() const;
+    // The lab report of what is shown; none, and `failure` with the reason shown, when a result
+    // is not a finite number.
+    std::optional<LabReport> labReport(const QString& failure);
     void choosePrinter();
     void reload();
     void showFailure(const QString& message, Failure kind);
     void showStatus(const QString& text);
     void updateLiveMode();
     void updateStability();
-    void reanalyse();
+    // The user's choice of the points left out changed, and the analyses with it.
+    void reanalysed();
     void updateMarkedPoints();
     void setExcluded(int row, bool excluded);
     void undoExclusion();
-    void storeExclusionOfFile() const;
+    void storeExclusionOfFile();
     void restoreExclusionsOfFiles();
     int exclusionRun(int shown) const;
+    // The exclusion's run of each of `count` runs shown.
+    QList<int> exclusionRuns(qsizetype count) const;
 
     void chooseFileToOpen();
     void chooseRunsToAdd();
@@ -170,9 +181,7 @@ private:
     void saveInputs() const;
     void restoreInputs();
 
-    QList<Run> m_runs;
-    QList<Analysis> m_analyses; // one per run
-    // The chosen run's points and analysis.
+    // The chosen run's points and analysis (the runs shown and their analyses are the session's).
     PointTable m_table;
     Analysis m_analysis;
     CurveSource m_source;
@@ -183,16 +192,17 @@ private:
     LineState m_line;
     // Time passes without readings too: the indicator follows it while live and shown.
     QTimer m_stabilityTimer;
-    // Each point's row, what was known of the reading when each row was recorded, and which
-    // rows are left out of the analysis.
+    // Each point's row, and what was known of the reading when each row was recorded.
     QList<int> m_rows;
     QHash<int, RecordingNote> m_notes;
-    PointExclusion m_exclusion;
     // Each run's points that break the titration's shape, by the run of the exclusion and row:
     // left out by default.
     QHash<int, QHash<int, DoubtfulPoint>> m_doubtful;
 
     FileFollower* m_follower = nullptr;
+    // The runs shown, their analyses and points left out; the inputs kept for the files shown.
+    CurveSession* m_session = nullptr;
+    QString m_sessionNote; // what the session said while a file was opened or reloaded
     MessagePresenter m_presenter;
 
     CurvePlot* m_plot = nullptr;

@@ -26,15 +26,18 @@ bool paintLabReportWithPlot(QPagedPaintDevice& device, const LabReport& report, 
     return painter.end() && painted;
 }
 
-QString writeLabReportPdf(
-    const QString& path, const LabReport& report, QCustomPlot& plot, const QLocale& locale)
+QString writeLabReportPdf(const QString& path, const LabReport& report, QCustomPlot& plot,
+    const QLocale& locale, const QStringList& inputs)
 {
-    return saveFile(path, [&](QIODevice& file) {
-        QPdfWriter writer(&file);
-        setUpForLabReport(writer, locale, report.title);
-        writer.setResolution(plot.logicalDpiX());
-        return paintLabReportWithPlot(writer, report, plot);
-    });
+    return saveFile(
+        path,
+        [&](QIODevice& file) {
+            QPdfWriter writer(&file);
+            setUpForLabReport(writer, locale, report.title);
+            writer.setResolution(plot.logicalDpiX());
+            return paintLabReportWithPlot(writer, report, plot);
+        },
+        inputs);
 }
 
 bool printLabReport(QPrinter& printer, const LabReport& report, QCustomPlot& plot)

@@ -5,6 +5,7 @@
 #include "labreportpage.h"
 
 #include <QString>
+#include <QStringList>
 
 class QCustomPlot;
 class QPrinter;
@@ -16,10 +17,10 @@ class QPrinter;
 // text as they look there). False when the device could not be painted on.
 bool paintLabReportWithPlot(QPagedPaintDevice& device, const LabReport& report, QCustomPlot& plot);
 
-// Writes the report as a PDF on the locale's paper, the whole file or nothing: returns why it
-// could not (empty when written).
-QString writeLabReportPdf(
-    const QString& path, const LabReport& report, QCustomPlot& plot, const QLocale& locale = {});
+// Writes the report as a PDF on the locale's paper, the whole file or nothing, never over one of
+// `inputs` (the files it was made from): returns why it could not (empty when written).
+QString writeLabReportPdf(const QString& path, const LabReport& report, QCustomPlot& plot,
+    const QLocale& locale = {}, const QStringList& inputs = {});
 
 // Prints the report on the printer as it is set up, at the plot's resolution; false when it
 // could not be printed.

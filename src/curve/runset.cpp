@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -295,12 +296,18 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
         std::optional<double> concentration;
         if (input)
             concentration = analyteConcentration(analysis, *input, table.volumeUnit);
+        // Too large to compute with: no number shown, none in the statistics.
+        const bool determined = !concentration || std::isfinite(*concentration);
+        if (!determined)
+            concentration.reset();
         line.equivalence = analysis.equivalencePoints.isEmpty()
             ? QStringLiteral("none")
             : volumeWithUnit(analysis.equivalencePoints.constFirst().volume, table.volumeDecimals,
                 table.volumeUnit);
         if (concentration)
             line.concentration = formatConcentration(*concentration) + QStringLiteral(" mol/L");
+        else if (!determined)
+            line.concentration = QStringLiteral("not determined");
         out.lines.append(line);
         replicates.append(replicateRun(
             line.name, {}, analysis, table.volumeUnit, table.volumeDecimals, concentration));

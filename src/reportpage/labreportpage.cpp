@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -72,16 +73,32 @@ public:
         m_y = 0;
     }
 
-    // The text wrapped to the width; a new page first when it does not fit.
+    // The text wrapped to the width (a word longer than the width broken), line by line: a
+    // paragraph longer than the page goes on on the next one.
     void text(const QString& text, const QFont& font)
     {
         m_painter.setFont(font);
-        const QRectF bounds = m_painter.boundingRect(
-            QRectF(0, 0, width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
-        keep(bounds.height());
-        m_painter.drawText(
-            QRectF(0, m_y, width(), bounds.height()), Qt::TextWordWrap | Qt::AlignLeft, text);
-        m_y += bounds.height();
+        QTextLayout layout(text, font, m_painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        // A short paragraph stays on one page.
+        if (height <= m_paintable.height())
+            keep(height);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            keep(line.height());
+            line.draw(&m_painter, QPointF(0, m_y - line.y()));
+            m_y += line.height();
+        }
     }
 
 private:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "pointexclusion.h"
 #include "pointsfile.h"
 #include "pointstesting.h"
 #include "precision.h"
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void withoutRecordedDecimals();
     void excludedColumn_data();
     void excludedColumn();
+    void excludedColumnRead_data();
+    void excludedColumnRead();
 };
 
 // A locale with a decimal comma: the CSV must not follow it.
@@ -201,10 +204,48 @@ void TestPointsCsv::excludedColumn()
     const PointTable table = typedTable({ 1, 2.5, 3 });
     QCOMPARE(pointsCsv(table, rows, excluded), csv);
     QCOMPARE(onlyRun(csv).points, table.points);
+    // Read back, the points marked are those left out, by their numbers in the file.
+    QList<int> marked;
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        if (excluded.contains(rowOfPoint(rows, i)))
+            marked.append(int(i) + 1);
+    }
+    QCOMPARE(onlyRun(csv).markedExcluded, marked);
 
     PointTable inLitres = table;
     inLitres.volumeUnit = VolumeUnit { QStringLiteral("L"), 1000 };
     QVERIFY(pointsCsv(inLitres, rows, excluded).startsWith("volume_L,pH"));
+}
+
+// The excluded column as the export writes it, and as a spreadsheet may have kept it.
+void TestPointsCsv::excludedColumnRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("marked");
+
+    QTest::newRow("as exported") << QByteArray(
+        "volume_mL,pH,excluded\n1.00,7.00,\n2.50,7.00,yes\n3.00,7.00,\n")
+                                 << QList<int> { 2 };
+    QTest::newRow("a spreadsheet's: quoted, upper case, padded, CR LF") << QByteArray(
+        "\"volume_mL\",\"pH\",\"Excluded\"\r\n1,7,\" YES \"\r\n2,7,\"\"\r\n3,7,Yes\r\n")
+                                                                        << QList<int> { 1, 3 };
+    QTest::newRow("semicolons, decimal commas")
+        << QByteArray("volume_mL;pH;excluded\n1,5;7,1;yes\n2,5;7,2;\n") << QList<int> { 1 };
+    QTest::newRow("anything but yes is used")
+        << QByteArray("volume_mL,pH,excluded\n1,7,no\n2,7,x\n3,7,yes please\n") << QList<int> {};
+    QTest::newRow("a skipped row does not move the marks")
+        << QByteArray("volume_mL,pH,excluded\n1,7,\n2,x,yes\n3,7,yes\n4,7,\n") << QList<int> { 2 };
+    QTest::newRow("the mark of a row with fewer cells")
+        << QByteArray("volume_mL,pH,excluded\n1,7\n2,7,yes\n") << QList<int> { 2 };
+    QTest::newRow("another column's name")
+        << QByteArray("volume_mL,pH,excluded rows\n1,7,yes\n") << QList<int> {};
+}
+
+void TestPointsCsv::excludedColumnRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, marked);
+    QCOMPARE(onlyRun(content).markedExcluded, marked);
 }
 
 QTEST_APPLESS_MAIN(TestPointsCsv)

@@ -310,6 +310,17 @@ void TestTableColumns::layout_data()
                       "0.4,3.4,,,,\n")
         << ExpectedRuns { { "Run 1", { { 0, 3.2 }, { 1, 3.4 } }, 0, 1, 1, {} },
                { "Run 2", { { 0, 3.1 }, { 1, 3.2 }, { 2, 4.0 } }, 0, 1, 0, {} } };
+    // More runs than 256 columns hold: every one read.
+    QList<Points> many;
+    ExpectedRuns manyRuns;
+    for (int r = 0; r < 130; ++r) {
+        many.append(scaled(1 + r % 3, 3 + 0.25 * (r % 4), 4));
+        manyRuns.append({ QStringLiteral("Run %1").arg(r + 1), many.last(), 1, 2, 0, {} });
+    }
+    QTest::newRow("130 runs side by side") << suiteExport(many) << manyRuns;
+    QTest::newRow("empty cells beyond the columns read")
+        << "Volume (mL),pH\n0,3" + QByteArray(20000, ',') + "\n1,4\n"
+        << ExpectedRuns { { QString(), { { 0, 3 }, { 1, 4 } }, 0, 0, 0, {} } };
     QTest::newRow("run names without control characters")
         << QByteArray("Run\x1b 1: V (mL),Run\x1b 1: pH\n0,3\n")
         << ExpectedRuns { { "Run\ufffd 1", { { 0, 3 } }, 0, 0, 0, {} } };
@@ -492,6 +503,14 @@ void TestTableColumns::refused_data()
         << QByteArray("Run 1: V (mL),Run 1: Volume (L),Run 1: pH\n0,0,3\n")
         << "Several columns of Run 1 could be the volume: 'Run 1: V (mL)', 'Run 1: Volume (L)'; "
             + keepOnly;
+    QTest::newRow("a number beyond the columns read")
+        << "Volume (mL),pH\n0,3" + QByteArray(16383, ',') + "5\n1,4\n"
+        << "Line 2 has 16385 cells, and a table is read up to 16384 columns: split it into files "
+           "of fewer runs";
+    QTest::newRow("a name beyond the columns read")
+        << "Volume (mL),pH" + QByteArray(20000, ',') + "Run 9: pH\n0,3\n"
+        << "Line 1 has 20002 cells, and a table is read up to 16384 columns: split it into files "
+           "of fewer runs";
     QTest::newRow("no run has a volume column")
         << QByteArray("Run 1: Time (s),Run 1: pH,Run 2: Time (s),Run 2: pH\n0,3,0,3.1\n")
         << "The file holds no points: Run 1 has no volume column";

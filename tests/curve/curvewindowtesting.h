@@ -37,12 +37,15 @@ inline void useOwnSettings(const QTemporaryDir& config)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 }
 
-// Through QSettings, whose in-process cache would outlive a removed file.
+// Through QSettings, whose in-process cache would outlive a removed file: the program's settings
+// and the inputs kept for files.
 inline void clearSettings()
 {
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    settings.clear();
-    settings.sync();
+    for (const char* name : { "titration-curve", "titration-curve-inputs" }) {
+        QSettings settings(QStringLiteral("Vornak"), QString::fromLatin1(name));
+        settings.clear();
+        settings.sync();
+    }
 }
 
 // The points as a spreadsheet saves them, the pH to 0.01 as a meter reads it.

@@ -2,6 +2,7 @@
 // The curve window's sample inputs and its lab report, read back with poppler's pdftotext.
 #include "curvewindow.h"
 #include "curvewindowtesting.h"
+#include "keptstore.h"
 #include "pointsfile.h"
 
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void init();
     void liveSourceKeepsItsInputsWhileShown();
     void reportOfTheShownCurve();
+    void noReportOfAConcentrationTooLarge();
 
 private:
     QTemporaryDir m_config;
@@ -95,8 +97,7 @@ void TestCurveReport::liveSourceKeepsItsInputsWhileShown()
     QCOMPARE(window.sampleInputs().operatorName, QStringLiteral("Ana"));
     QCOMPARE(concentration(window), QStringLiteral("Analyte concentration: 0.1000 mol/L"));
 
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    QVERIFY(!settings.childGroups().contains(QStringLiteral("files")));
+    QVERIFY(!openKeptInputs()->childGroups().contains(QStringLiteral("files")));
 }
 
 void TestCurveReport::reportOfTheShownCurve()
@@ -155,6 +156,36 @@ void TestCurveReport::reportOfTheShownCurve()
                  "Analyte concentration: not determined: enter titrant and sample volume")),
         qPrintable(text));
     QCOMPARE(messages, QStringList());
+}
+
+// A concentration too large to compute with reads "not determined" beside the plot; the report
+// and the print refuse with the reason rather than write "inf mol/L", and no file is left.
+void TestCurveReport::noReportOfAConcentrationTooLarge()
+{
+    CurveWindow window;
+    QStringList messages;
+    window.setMessagePresenter([&](const QString& text) { messages << text; });
+    const LiveTable live;
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    type(window, "titrantConcentration", QStringLiteral("1") + QString(300, u'0'));
+    type(window, "sampleVolume", QStringLiteral("0,") + QString(20, u'0') + QStringLiteral("1"));
+    QCOMPARE(concentration(window), QStringLiteral("Analyte concentration: not determined"));
+
+    const QString pdf = m_dir->filePath(QStringLiteral("report.pdf"));
+    QVERIFY(!window.exportReport(pdf));
+    QVERIFY(!QFile::exists(pdf));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    QVERIFY(!window.printReport(printer));
+    QVERIFY(!QFile::exists(printed));
+    const QString reason = QStringLiteral("The concentration is too large to compute with: check "
+                                          "the titrant's concentration, the sample volume and the "
+                                          "ratio.");
+    QCOMPARE(messages,
+        QStringList({ QStringLiteral("Could not export to %1: ").arg(pdf) + reason,
+            QStringLiteral("Could not print: ") + reason }));
 }
 
 QTEST_MAIN(TestCurveReport)

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
+#include "curvesession.h"
 #include "curvewindow.h"
 #include "curvewindowtesting.h"
 #include "fileinputs.h"
+#include "keptinputs.h"
+#include "keptstore.h"
 #include "pointstable.h"
+#include "report.h"
 #include "suiteexport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,9 +32,11 @@ const QList<Point> kWithWrongPoint = { { 0, 2 }, { 10, 2 }, { 20, 2 }, { 24, 2 }
     { 25.1, 12 }, { 24.95, 11 }, { 26, 12 }, { 30, 12 }, { 40, 12 }, { 50, 12 } };
 constexpr int kWrongRow = 7;
 
-QSettings storedSettings()
+// What the window keeps for the file, once its writes are made.
+FileInputs keptFor(CurveWindow& window, const QString& path)
 {
-    return QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    window.session().flush();
+    return loadKeptInputs(*openKeptInputs(), path, pointsOfRuns(readPointsFile(path).runs)).inputs;
 }
 
 struct Window
@@ -113,6 +120,7 @@ private Q_SLOTS:
     void fileByTableAndPlot();
     void runsOfAFileKeptApart();
     void liveTableLeftOutInTheWindowOnly();
+    void pointsMarkedExcludedInTheFile();
 
 private:
     QTemporaryDir m_config;
@@ -164,10 +172,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->undo()->isEnabled());
     // The file stays as it was; the choice is kept with its inputs.
     QCOMPARE(fileBytes(path), content);
-    {
-        QSettings store = storedSettings();
-        QCOMPARE(loadFileInputs(store, path).excludedRows, QList<int> { kWrongRow });
-    }
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int> { kWrongRow });
 
     // Ctrl+Z takes it back, everywhere.
     QTest::keyClick(&w->window, Qt::Key_Z, Qt::ControlModifier);
@@ -175,10 +180,7 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->leftOutDrawn().isEmpty());
     QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
     QVERIFY(!w->undo()->isEnabled());
-    {
-        QSettings store = storedSettings();
-        QCOMPARE(loadFileInputs(store, path).excludedRows, QList<int>());
-    }
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int>());
 
     // A click beside the points changes nothing; a click on the point leaves it out.
     const QPoint wrong = w->pixelOf(kWithWrongPoint.at(kWrongRow - 1));
@@ -206,6 +208,19 @@ void TestPointsLeftOut::fileByTableAndPlot()
     QVERIFY(w->window.openFile(other));
     QCOMPARE(w->lines("equivalencePoints"), spoilt);
     QVERIFY(w->window.leftOutPoints().isEmpty());
+
+    // The next student's titration saved at the path: nothing of the last one is left out, and
+    // the status bar says why.
+    w.reset();
+    QList<Point> next = kWithWrongPoint;
+    for (Point& point : next)
+        point.ph += 0.05;
+    QVERIFY(writeFile(path, csv(next)));
+    w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QVERIFY(w->window.leftOutPoints().isEmpty());
+    QCOMPARE(w->window.findChild<QLabel*>(QStringLiteral("status"))->text(),
+        QStringLiteral("data.csv holds a new titration: inputs start empty"));
 }
 
 // A file of two runs: a point left out of the second leaves the first alone, and comes back in
@@ -236,8 +251,7 @@ void TestPointsLeftOut::runsOfAFileKeptApart()
     QVERIFY2(mended.join(u'|').startsWith(u"25.00 "), qPrintable(mended.join(u'|')));
     QCOMPARE(w->used(), usedExcept(count, kWrongRow));
     {
-        QSettings store = storedSettings();
-        const FileInputs inputs = loadFileInputs(store, path);
+        const FileInputs inputs = keptFor(w->window, path);
         QCOMPARE(inputs.excludedRows, QList<int>());
         QCOMPARE(inputs.excludedRowsOfOtherRuns, (QMap<int, QList<int>> { { 1, { kWrongRow } } }));
     }
@@ -286,8 +300,35 @@ void TestPointsLeftOut::liveTableLeftOutInTheWindowOnly()
     w.window.findChild<QPushButton*>(QStringLiteral("doubtfulButton8"))->click();
     QTRY_VERIFY(w.lines("equivalencePoints") != kStrongAcidResult);
 
-    QSettings store = storedSettings();
-    QVERIFY(store.childGroups().filter(QStringLiteral("files")).isEmpty());
+    QVERIFY(openKeptInputs()->childGroups().filter(QStringLiteral("files")).isEmpty());
+}
+
+// The window's own CSV export, the wrong point marked excluded: opened, that point is left out
+// as any other; once taken back in, the window's choice is kept in place of the file's mark.
+void TestPointsLeftOut::pointsMarkedExcludedInTheFile()
+{
+    const QString path = m_dir->filePath(QStringLiteral("exported.csv"));
+    const PointTable table = parsePointsFile(csv(kWithWrongPoint)).runs.constFirst().table;
+    const QByteArray exported = pointsCsv(table, {}, { kWrongRow });
+    QVERIFY(exported.contains(",excluded\n"));
+    QVERIFY(writeFile(path, exported));
+
+    auto w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->lines("equivalencePoints"), kStrongAcidResult);
+    QCOMPARE(w->lines("doubtfulPoints"), QStringList { QStringLiteral("row 7: left out") });
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), kWrongRow));
+
+    w->table()->model()->setData(
+        w->table()->model()->index(kWrongRow - 1, PointsTableModel::UsedColumn), Qt::Checked,
+        Qt::CheckStateRole);
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
+    QCOMPARE(keptFor(w->window, path).excludedRows, QList<int>());
+
+    w = std::make_unique<Window>();
+    QVERIFY(w->window.openFile(path));
+    QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
+    QCOMPARE(fileBytes(path), exported);
 }
 
 QTEST_MAIN(TestPointsLeftOut)

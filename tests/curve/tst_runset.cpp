@@ -252,6 +252,12 @@ private Q_SLOTS:
             QStringLiteral("Statistics of 2 of 4 runs; 1 hidden; left out, without an "
                            "equivalence point: flat.csv."));
 
+        // A concentration too large to compute with: none, and none in the statistics.
+        const RunComparison huge
+            = compareRuns(set, analysesOfShown(set), ConcentrationInput { 1e308, 1e-3, 1 });
+        QCOMPARE(huge.lines.constFirst().concentration, QStringLiteral("not determined"));
+        QCOMPARE(huge.summary.concentration->count, 0);
+
         // Without the concentration's inputs, no concentration.
         const RunComparison plain = compareRuns(set, analysesOfShown(set), std::nullopt);
         QCOMPARE(plain.lines.constFirst().concentration, QString());

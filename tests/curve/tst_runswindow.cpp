@@ -270,13 +270,18 @@ private Q_SLOTS:
     }
 
     // The file opened is followed and its new version replaces its run; the added runs stay.
+    // Another titration in the file: its inputs start empty, and the status bar says so.
     void reloadKeepsAddedRuns()
     {
         Window w;
         QVERIFY(w.open(path("a.csv")));
         QVERIFY(w.window.addRuns({ path("b.csv") }));
         QVERIFY(replaceFile(path("a.csv"), csv(stepCurve(24.7))));
-        QTRY_COMPARE(w.rows().at(0), QStringList({ "a.csv", "24.70 mL", "0.09880 mol/L" }));
+        QTRY_COMPARE(w.rows().at(0), QStringList({ "a.csv", "24.70 mL", "" }));
+        QCOMPARE(w.window.findChild<QLabel*>(QStringLiteral("status"))->text(),
+            QStringLiteral("a.csv holds a new titration: inputs start empty"));
+        w.window.setConcentrationInput({ 0.1, 25, 1 });
+        QCOMPARE(w.rows().at(0), QStringList({ "a.csv", "24.70 mL", "0.09880 mol/L" }));
         QCOMPARE(w.rows().at(1), QStringList({ "b.csv", "25.10 mL", "0.1004 mol/L" }));
         QCOMPARE(w.rows().at(2), QStringList({ "Mean", "24.90 mL", "0.09960 mol/L" }));
     }

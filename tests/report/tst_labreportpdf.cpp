@@ -4,6 +4,7 @@
 #include "fileinputs.h"
 #include "labreportpage.h"
 #include "papersize.h"
+#include "privatedisk.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,10 +98,13 @@ private Q_SLOTS:
     void reportOfAFile();
     void letterWhereTheLocaleAsks();
     void longTableContinuesOnPageTwo();
+    void longNotesContinueOnTheNextPage();
+    void concentrationAsReportModeWritesIt();
     void failureLeavesTheReportThere_data();
     void failureLeavesTheReportThere();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
+    void reportOnANearlyFullDisk();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -139,6 +145,15 @@ void TestLabReportPdf::initTestCase()
     inputs.sampleMl = 25;
     inputs.excludedRows = { 4 };
     saveFileInputs(settings, path("jump.csv"), inputs);
+
+    // Notes of one paragraph longer than a page, numbered word by word.
+    QVERIFY(writeFile(path("notes.csv"), kStrongAcid));
+    FileInputs noted;
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    noted.notes = words.join(u' ') + QStringLiteral(" end-of-notes");
+    saveFileInputs(settings, path("notes.csv"), noted);
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
 }
@@ -271,27 +286,63 @@ void TestLabReportPdf::longTableContinuesOnPageTwo()
     QVERIFY2(lastRow.match(second).hasMatch(), qPrintable(second));
 }
 
+// Every word of the notes, the last on the page after the first, and the results after them.
+void TestLabReportPdf::longNotesContinueOnTheNextPage()
+{
+    const QString pdf = path("notes.pdf");
+    const Finished finished = runPdf(pdf, { path("notes.csv") });
+    QVERIFY2(finished.status == 0, finished.err);
+    QVERIFY(pages(pdf).size() >= 2);
+    const QString all = text(pdf).simplified();
+    for (int i = 1; i <= 1500; ++i) {
+        const QString word = QStringLiteral("word%1 ").arg(i);
+        QVERIFY2(all.contains(word), qPrintable(word + QStringLiteral("not in:\n") + all));
+    }
+    QVERIFY2(!text(pdf, 1).contains(QStringLiteral("end-of-notes")), qPrintable(text(pdf, 1)));
+    QVERIFY2(all.contains(QStringLiteral("end-of-notes Results")), qPrintable(all));
+    QVERIFY2(
+        all.contains(QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00")), qPrintable(all));
+}
+
+// The same digits as --report and the window: 0.099996 mol/L is 0.1000, not 0.10000.
+void TestLabReportPdf::concentrationAsReportModeWritesIt()
+{
+    const QStringList inputs { "--titrant", "0.099996", "--sample", "25", path("jump.csv") };
+    const QString pdf = path("digits.pdf");
+    const Finished finished = runPdf(pdf, inputs);
+    QVERIFY2(finished.status == 0, finished.err);
+    QVERIFY2(text(pdf).contains(QStringLiteral("Analyte concentration: 0.1000 mol/L (titrant")),
+        qPrintable(text(pdf)));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+    const Finished report
+        = run(QStringLiteral(TITRATION_CURVE), QStringList { "--report" } + inputs, environment);
+    QVERIFY2(report.out.contains("\n  concentration: 0.1000 mol/L\n"), report.out);
+}
+
 void TestLabReportPdf::failureLeavesTheReportThere_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason"); // in the message on standard error
 
-    QTest::newRow("missing file") << "missing.csv"
-                                  << "missing.csv";
-    QTest::newRow("no points") << "header-only.csv"
-                               << "header-only.csv";
+    QTest::newRow("missing file") << QStringList { path("missing.csv") } << "missing.csv";
+    QTest::newRow("no points") << QStringList { path("header-only.csv") } << "header-only.csv";
+    QTest::newRow("a concentration too large to compute with")
+        << QStringList { "--titrant", "1e308", "--sample", "0.001", path("jump.csv") }
+        << "jump.csv: The concentration is too large to compute with";
 }
 
 void TestLabReportPdf::failureLeavesTheReportThere()
 {
-    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
     const QString pdf = path("kept.pdf");
     const QByteArray before = "%PDF-1.4 an earlier report\n";
     QVERIFY(writeFile(pdf, before));
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
-    const Finished finished = runPdf(pdf, { path(file) });
+    const Finished finished = runPdf(pdf, arguments);
     QCOMPARE(finished.status, 1);
     QVERIFY2(finished.err.startsWith("titration-curve: "), finished.err);
     QVERIFY2(finished.err.contains(reason.toUtf8()), finished.err);
@@ -302,22 +353,66 @@ void TestLabReportPdf::failureLeavesTheReportThere()
 void TestLabReportPdf::reportThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("out");
-    QTest::newRow("a folder's name") << "folder.pdf";
-    QTest::newRow("in a folder that is not there") << "nowhere/report.pdf";
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("a folder's name") << "folder.pdf" << QByteArray("it is a folder");
+    QTest::newRow("in a folder that is not there")
+        << "nowhere/report.pdf" << QByteArray("No such file or directory");
+    QTest::newRow("the file read") << "jump.csv" << QByteArray("it is the file read");
+    QTest::newRow("a link to the file read") << "link.pdf" << QByteArray("it is the file read");
+    QTest::newRow("a FIFO") << "fifo.pdf" << QByteArray("it is a FIFO");
 }
 
 void TestLabReportPdf::reportThatCannotBeWritten()
 {
     QFETCH(QString, out);
+    QFETCH(QByteArray, reason);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pdf")));
+    if (!QFileInfo::exists(path("link.pdf")))
+        QVERIFY(QFile::link(QStringLiteral("jump.csv"), path("link.pdf")));
+    if (!QFileInfo::exists(path("fifo.pdf")))
+        QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.pdf")).constData(), 0600), 0);
     const QStringList before
         = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const Finished finished = runPdf(path(out), { path("jump.csv") });
     QCOMPARE(finished.status, 1);
     QVERIFY2(
         finished.err.contains("titration-curve: cannot write " + path(out).toUtf8()), finished.err);
+    QVERIFY2(finished.err.contains(reason), finished.err);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(path("folder.pdf")).isDir());
+    QVERIFY(QFileInfo(path("link.pdf")).isSymLink());
+    QCOMPARE(fileBytes(path("jump.csv")), kStrongAcid);
+}
+
+// A disk with room for part of the report: the write that meets its end is short. The report
+// that was there stays byte for byte, and no other file is left.
+void TestLabReportPdf::reportOnANearlyFullDisk()
+{
+    const QString written = path("size.pdf");
+    QCOMPARE(runPdf(written, { path("jump.csv") }).status, 0);
+    const qint64 size = QFileInfo(written).size();
+    QVERIFY(size > 8192);
+    const QString disk = path("disk");
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("disk")));
+
+    const int status = onOwnTmpfs(disk, "512k", [&] {
+        const QString pdf = disk + QStringLiteral("/out.pdf");
+        const QByteArray before = "%PDF-1.4 an earlier report\n";
+        if (!writeFile(pdf, before) || !fillDisk(disk, size / 2))
+            return int(kChildSkipped);
+        const Finished finished = runPdf(pdf, { path("jump.csv") });
+        const QStringList left = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+        const bool ok = finished.status == 1 && finished.err.contains("cannot write")
+            && fileBytes(pdf) == before && left == QStringList({ "filler", "out.pdf" });
+        if (!ok)
+            qWarning("status %d, '%s', files %s", finished.status, finished.err.constData(),
+                qPrintable(left.join(u", ")));
+        return int(ok ? kChildPassed : kChildFailed);
+    });
+    QDir(disk).removeRecursively();
+    if (status == kChildSkipped)
+        QSKIP("needs root and mount namespaces for a full file system of its own");
+    QCOMPARE(status, int(kChildPassed));
 }
 
 QTEST_GUILESS_MAIN(TestLabReportPdf)

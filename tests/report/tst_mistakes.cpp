@@ -78,12 +78,12 @@ void TestMistakes::leftOutAndNamedInEveryMode_data()
 
     QStringList mistyped = typed;
     mistyped[15] = QStringLiteral("2.45"); // row 16, 24.5 mL
-    QTest::newRow("volume mistyped") << classRecord(mistyped, ph) << 16
-                                     << "row 16 (2.45 mL, pH 6.45): volume out of order";
+    QTest::newRow("volume mistyped")
+        << classRecord(mistyped, ph) << 16 << "row 16 (2.45 mL, pH 6.45): volume out of order";
     QList<double> wild = ph;
     wild[8] = 9.45; // row 9, 14 mL
-    QTest::newRow("wild reading")
-        << classRecord(typed, wild) << 9 << "row 9 (14 mL, pH 9.45): reading off the curve";
+    QTest::newRow("wild reading") << classRecord(typed, wild) << 9
+                                  << "row 9 (14 mL, pH 9.45): reading off the curve";
 }
 
 void TestMistakes::leftOutAndNamedInEveryMode()
@@ -103,8 +103,8 @@ void TestMistakes::leftOutAndNamedInEveryMode()
     const QStringList inputs { QStringLiteral("--titrant"), QStringLiteral("0.1"),
         QStringLiteral("--sample"), QStringLiteral("25") };
 
-    const Finished text
-        = run(QStringLiteral(TITRATION_CURVE), QStringList { "--report" } + inputs + QStringList { path });
+    const Finished text = run(QStringLiteral(TITRATION_CURVE),
+        QStringList { "--report" } + inputs + QStringList { path });
     QCOMPARE(text.status, 0);
     const QString report = QString::fromUtf8(text.out);
     QVERIFY2(report.contains(QStringLiteral("left out: ") + named), qPrintable(report));

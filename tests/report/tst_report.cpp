@@ -55,6 +55,7 @@ private Q_SLOTS:
     void volumePrecision();
     void phPrecision_data();
     void phPrecision();
+    void concentrationFigures_data();
     void concentrationFigures();
     void fileNameBytes_data();
     void fileNameBytes();
@@ -118,11 +119,26 @@ void TestReport::phPrecision()
     QCOMPARE(formatPh(ph, dataDecimals), expected);
 }
 
+void TestReport::concentrationFigures_data()
+{
+    QTest::addColumn<double>("molPerL");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0.101312") << 0.101312 << "0.1013";
+    QTest::newRow("1.5") << 1.5 << "1.500";
+    QTest::newRow("0.00098765") << 0.00098765 << "0.0009877";
+    QTest::newRow("rounds up into the next digit") << 0.099996 << "0.1000";
+    QTest::newRow("rounds up to 1") << 0.99996 << "1.000";
+    QTest::newRow("just below the carry") << 0.099994 << "0.09999";
+    QTest::newRow("large") << 12345.6 << "12346";
+    QTest::newRow("zero") << 0.0 << "0.0000";
+}
+
+// One form for the window, --report and the lab report.
 void TestReport::concentrationFigures()
 {
-    QCOMPARE(formatConcentration(0.101312), "0.1013");
-    QCOMPARE(formatConcentration(1.5), "1.500");
-    QCOMPARE(formatConcentration(0.00098765), "0.0009877");
+    QFETCH(double, molPerL);
+    QFETCH(QString, text);
+    QCOMPARE(formatConcentration(molPerL), text);
 }
 
 void TestReport::fileNameBytes_data()

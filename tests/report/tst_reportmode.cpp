@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel.h"
+#include "keptinputs.h"
 #include "savegridtofile.h"
 #include "stepcurve.h"
 #include "suiteexport.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,20 +24,47 @@
 
 namespace {
 
-struct Run
+struct Finished
 {
     int status = -1;
     QByteArray out;
     QByteArray err;
 };
 
-// titration-curve with the arguments, in a session without any display.
-Run runCurve(const QStringList& arguments)
+// The settings of the runs: a folder of their own, never the machine's.
+const QTemporaryDir& configHome()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QSettings keptSettings()
+{
+    return QSettings(
+        configHome().filePath(QStringLiteral("Vornak/titration-curve.conf")), QSettings::IniFormat);
+}
+
+// A folder of compiled locales of the test's own (LOCPATH), never the machine's.
+const QTemporaryDir& localesHome()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+// titration-curve with the arguments, in a session without any display; in `locale` (compiled in
+// localesHome) when one is named.
+Finished runCurve(const QStringList& arguments, const QString& locale = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome().path());
+    if (!locale.isEmpty()) {
+        environment.insert(QStringLiteral("LOCPATH"), localesHome().path());
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.remove(QStringLiteral("LANG"));
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TITRATION_CURVE), arguments);
     if (!process.waitForFinished(30000)) {
@@ -122,6 +151,8 @@ private Q_SLOTS:
     void outputThatCannotBeWritten();
     void nameThatIsNotUtf8();
     void controlCharactersInNames();
+    void pointsLeftOut_data();
+    void pointsLeftOut();
 
 private:
     QTemporaryDir m_dir;
@@ -131,9 +162,18 @@ private:
 void TestReportMode::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(configHome().isValid());
     writeFile(path("jump.csv"), kJumpCsv);
     writeFile(path("odd \"name\"\t.csv"), kJumpCsv);
     writeFile(path("empty.txt"), {});
+
+    // A locale whose decimal separator is a comma, compiled for the runs that name it.
+    QVERIFY(localesHome().isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+        { "-i", "de_DE", "-f", "UTF-8", localesHome().filePath(QStringLiteral("de_DE.UTF-8")) });
+    QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+        "localedef could not compile de_DE.UTF-8: bash scripts/install-deps.sh test");
 }
 
 void TestReportMode::chemistryCurvesWithoutDisplay()
@@ -148,7 +188,7 @@ void TestReportMode::chemistryCurvesWithoutDisplay()
         writeFile(files.constLast(), asCsv(points));
     }
 
-    const Run run = runCurve(QStringList { "--report", "--json" } + files);
+    const Finished run = runCurve(QStringList { "--report", "--json" } + files);
     QVERIFY2(run.status == 0, run.err);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
     QCOMPARE(lines.size(), files.size());
@@ -174,7 +214,7 @@ void TestReportMode::chemistryCurvesWithoutDisplay()
 
 void TestReportMode::textReport()
 {
-    const Run run = runCurve({ "--report", path("jump.csv"), path("empty.txt") });
+    const Finished run = runCurve({ "--report", path("jump.csv"), path("empty.txt") });
     QCOMPARE(run.status, 1);
     QCOMPARE(QString::fromUtf8(run.out),
         path("jump.csv")
@@ -192,13 +232,14 @@ void TestReportMode::textReport()
 void TestReportMode::jsonLine()
 {
     const QString odd = path("odd \"name\"\t.csv");
-    const Run run = runCurve({ "--report", "--json", odd });
+    const Finished run = runCurve({ "--report", "--json", odd });
     QCOMPARE(run.status, 0);
     QByteArray escaped = odd.toUtf8();
     escaped.replace('"', "\\\"").replace('\t', "\\t");
     QCOMPARE(run.out,
         "{\"file\": \"" + escaped
             + "\", \"points\": 7, \"skipped_rows\": [4], \"rows_without_volume\": 0, "
+              "\"left_out\": [], "
               "\"direction\": \"rising\", \"volume_unit\": \"mL\", \"doubtful\": [], "
               "\"equivalence_points\": [{\"volume\": 3.000, \"ph\": 7.0}], "
               "\"half_equivalence\": [{\"volume\": 1.500, \"ph\": 3.2}], "
@@ -257,7 +298,7 @@ void TestReportMode::exitStatus()
     QFETCH(int, status);
     QFETCH(QByteArray, out);
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    const Run run = runCurve(arguments);
+    const Finished run = runCurve(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.out.startsWith(out), run.out);
     if (status == 2)
@@ -276,7 +317,7 @@ void TestReportMode::runsOfADataLoggingSuite()
     const QString file = path("suite.csv");
     writeFile(file, suiteExport(runs));
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(json.status == 0, json.out + json.err);
     const QList<QByteArray> lines = json.out.trimmed().split('\n');
     QCOMPARE(lines.size(), titrations.size());
@@ -289,7 +330,7 @@ void TestReportMode::runsOfADataLoggingSuite()
         QVERIFY2(result["equivalence_points"][0]["gran"]["r2"].toDouble() >= 0.99, lines[r]);
     }
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QCOMPARE(text.status, 0);
     const QString out = QString::fromUtf8(text.out);
     for (int r = 1; r <= 3; ++r)
@@ -307,14 +348,14 @@ void TestReportMode::readingsLoggedBetweenAdditions()
     // Each addition's last reading is its point; the others are counted, not listed.
     const int withoutVolume = int(points.size()) * (perAddition - 1);
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QVERIFY2(text.status == 0, text.out + text.err);
     QVERIFY2(
         text.out.contains("\n  " + QByteArray::number(withoutVolume) + " rows without a volume\n"),
         text.out);
     QVERIFY2(!text.out.contains("skipped"), text.out);
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     const QJsonObject result = QJsonDocument::fromJson(json.out).object();
     QCOMPARE(result["rows_without_volume"].toInt(), withoutVolume);
     QCOMPARE(result["points"].toInt(), points.size());
@@ -325,31 +366,45 @@ void TestReportMode::readingsLoggedBetweenAdditions()
 void TestReportMode::concentration_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("locale"); // empty: the session's
     QTest::addColumn<double>("expected"); // mol/L
 
     const Titration acetic = aceticAcid();
-    QTest::newRow("titrant and sample")
-        << QStringList { "--titrant", "0.1", "--sample", "25" } << acetic.analyteMolPerL;
+    const QString german = QStringLiteral("de_DE.UTF-8");
+    QTest::newRow("titrant and sample") << QStringList { "--titrant", "0.1", "--sample", "25" }
+                                        << QString() << acetic.analyteMolPerL;
     QTest::newRow("two titrant per analyte") << QStringList { "--titrant", "0.1", "--sample", "25",
-        "--ratio", "2" } << acetic.analyteMolPerL / 2;
-    QTest::newRow("half the sample, decimal comma")
-        << QStringList { "--sample", "12,5", "--titrant", "0,1" } << 2 * acetic.analyteMolPerL;
+        "--ratio", "2" } << QString() << acetic.analyteMolPerL / 2;
+    QTest::newRow("half the sample, decimal comma") << QStringList { "--sample", "12,5",
+        "--titrant", "0,1" } << QString() << 2 * acetic.analyteMolPerL;
+    QTest::newRow("titrant with an exponent") << QStringList { "--titrant", "1e-1", "--sample",
+        "2.5E1" } << QString() << acetic.analyteMolPerL;
+    QTest::newRow("decimal commas in a decimal-comma locale") << QStringList { "--sample", "12,5",
+        "--titrant", "0,1" } << german << 2 * acetic.analyteMolPerL;
+    QTest::newRow("decimal points in a decimal-comma locale") << QStringList { "--sample", "12.5",
+        "--titrant", "0.1" } << german << 2 * acetic.analyteMolPerL;
+    QTest::newRow("an exponent with a decimal comma") << QStringList { "--titrant", "2,5e-2",
+        "--sample", "25" } << german << acetic.analyteMolPerL / 4;
+    QTest::newRow("an exponent with a decimal point") << QStringList { "--titrant", "2.5e-2",
+        "--sample", "25" } << german << acetic.analyteMolPerL / 4;
 }
 
 void TestReportMode::concentration()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, locale);
     QFETCH(double, expected);
     const QString file = path("acetic.csv");
     writeFile(file, asCsv(recordTitration(aceticAcid(), 6)));
 
-    const Run json
-        = runCurve(QStringList { "--report", "--json" } + options + QStringList { file });
+    const Finished json
+        = runCurve(QStringList { "--report", "--json" } + options + QStringList { file }, locale);
     QVERIFY2(json.status == 0, json.err);
     const double found = QJsonDocument::fromJson(json.out).object()["concentration"].toDouble();
     QVERIFY2(std::abs(found - expected) <= expected * 0.005, json.out);
 
-    const Run text = runCurve(QStringList { "--report" } + options + QStringList { file });
+    const Finished text
+        = runCurve(QStringList { "--report" } + options + QStringList { file }, locale);
     // Four significant figures: "0.1013", "0.05065".
     const QRegularExpression line("\n  concentration: (0\\.0*[1-9]\\d{3}) mol/L\n");
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.out));
@@ -368,14 +423,14 @@ void TestReportMode::volumesInLitres()
     writeFile(file, csv);
     const double equivalence = equivalenceVolumes(aceticAcid())[0] / 1000;
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(json.status == 0, json.out + json.err);
     const QRegularExpression volume("\"equivalence_points\": \\[\\{\"volume\": (0\\.025\\d\\d),");
     const QRegularExpressionMatch match = volume.match(QString::fromUtf8(json.out));
     QVERIFY2(match.hasMatch(), json.out);
     QVERIFY2(std::abs(match.captured(1).toDouble() - equivalence) <= 0.00005, json.out);
 
-    const Run text = runCurve({ "--report", file });
+    const Finished text = runCurve({ "--report", file });
     QVERIFY2(QRegularExpression("\n  equivalence point 1: 0\\.025\\d\\d ")
                  .match(QString::fromUtf8(text.out))
                  .hasMatch(),
@@ -430,8 +485,8 @@ void TestReportMode::summaryOfReplicates()
     const QStringList arguments = QStringList { "--report" } + format
         + QStringList { "--titrant", "0.1", "--sample", "25", suite, path("replicate-litres.csv"),
               path("flat.csv"), path("missing.csv") };
-    const Run without = runCurve(arguments);
-    const Run with = runCurve(QStringList { "--summary" } + arguments);
+    const Finished without = runCurve(arguments);
+    const Finished with = runCurve(QStringList { "--summary" } + arguments);
     QCOMPARE(without.status, 1);
     QCOMPARE(with.status, without.status);
     QVERIFY2(with.out.startsWith(without.out), with.out);
@@ -490,15 +545,114 @@ void TestReportMode::controlCharactersInNames()
 {
     const QString file = path("red\x1b[31m\x07.csv");
     writeFile(file, kJumpCsv);
-    const Run text = runCurve({ "--report", file, path("gone\x1b[2J.csv") });
+    const Finished text = runCurve({ "--report", file, path("gone\x1b[2J.csv") });
     QCOMPARE(text.status, 1);
     QVERIFY2(!text.out.contains('\x1b') && !text.out.contains('\x07'), text.out);
     QVERIFY2(text.out.contains("red\\x1B[31m\\x07.csv\n  points: 7"), text.out);
     QVERIFY2(text.out.contains("gone\\x1B[2J.csv\n  error: "), text.out);
 
-    const Run json = runCurve({ "--report", "--json", file });
+    const Finished json = runCurve({ "--report", "--json", file });
     QVERIFY2(!json.out.contains('\x1b'), json.out);
     QCOMPARE(QJsonDocument::fromJson(json.out).object()["file"].toString(), file);
+}
+
+// The window kept row 4 of typo.csv (a reading the operator doubted) left out, and rows of next.csv
+// when it held another titration. Every mode leaves out the same and says which.
+void TestReportMode::pointsLeftOut_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // a part of standard output
+    QTest::addColumn<QByteArray>("err"); // a part of standard error
+
+    QTest::newRow("kept, in text")
+        << QStringList { "--report", "typo.csv" } << 0
+        << QByteArray("  left out: row 4 (22 mL, pH 2.05)\n  equivalence "
+                      "point 1: 25.00 mL, pH 7.00\n")
+        << QByteArray();
+    QTest::newRow("kept, in JSON")
+        << QStringList { "--report", "--json", "typo.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, \"why\": \"left "
+                      "out in the window\"}]")
+        << QByteArray();
+    QTest::newRow("--no-kept") << QStringList { "--report", "--json", "--no-kept", "typo.csv" } << 0
+                               << QByteArray("\"left_out\": []") << QByteArray();
+    QTest::newRow("--exclude besides the kept ones")
+        << QStringList { "--report", "--json", "--exclude", "2,4", "typo.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 2, \"volume\": 10, \"ph\": 2.00, \"why\": "
+                      "\"left out with --exclude\"}, {\"row\": 4, \"volume\": 22, \"ph\": 2.05, "
+                      "\"why\": \"left out with --exclude\"}]")
+        << QByteArray();
+    QTest::newRow("another titration at the kept path")
+        << QStringList { "--report", "--json", "next.csv" } << 0 << QByteArray("\"left_out\": []")
+        << QByteArray();
+    const QByteArray markedRow4 = "\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, "
+                                  "\"why\": \"marked excluded in the file\"}]";
+    QTest::newRow("marked excluded in the file, in JSON")
+        << QStringList { "--report", "--json", "marked.csv" } << 0 << markedRow4 << QByteArray();
+    QTest::newRow("marked excluded in the file, in text")
+        << QStringList { "--report", "marked.csv" } << 0
+        << QByteArray("  left out: row 4 (22 mL, pH 2.05)\n") << QByteArray();
+    QTest::newRow("marked excluded in the file, --no-kept") << QStringList { "--report", "--json",
+        "--no-kept", "marked.csv" } << 0 << markedRow4 << QByteArray();
+    QTest::newRow("what the window kept in place of the file's marks")
+        << QStringList { "--report", "--json", "marked-kept.csv" } << 0
+        << QByteArray("\"left_out\": [{\"row\": 2, \"volume\": 10, \"ph\": 2.00, \"why\": "
+                      "\"left out in the window\"}]")
+        << QByteArray();
+    QTest::newRow("--exclude of a row the file lacks")
+        << QStringList { "--report", "--exclude=40", "typo.csv" } << 1
+        << QByteArray("error: --exclude 40: the file has 11 points") << QByteArray();
+    QTest::newRow("--exclude without rows") << QStringList { "--report", "--exclude", "x",
+        "typo.csv" } << 2 << QByteArray() << QByteArray("--exclude needs rows from 1");
+    QTest::newRow("--exclude for the window")
+        << QStringList { "--exclude", "4", "typo.csv" } << 2 << QByteArray()
+        << QByteArray("--exclude and --no-kept need --report or --pdf");
+}
+
+void TestReportMode::pointsLeftOut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const QByteArray typo = "volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n22,2.05\n24,2.00\n"
+                            "24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n40,12.00\n50,12.00\n";
+    writeFile(path("typo.csv"), typo);
+    writeFile(path("next.csv"), kJumpCsv);
+    // The window's CSV export of typo.csv with row 4 left out.
+    QByteArray marked;
+    for (const QByteArray& line : typo.split('\n')) {
+        if (!line.isEmpty())
+            marked += line
+                + (line.startsWith("volume")     ? ",excluded\n"
+                        : line.startsWith("22,") ? ",yes\n"
+                                                 : ",\n");
+    }
+    writeFile(path("marked.csv"), marked);
+    writeFile(path("marked-kept.csv"), marked);
+    {
+        QSettings settings = keptSettings();
+        FileInputs inputs;
+        inputs.excludedRows = { 4 };
+        saveKeptInputs(
+            settings, path("typo.csv"), pointsOfRuns(parsePointsFile(typo).runs), inputs);
+        // Opened in the window, row 4 taken back and row 2 left out.
+        inputs.excludedRows = { 2 };
+        saveKeptInputs(
+            settings, path("marked-kept.csv"), pointsOfRuns(parsePointsFile(marked).runs), inputs);
+        // Anna's points were at next.csv when row 2 was left out.
+        saveKeptInputs(settings, path("next.csv"),
+            { { { 0, 1 }, { 1, 1.2 }, { 2, 1.4 }, { 3, 5 }, { 4, 12 } } }, inputs);
+    }
+    for (QString& argument : arguments) {
+        if (argument.endsWith(u".csv"))
+            argument = path(argument);
+    }
+    const Finished run = runCurve(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.out.contains(out), run.out.constData());
+    QVERIFY2(run.err.contains(err), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReportMode)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "failingcalls.h"
 #include "gridmodel.h"
 #include "savegridtofile.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +172,8 @@ private Q_SLOTS:
 
     void refused_data();
     void refused();
+    void failingCalls_data();
+    void failingCalls();
     void unprivilegedUser_data();
     void unprivilegedUser();
     void fullDisk_data();
@@ -337,6 +341,8 @@ void TestSaveGridToFile::refused_data()
                                                      << "data.txt" << 5 << "File access denied";
     QTest::newRow("data.txt is a folder") << "folder"
                                           << "data.txt" << 5 << "File access denied";
+    QTest::newRow("data.txt is a FIFO") << "fifo"
+                                        << "data.txt" << 5 << "File access denied";
     QTest::newRow("missing folder") << ""
                                     << "missing/data.txt" << 2 << "File not found";
     QTest::newRow("folder is a file") << "file"
@@ -358,6 +364,8 @@ void TestSaveGridToFile::refused()
                                  : QFile::ReadOwner));
     } else if (setup == "folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("data.txt"));
+    } else if (setup == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(dataFile()).constData(), 0600), 0);
     } else if (setup == "file") {
         writeFile(m_dir->filePath("file"), old);
     }
@@ -373,6 +381,40 @@ void TestSaveGridToFile::refused()
         QCOMPARE(readFile(dataFile()), old);
     if (setup == "folder")
         QVERIFY(entries(dataFile()).isEmpty());
+    if (setup == "fifo")
+        QCOMPARE(QFileInfo(dataFile()).isFile(), false); // the FIFO is still there
+}
+
+// Failures of the calls that put the file on disk, which a real disk gives only by chance: each
+// is reported with its number, data.txt stays as it was and no temporary file is left.
+void TestSaveGridToFile::failingCalls_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a write fails") << "write" << 1117;
+    QTest::newRow("a write is short") << "short" << 112;
+    QTest::newRow("fsync fails") << "fsync" << 1117;
+    QTest::newRow("close fails") << "close" << 112;
+}
+
+void TestSaveGridToFile::failingCalls()
+{
+    QFETCH(QString, call);
+    QFETCH(int, code);
+    const QByteArray old("old\r\ncontent\r\n");
+    writeFile(dataFile(), old);
+    recordPoint(*m_grid, m_nextRow, "5", "7.02");
+
+    Outcome o;
+    {
+        const ScopedWriteCalls faults(::failingCalls(call));
+        o = trySave(*m_grid, dataFile());
+    }
+    QCOMPARE(o.code, code);
+    QCOMPARE(o.message, QStringLiteral("I/O error %1").arg(code));
+    QCOMPARE(readFile(dataFile()), old);
+    QCOMPARE(entries(m_dir->path()), QStringList { "data.txt" });
+    QCOMPARE(trySave(*m_grid, dataFile()).code, 0);
 }
 
 // Permission bits bind only users other than root, so the save runs as `nobody` in a child when

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "filereplacement.h"
 
+#include "writecalls.h"
+
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +18,9 @@
 
 namespace {
 
-[[noreturn]] void fail(int err)
+[[noreturn]] void fail(int err, const QString& reason = {})
 {
-    throw std::system_error(err, std::generic_category());
+    throw FileWriteError(err, reason);
 }
 
 // The file that a name stands for: symbolic links are followed, also to a target that does not
@@ -48,9 +52,16 @@ QByteArray resolveLinks(QByteArray path)
 void checkReplaceable(const QByteArray& path, const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
-        fail(EISDIR);
+        fail(EISDIR, QStringLiteral("it is a folder, not a regular file"));
+    // Devices, pipes and sockets cannot be replaced by a file.
+    if (S_ISFIFO(st.st_mode))
+        fail(EPERM, QStringLiteral("it is a FIFO (named pipe), not a regular file"));
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        fail(EPERM, QStringLiteral("it is a device, not a regular file"));
+    if (S_ISSOCK(st.st_mode))
+        fail(EPERM, QStringLiteral("it is a socket, not a regular file"));
     if (!S_ISREG(st.st_mode))
-        fail(EPERM); // devices, pipes and sockets cannot be replaced by a file
+        fail(EPERM, QStringLiteral("it is not a regular file"));
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         fail(EACCES);
     if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
@@ -101,7 +112,7 @@ public:
             err = content.size() > st.st_size ? writeAt(content.mid(st.st_size), st.st_size) : 0;
         if (err != 0) {
             restoreSize(st.st_size);
-            fail(err);
+            failWrite(err);
         }
     }
 
@@ -109,44 +120,52 @@ public:
     void write(const QByteArray& content)
     {
         if (const int err = writeAt(content, 0); err != 0)
-            fail(err);
+            failWrite(err);
         if (::ftruncate(m_fd, content.size()) != 0)
             fail(errno);
     }
 
     void syncAndClose()
     {
-        if (::fsync(m_fd) != 0)
+        if (writeCalls().fsync(m_fd) != 0)
             fail(errno);
         const int fd = m_fd;
         m_fd = -1;
-        // After fsync the data is on disk; EINTR from close leaves nothing unwritten.
-        if (::close(fd) != 0 && errno != EINTR)
+        // After fsync the data is on disk; EINTR from close leaves nothing unwritten. A network
+        // file system may report a delayed write's failure here.
+        if (writeCalls().close(fd) != 0 && errno != EINTR)
             fail(errno);
     }
 
 private:
-    // 0, or the errno of the write that failed.
+    // 0, or the errno of the write that failed. A regular file takes fewer bytes than asked
+    // only when the disk or the user's quota is full: that is a failure too.
     int writeAt(const QByteArray& content, off_t offset)
     {
         const char* p = content.constData();
         qsizetype left = content.size();
         while (left > 0) {
-            const ssize_t n
-                = ::pwrite(m_fd, p, std::size_t(std::min<qsizetype>(left, 1 << 30)), offset);
+            const auto size = std::size_t(std::min<qsizetype>(left, 1 << 30));
+            const ssize_t n = writeCalls().pwrite(m_fd, p, size, offset);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
-            if (n == 0)
+            if (std::size_t(n) != size) {
+                m_shortWrite = QStringLiteral("the disk took only %1 of %2 bytes: it may be full")
+                                   .arg(offset + n)
+                                   .arg(offset + size);
                 return ENOSPC;
+            }
             p += n;
             left -= n;
             offset += n;
         }
         return 0;
     }
+
+    [[noreturn]] void failWrite(int err) { fail(err, std::exchange(m_shortWrite, {})); }
 
     // Takes back what a failed reservation added past the old end.
     void restoreSize(off_t size)
@@ -158,6 +177,7 @@ private:
     }
 
     int m_fd;
+    QString m_shortWrite; // why the last write failed, when it was short
 };
 
 // Creates a file of a new name beside target; the descriptor, or -1 with errno set.
@@ -241,9 +261,29 @@ void writeInPlace(const QByteArray& target, const QByteArray& content)
     file.syncAndClose();
 }
 
+// Refuses a target that is one of the inputs: the same file, through links or by another name.
+void checkNotAnInput(const struct stat& target, const QList<QByteArray>& inputs)
+{
+    for (const QByteArray& input : inputs) {
+        struct stat st;
+        if (::stat(input.constData(), &st) == 0 && st.st_dev == target.st_dev
+            && st.st_ino == target.st_ino)
+            fail(EINVAL,
+                QStringLiteral("it is the file read, %1, which would be lost")
+                    .arg(QFile::decodeName(input)));
+    }
+}
+
 } // namespace
 
-void replaceFile(const QByteArray& path, const QByteArray& content)
+FileWriteError::FileWriteError(int err, const QString& reason)
+    : std::system_error(err, std::generic_category(), reason.toStdString())
+    , m_reason(
+          reason.isEmpty() ? QString::fromStdString(std::generic_category().message(err)) : reason)
+{
+}
+
+void replaceFile(const QByteArray& path, const QByteArray& content, const QList<QByteArray>& inputs)
 {
     if (path.isEmpty())
         fail(ENOENT);
@@ -253,8 +293,10 @@ void replaceFile(const QByteArray& path, const QByteArray& content)
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         fail(errno);
-    if (exists)
+    if (exists) {
+        checkNotAnInput(old, inputs);
         checkReplaceable(target, old);
+    }
 
     QByteArray tempPath;
     const int fd = createBeside(target, tempPath);

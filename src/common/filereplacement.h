@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <system_error>
 
 // Gives the file at `path` (a name in the file system's encoding) the bytes of `content`.
 //
@@ -18,13 +22,34 @@
 // over the old and the file cut to its length, and synced. Only a failure after the reservation
 // (an I/O error) can leave the file part new, part old.
 //
-// An existing file that is not a regular file, that the user may not write, or that has no write
-// permission bit at all (which binds root too) is refused before anything is written. A failure
-// throws std::system_error carrying the errno of the step that failed.
+// Refused before anything is written: a path that names one of `inputs` (the same device and
+// inode, through links, hard links included), since the file read would be lost; an existing file
+// that is not a regular file (a FIFO, a device, a socket or a folder would be replaced by a plain
+// file, or written into); one that the user may not write or that has no write permission bit at
+// all (which binds root too).
+//
+// Every write's count is checked: a write that takes fewer bytes than asked fails the save as a
+// full disk (ENOSPC), as does an error return; then fsync and close must succeed before the
+// rename. The temporary file is removed on every failure. The calls go through writeCalls(), so
+// tests can make each of them fail. A failure throws FileWriteError carrying the errno of the
+// step that failed and a reason for the user.
 //
 // Not QSaveFile, which follows the same outline: the save reports the operating system's error
 // number of the failed step (5 for a denied file, 112 for a full disk), where QSaveFile gives only
 // a QFileDevice::FileError and a text, and ignores a failed fsync; QSaveFile keeps the mode but
 // not the owner, so that root saving another user's file would take it over; and QSaveFile lets
 // root replace a read-only file, as it only asks whether the file is writable.
-void replaceFile(const QByteArray& path, const QByteArray& content);
+void replaceFile(
+    const QByteArray& path, const QByteArray& content, const QList<QByteArray>& inputs = {});
+
+// A failed replaceFile: code() the errno of the step that failed, reason() what the user is told
+// ("it is a FIFO, not a regular file", "No space left on device").
+class FileWriteError : public std::system_error
+{
+public:
+    explicit FileWriteError(int err, const QString& reason = {});
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
