@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "classmode.h"
 #include "curvewindow.h"
 #include "filename.h"
 #include "pdfmode.h"
@@ -65,7 +66,7 @@ bool runWithoutWindow(const CommandLine& command, int& status)
         status = kExitUsage;
         return true;
     case CommandLine::Mode::Help:
-        std::fputs(qPrintable(usageText()), stdout);
+        std::fputs(qPrintable(usageText() + u'\n' + classUsageText()), stdout);
         status = kExitOk;
         return true;
     case CommandLine::Mode::Version:
@@ -91,6 +92,13 @@ int main(int argc, char* argv[])
     int status = kExitOk;
 
     CommandLine command;
+    if (parsedWithoutDisplay(argc, argv) && isClassCommand(argumentsOf(argc, argv))) {
+        const ClassCommand classCommand = parseClassCommand(argumentsOf(argc, argv));
+        if (classCommand.mode != ClassCommand::Mode::Window) {
+            QCoreApplication app(argc, argv);
+            return runClassCommand(classCommand);
+        }
+    }
     if (parsedWithoutDisplay(argc, argv)) {
         command = parseCommandLine(argumentsOf(argc, argv));
         if (command.mode != CommandLine::Mode::Window && command.mode != CommandLine::Mode::Pdf) {
