@@ -44,12 +44,14 @@ bool BenchPublisher::start(const Settings& settings)
     m_topics = benchTopics(settings.bench.className, settings.bench.bench);
     m_error.clear();
     m_pointsTaken = 0;
+    // Before the client starts: a broker refusing at once makes it unreachable from within.
+    setState(State::Connecting);
     if (!m_client.start(settings.address, settings.login,
             MqttClient::Will { m_topics.status, statusPayload(false, std::nullopt) })) {
         m_error = m_client.error();
+        setState(State::Stopped);
         return false;
     }
-    setState(State::Connecting);
     return true;
 }
 

@@ -66,9 +66,19 @@ QByteArray runPayload(
             + formatRecorded(table.points[i].ph, decimals.ph).toLatin1() + ']';
     }
     points += ']';
+    // The digits each number was recorded with ("4.20" has 2), which JSON numbers do not keep.
+    QByteArray decimals = "[";
+    for (qsizetype i = 0; i < table.decimals.size(); ++i) {
+        if (i > 0)
+            decimals += ", ";
+        decimals += '[' + QByteArray::number(table.decimals[i].volume) + ", "
+            + QByteArray::number(table.decimals[i].ph) + ']';
+    }
+    decimals += ']';
     return header(bench) + ", \"seq\": " + QByteArray::number(sequence)
-        + ", \"sent\": " + QByteArray::number(sentMs) + ", \"points\": " + points + ", \"inputs\": "
-        + inputsJson(run.inputs) + ", \"analysis\": " + reportJson(run.source, run.report) + '}';
+        + ", \"sent\": " + QByteArray::number(sentMs) + ", \"points\": " + points
+        + ", \"decimals\": " + decimals + ", \"inputs\": " + inputsJson(run.inputs)
+        + ", \"analysis\": " + reportJson(run.source, run.report) + '}';
 }
 
 QByteArray readingPayload(const BenchIdentity& bench, const SharedReading& reading, qint64 sentMs)
@@ -111,11 +121,18 @@ ReceivedRun parseRunPayload(const QByteArray& payload)
     // The points as a table, read by the same rules as a file of the program's own CSV.
     QByteArray csv = "volume_" + (unit.isEmpty() ? QByteArray("mL") : unit.toUtf8()) + ",pH\n";
     const QJsonArray points = object->value(u"points").toArray();
-    for (const QJsonValue& value : points) {
-        const QJsonArray point = value.toArray();
+    const QJsonArray decimals = object->value(u"decimals").toArray();
+    const auto text = [](const QJsonValue& value, const QJsonValue& digits) {
+        const int count = digits.toInt(-1);
+        return count >= 0 && count <= 17 ? formatRecorded(value.toDouble(), count).toLatin1()
+                                         : number(value.toDouble());
+    };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QJsonArray point = points[i].toArray();
         if (point.size() != 2 || !point[0].isDouble() || !point[1].isDouble())
             refuse(QStringLiteral("the run holds a point that is not [volume, pH]"));
-        csv += number(point[0].toDouble()) + ',' + number(point[1].toDouble()) + '\n';
+        const QJsonArray digits = decimals.at(i).toArray();
+        csv += text(point[0], digits.at(0)) + ',' + text(point[1], digits.at(1)) + '\n';
     }
     if (points.isEmpty())
         refuse(QStringLiteral("the run holds no points"));

@@ -32,7 +32,8 @@ struct SharedRun
 
 // titration/<class>/<bench>/run, retained: {"schema": 1, "class", "bench", "seq" (counts up for
 // each message of the publisher), "sent" (ms since 1970, the bench's clock), "points": [[volume,
-// pH], …] as recorded, "inputs": {"sample", "operator", "notes", "titrant_mol_per_l",
+// pH], …] as recorded, "decimals": [[volume's, pH's], …] the decimals each was recorded with
+// (empty when not known), "inputs": {"sample", "operator", "notes", "titrant_mol_per_l",
 // "sample_ml", "ratio"} (numbers only when given), "analysis": the run's report as --report
 // --json writes it (equivalence points with Gran's volume, half-equivalence, concentration,
 // "left_out")}.

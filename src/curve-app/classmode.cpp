@@ -252,7 +252,7 @@ int runPublish(const ClassCommand& command)
         finish(kExitFileFailed);
     });
     QString shown;
-    QObject::connect(&publisher, &BenchPublisher::stateChanged, &publisher, [&] {
+    const auto stateChanged = [&] {
         if (publisher.state() == BenchPublisher::State::Unreachable && !command.follow) {
             say(publisher.client().error());
             finish(kExitFileFailed);
@@ -268,7 +268,9 @@ int runPublish(const ClassCommand& command)
                     ? text + QStringLiteral(" (") + publisher.client().error() + u')'
                     : text);
         }
-    });
+    };
+    QObject::connect(&publisher, &BenchPublisher::stateChanged, &publisher, stateChanged);
+    stateChanged(); // the broker may have refused the connection already
     QObject::connect(&publisher, &BenchPublisher::deliveredChanged, &publisher, [&] {
         if (!command.follow && publisher.delivered())
             finish(kExitOk);
