@@ -2,7 +2,7 @@
 #include "classstate.h"
 
 #include "classtopics.h"
-#include "inputvalues.h"
+#include "filerun.h"
 #include "pointsfile.h"
 
 ClassState::ClassState(const QString& className, QObject* parent)
@@ -13,12 +13,7 @@ ClassState::ClassState(const QString& className, QObject* parent)
 
 RunReport reportOfReceived(const ReceivedRun& run)
 {
-    ReportOptions options;
-    options.sampleMl = run.inputs.sampleMl;
-    options.concentration = concentrationInput(run.inputs);
-    PointsFile file;
-    file.runs.append(Run { QString(), run.table });
-    return analyseRuns(file, options, { { 0, run.leftOut } }).constFirst();
+    return reportOfPoints(run.table, run.leftOut, run.inputs);
 }
 
 void ClassState::take(const QString& topic, const QByteArray& payload, qint64 receivedMs)

@@ -20,3 +20,48 @@ SharedRun sharedRunOfFile(const QString& path)
         = analyseRuns(file, options, leftOutOfRuns(file.runs, excludedRowsByRun(inputs), {}));
     return { QFileInfo(path).fileName(), runs.constFirst(), inputs };
 }
+
+RunReport reportOfPoints(
+    const PointTable& table, const QMap<int, QString>& leftOut, const FileInputs& inputs)
+{
+    ReportOptions options;
+    options.sampleMl = inputs.sampleMl;
+    options.concentration = concentrationInput(inputs);
+    PointsFile file;
+    file.runs.append(Run { QString(), table });
+    return analyseRuns(file, options, { { 0, leftOut } }).constFirst();
+}
+
+SharedRun sharedRunOfTable(const QString& source, const PointTable& table,
+    const QList<LeftOutPoint>& leftOut, const FileInputs& inputs)
+{
+    QMap<int, QString> numbered;
+    for (const LeftOutPoint& point : leftOut)
+        numbered.insert(int(point.index) + 1, point.reason);
+    return { QFileInfo(source).fileName(), reportOfPoints(table, numbered, inputs), inputs };
+}
+
+SharedReading sharedReadingOf(const ReadingState& reading, qint64 ageMs)
+{
+    SharedReading shared;
+    shared.ph = reading.ph;
+    shared.ageMs = reading.anyReading ? ageMs : 0;
+    switch (reading.state) {
+    case ReadingState::State::NotConnected:
+        shared.stability = QStringLiteral("not connected");
+        break;
+    case ReadingState::State::Stale:
+        shared.stability = QStringLiteral("stale");
+        break;
+    case ReadingState::State::Waiting:
+        shared.stability = QStringLiteral("unknown");
+        break;
+    case ReadingState::State::Fresh:
+        shared.stability = reading.stability.state == Stability::State::Stable
+            ? QStringLiteral("stable")
+            : reading.stability.state == Stability::State::Drifting ? QStringLiteral("drifting")
+                                                                    : QStringLiteral("unknown");
+        break;
+    }
+    return shared;
+}

@@ -7,6 +7,30 @@ namespace {
 
 const QString kService = QStringLiteral("titration-curve class view");
 
+// Why the keyring did not keep it, for the user; QtKeychain's own text is often "Unknown error".
+QString failureOf(const QKeychain::Job& job)
+{
+    switch (job.error()) {
+    case QKeychain::NoError:
+        return {};
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return QStringLiteral("no keyring (Secret Service or KWallet) is running");
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("access to the keyring was denied");
+    case QKeychain::AccessDenied:
+        return QStringLiteral("the keyring refused access");
+    case QKeychain::EntryNotFound:
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::OtherError:
+        break;
+    }
+    const QString detail = job.errorString();
+    return detail.isEmpty() || detail == u"Unknown error"
+        ? QStringLiteral("no keyring answered")
+        : QStringLiteral("the keyring failed: %1").arg(detail);
+}
+
 } // namespace
 
 namespace PasswordStore {
@@ -40,9 +64,7 @@ void write(const QString& key, const QString& password, QObject* context,
     job->setKey(key);
     job->setTextData(password);
     QObject::connect(job, &QKeychain::Job::finished, context,
-        [done = std::move(done)](QKeychain::Job* finished) {
-            done(finished->error() == QKeychain::NoError ? QString() : finished->errorString());
-        });
+        [done = std::move(done)](QKeychain::Job* finished) { done(failureOf(*finished)); });
     job->start();
 }
 

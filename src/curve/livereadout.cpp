@@ -72,6 +72,11 @@ LiveReadout::LiveReadout(QWidget* parent)
     m_advice->setWordWrap(true);
     layout->addWidget(m_advice);
 
+    m_sharing = plainLabel(QStringLiteral("sharing"));
+    m_sharing->setWordWrap(true);
+    m_sharing->hide();
+    layout->addWidget(m_sharing);
+
     setReading({}, {});
 }
 
@@ -118,6 +123,12 @@ void LiveReadout::setAdvice(const QString& text)
 {
     m_advice->setText(text);
     m_advice->setVisible(!text.isEmpty());
+}
+
+void LiveReadout::setSharing(const QString& text)
+{
+    m_sharing->setText(text);
+    m_sharing->setVisible(!text.isEmpty());
 }
 
 // The words say the same as the colours, for those who do not tell them apart.

@@ -20,6 +20,8 @@ public:
     // The reading's value and the indicator's text and colour.
     void setReading(const ReadingState& reading, const StabilityRule& rule);
     void setAdvice(const QString& text);
+    // The line under the advice while the run is shared with the class; empty hides it.
+    void setSharing(const QString& text);
 
     // The pixel size of the readout's figures.
     static constexpr int kReadoutPixels = 56;
@@ -31,6 +33,7 @@ private:
     QLabel* m_value = nullptr;
     QLabel* m_indicator = nullptr;
     QLabel* m_advice = nullptr;
+    QLabel* m_sharing = nullptr;
     Look m_look = Look::Plain;
     bool m_muted = false;
 };
