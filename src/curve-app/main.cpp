@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "classmode.h"
+#include "classwindow.h"
 #include "curvewindow.h"
 #include "filename.h"
 #include "pdfmode.h"
@@ -98,6 +99,14 @@ int main(int argc, char* argv[])
             QCoreApplication app(argc, argv);
             return runClassCommand(classCommand);
         }
+        QApplication app(argc, argv);
+        ClassWindow window(classCommand.bench.className);
+        window.show();
+        if (!window.listen(classCommand.address, classCommand.login)) {
+            std::fprintf(stderr, "titration-curve: %s\n", qPrintable(window.statusText()));
+            return 1;
+        }
+        return app.exec();
     }
     if (parsedWithoutDisplay(argc, argv)) {
         command = parseCommandLine(argumentsOf(argc, argv));

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The class view's names, broker addresses, payloads and the class's state, without a broker.
+#include "benchsummary.h"
 #include "brokeraddress.h"
 #include "classstate.h"
 #include "classtopics.h"
 #include "payloads.h"
 #include "pointsfile.h"
+#include "precision.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -179,6 +181,50 @@ private Q_SLOTS:
 
         state.take(QStringLiteral("titration/3B/b2/run"), "{\"schema\": 1}", 60);
         QVERIFY(!state.benches().value(QStringLiteral("b2")).runError.isEmpty());
+    }
+
+    // What the teacher's grid and results table show of the benches.
+    void benchSummaries()
+    {
+        ClassState state(QStringLiteral("3B"));
+        const SharedRun run = acidRun();
+        const BenchIdentity b1 { QStringLiteral("3B"), QStringLiteral("b1") };
+        QCOMPARE(benchSummary({}).equivalence, QStringLiteral("no run shared yet"));
+        state.take(QStringLiteral("titration/3B/b1/run"), runPayload(b1, run, 1, 10), 10);
+        state.take(QStringLiteral("titration/3B/b1/status"), statusPayload(true, 15), 20);
+        state.take(QStringLiteral("titration/3B/b1/reading"),
+            readingPayload(b1, { 7.016, QStringLiteral("drifting"), 120 }, 30), 30);
+        const BenchSummary summary = benchSummary(state.benches().value(QStringLiteral("b1")));
+        QCOMPARE(summary.name, QStringLiteral("b1"));
+        QCOMPARE(summary.ph, QStringLiteral("pH 7.02"));
+        QCOMPARE(summary.stability, QStringLiteral("drifting"));
+        QVERIFY(summary.online);
+        QCOMPARE(summary.status, QStringLiteral("online"));
+        QCOMPARE(summary.points.size(), 9);
+        QCOMPARE(summary.doubtful, QStringLiteral("1 point left out"));
+        const RunReport report = *state.benches().value(QStringLiteral("b1")).report;
+        QCOMPARE(summary.equivalence,
+            volumeWithUnit(report.analysis.equivalencePoints.constFirst().volume,
+                report.table.volumeDecimals, report.table.volumeUnit));
+        QCOMPARE(summary.concentration,
+            formatConcentration(*report.concentration) + QStringLiteral(" mol/L"));
+
+        state.take(
+            QStringLiteral("titration/3B/b1/status"), statusPayload(false, std::nullopt), 40);
+        QVERIFY(benchSummary(state.benches().value(QStringLiteral("b1")))
+                    .status.startsWith(u"offline since "));
+        const BenchIdentity b2 { QStringLiteral("3B"), QStringLiteral("b2") };
+        state.take(QStringLiteral("titration/3B/b2/run"), runPayload(b2, run, 1, 10), 50);
+        state.take(QStringLiteral("titration/3B/b3/status"), statusPayload(true, 15), 60);
+
+        const QList<QStringList> rows = classResultRows(state);
+        QCOMPARE(rows.size(), 6); // three benches, mean, SD, RSD
+        QCOMPARE(rows.at(0).at(0), QStringLiteral("b1"));
+        QCOMPARE(rows.at(0).at(1), summary.equivalence);
+        QCOMPARE(rows.at(2), QStringList({ QStringLiteral("b3"), QString(), QString() }));
+        QCOMPARE(rows.at(3).at(0), QStringLiteral("Mean"));
+        QVERIFY(!rows.at(3).at(1).isEmpty());
+        QCOMPARE(rows.at(4).at(1), QStringLiteral("0.00")); // two equal runs
     }
 };
 
