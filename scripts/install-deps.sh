@@ -11,7 +11,9 @@ usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # Building and running titration-logger and titration-curve.
-run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev)
+# libmosquitto (the class view's MQTT client) and QtKeychain (its password in the keyring).
+run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+    libmosquitto-dev qtkeychain-qt6-dev)
 # The end-to-end runs (tests/e2e/harness.py): an X server, the driver's Xlib and xdotool, a
 # D-Bus session with the accessibility bus for pyatspi, and one font for offscreen and Xvfb.
 desktop=(python3 xvfb python3-xlib xdotool dbus at-spi2-core python3-pyatspi fonts-dejavu-core)
@@ -25,6 +27,9 @@ package_checks=(desktop-file-utils appstream lintian)
 # locales' sources, which the tests compile into a folder of their own (localedef) to run the
 # programs in a decimal-comma locale.
 pdf_checks=(poppler-utils locales)
+# The class view's tests start their own broker (mosquitto, mosquitto_passwd) on a free loopback
+# port with their own configuration; the system broker the package may start is never used.
+broker=(mosquitto)
 
 packages=("${run[@]}")
 for purpose in "$@"; do
@@ -32,11 +37,12 @@ for purpose in "$@"; do
     run) ;;
     package) packages+=("${package[@]}") ;;
     test) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
-        "${benchmark[@]}") ;;
+        "${broker[@]}" "${benchmark[@]}") ;;
     # The same suite instrumented, benchmarks left out.
-    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}") ;;
+    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
+        "${broker[@]}") ;;
     # run_bench.py drives the programs on Xvfb through Xlib.
-    bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core) ;;
+    bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core "${broker[@]}") ;;
     # clang and its libFuzzer runtime: the unversioned packages follow Debian's default clang.
     fuzz) packages+=(clang libclang-rt-dev) ;;
     # The code's layout, checked against .clang-format.

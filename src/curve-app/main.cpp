@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "classmode.h"
+#include "classwindow.h"
 #include "curvewindow.h"
 #include "filename.h"
 #include "pdfmode.h"
@@ -65,7 +67,7 @@ bool runWithoutWindow(const CommandLine& command, int& status)
         status = kExitUsage;
         return true;
     case CommandLine::Mode::Help:
-        std::fputs(qPrintable(usageText()), stdout);
+        std::fputs(qPrintable(usageText() + u'\n' + classUsageText()), stdout);
         status = kExitOk;
         return true;
     case CommandLine::Mode::Version:
@@ -91,6 +93,21 @@ int main(int argc, char* argv[])
     int status = kExitOk;
 
     CommandLine command;
+    if (parsedWithoutDisplay(argc, argv) && isClassCommand(argumentsOf(argc, argv))) {
+        const ClassCommand classCommand = parseClassCommand(argumentsOf(argc, argv));
+        if (classCommand.mode != ClassCommand::Mode::Window) {
+            QCoreApplication app(argc, argv);
+            return runClassCommand(classCommand);
+        }
+        QApplication app(argc, argv);
+        ClassWindow window(classCommand.bench.className);
+        window.show();
+        if (!window.listen(classCommand.address, classCommand.login)) {
+            std::fprintf(stderr, "titration-curve: %s\n", qPrintable(window.statusText()));
+            return 1;
+        }
+        return app.exec();
+    }
     if (parsedWithoutDisplay(argc, argv)) {
         command = parseCommandLine(argumentsOf(argc, argv));
         if (command.mode != CommandLine::Mode::Window && command.mode != CommandLine::Mode::Pdf) {

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "curvewindow.h"
 
+#include "classsharing.h"
 #include "curveexports.h"
 #include "curveplot.h"
 #include "curvesession.h"
 #include "filefollower.h"
+#include "filerun.h"
 #include "granplotview.h"
 #include "inputvalues.h"
 #include "labreportexport.h"
 #include "livereadout.h"
 #include "meterlog.h"
 #include "papersize.h"
+#include "passwordstore.h"
 #include "plotcaption.h"
 #include "pointclicks.h"
 #include "pointsfile.h"
@@ -21,6 +24,7 @@
 #include "runsdisplay.h"
 #include "runstable.h"
 #include "savefile.h"
+#include "sharedialog.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -139,6 +143,12 @@ CurveWindow::CurveWindow(QWidget* parent)
         showStatus(text);
     });
 
+    m_sharing = new ClassSharing(this);
+    connect(m_sharing, &ClassSharing::statusChanged, this,
+        [this] { m_readout->setSharing(m_sharing->statusText()); });
+    connect(m_sharing, &ClassSharing::message, this,
+        [this](const QString& text) { showFailure(text, Failure::Interrupting); });
+
     buildMenu();
     restoreInputs();
     connect(m_results, &ResultsPanel::runChosen, this, &CurveWindow::chooseRun);
@@ -174,7 +184,12 @@ CurveWindow::CurveWindow(QWidget* parent)
     updateLiveMode();
 }
 
-CurveWindow::~CurveWindow() = default;
+CurveWindow::~CurveWindow()
+{
+    // Says "offline" while the readout it updates is still there.
+    delete m_sharing;
+    m_sharing = nullptr;
+}
 
 // The curve with its derivative, and Gran's plot, one at a time.
 QWidget* CurveWindow::buildViews()
@@ -228,6 +243,14 @@ void CurveWindow::buildMenu()
     };
     for (QAction* action : std::as_const(m_exportActions))
         action->setEnabled(false); // until there are points to export
+    file->addSeparator();
+    m_shareAction = file->addAction(
+        QStringLiteral("&Share with class…"), this, &CurveWindow::chooseClassSharing);
+    m_stopSharingAction
+        = file->addAction(QStringLiteral("S&top sharing"), this, &CurveWindow::stopSharing);
+    m_stopSharingAction->setEnabled(false);
+    connect(m_sharing, &ClassSharing::statusChanged, this,
+        [this] { m_stopSharingAction->setEnabled(m_sharing->isSharing()); });
     file->addSeparator();
     m_closeAction = file->addAction(QString(), this, &QWidget::close);
 
@@ -504,6 +527,7 @@ void CurveWindow::updateResults()
             doubtful.append({ row, shape->describe(row), false });
     }
     m_results->setDoubtfulPoints(doubtful);
+    shareShown();
     // Hidden while live: the logger's table lists the points.
     if (!isLive())
         m_pointsTable->setContent(
@@ -534,6 +558,7 @@ void CurveWindow::keepSampleInputs()
 {
     if (m_source.isFile())
         m_session->setDescription(m_source.key, sampleInputs());
+    shareShown();
 }
 
 FileInputs CurveWindow::sampleInputs() const
@@ -847,6 +872,10 @@ void CurveWindow::updateLiveMode()
     m_addRunAction->setVisible(!live);
     m_addRunAction->setEnabled(!live);
     setAcceptDrops(!live);
+    m_shareAction->setVisible(live);
+    m_stopSharingAction->setVisible(live);
+    if (!live)
+        m_sharing->stop();
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
     m_closeAction->setShortcut(QKeySequence(live ? Qt::CTRL | Qt::Key_W : Qt::CTRL | Qt::Key_Q));
     if (live && isVisible())
@@ -873,6 +902,11 @@ void CurveWindow::updateStability()
             ? sideValuesText(m_meterLog->latestCelsius(now, kFreshReadingMsecs),
                 m_meterLog->latestMillivolts(now, kFreshReadingMsecs))
             : QString());
+    if (m_sharing->isSharing()) {
+        const auto& readings = m_history->readings();
+        m_sharing->setReading(
+            sharedReadingOf(reading, readings.empty() ? 0 : now - readings.back().msecs));
+    }
     m_stabilityPanel->strip()->setPicture(stripPicture(*m_history, now), rule.windowSecs);
 }
 
@@ -889,4 +923,53 @@ void CurveWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     m_stabilityTimer.stop();
+}
+
+void CurveWindow::chooseClassSharing()
+{
+    ShareDialog dialog(this);
+    const ShareSettings remembered = loadShareSettings(settings());
+    dialog.setSettings(remembered);
+    const QString key = passwordKeyOf(remembered);
+    if (!key.isEmpty()) {
+        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
+            if (dialog.password().isEmpty())
+                dialog.setPassword(password);
+        });
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        shareWithClass(dialog.settings(), dialog.password());
+}
+
+bool CurveWindow::shareWithClass(const ShareSettings& typed, const QString& password)
+{
+    if (!isLive())
+        return false;
+    QSettings store = settings();
+    saveShareSettings(store, typed);
+    if (!m_sharing->start(typed, password)) {
+        showFailure(QStringLiteral("Cannot share with the class: %1.").arg(m_sharing->error()),
+            Failure::Interrupting);
+        return false;
+    }
+    shareShown();
+    updateStability();
+    return true;
+}
+
+void CurveWindow::stopSharing()
+{
+    m_sharing->stop();
+}
+
+void CurveWindow::shareShown()
+{
+    if (!m_sharing || !m_sharing->isSharing() || m_table.points.isEmpty())
+        return;
+    try {
+        m_sharing->setRun(
+            sharedRunOfTable(m_source.name, m_table, leftOutPoints(), sampleInputs()));
+    } catch (const ReportError& error) {
+        showStatus(QStringLiteral("Not shared with the class: %1").arg(error.message()));
+    }
 }

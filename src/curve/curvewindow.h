@@ -9,6 +9,7 @@
 #include "pointsfile.h"
 #include "readinghistory.h"
 #include "recordingquality.h"
+#include "sharesettings.h"
 #include "stability.h"
 #include "titrationshape.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class ClassSharing;
 class CurvePlot;
 class CurveSession;
 class FileFollower;
@@ -116,6 +118,14 @@ public:
     // The inputs and points left out kept for the files shown.
     CurveSession& session() { return *m_session; }
 
+    // Live mode: shares the run shown and the readings with a class (File › Share with class…
+    // asks for the settings), until stopSharing() or the end of live mode. False, with the reason
+    // shown, when the settings are refused. The fields typed are remembered, the password only in
+    // the keyring.
+    bool shareWithClass(const ShareSettings& typed, const QString& password);
+    void stopSharing();
+    ClassSharing& sharing() { return *m_sharing; }
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -171,6 +181,10 @@ private:
     // The exclusion's run of each of `count` runs shown.
     QList<int> exclusionRuns(qsizetype count) const;
 
+    void chooseClassSharing();
+    // Hands the run shown to the class's sharing, while shared.
+    void shareShown();
+
     void chooseFileToOpen();
     void chooseRunsToAdd();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
@@ -203,6 +217,7 @@ private:
     // The runs shown, their analyses and points left out; the inputs kept for the files shown.
     CurveSession* m_session = nullptr;
     QString m_sessionNote; // what the session said while a file was opened or reloaded
+    ClassSharing* m_sharing = nullptr;
     MessagePresenter m_presenter;
 
     CurvePlot* m_plot = nullptr;
@@ -218,5 +233,7 @@ private:
     QAction* m_openAction = nullptr;
     QAction* m_addRunAction = nullptr;
     QAction* m_closeAction = nullptr;
+    QAction* m_shareAction = nullptr;
+    QAction* m_stopSharingAction = nullptr;
     QList<QAction*> m_exportActions;
 };

@@ -79,6 +79,11 @@ LiveReadout::LiveReadout(QWidget* parent)
     m_advice->setWordWrap(true);
     layout->addWidget(m_advice);
 
+    m_sharing = plainLabel(QStringLiteral("sharing"));
+    m_sharing->setWordWrap(true);
+    m_sharing->hide();
+    layout->addWidget(m_sharing);
+
     setReading({}, {});
 }
 
@@ -131,6 +136,12 @@ void LiveReadout::setSideValues(const QString& text)
 {
     m_sideValues->setText(text);
     m_sideValues->setVisible(!text.isEmpty());
+}
+
+void LiveReadout::setSharing(const QString& text)
+{
+    m_sharing->setText(text);
+    m_sharing->setVisible(!text.isEmpty());
 }
 
 // The words say the same as the colours, for those who do not tell them apart.

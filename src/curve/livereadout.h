@@ -22,6 +22,8 @@ public:
     void setAdvice(const QString& text);
     // What the meter sends beside the pH ("25.0 °C  ·  −12.3 mV"), beside the figures.
     void setSideValues(const QString& text);
+    // The line under the advice while the run is shared with the class; empty hides it.
+    void setSharing(const QString& text);
 
     // The pixel size of the readout's figures.
     static constexpr int kReadoutPixels = 56;
@@ -34,6 +36,7 @@ private:
     QLabel* m_indicator = nullptr;
     QLabel* m_sideValues = nullptr;
     QLabel* m_advice = nullptr;
+    QLabel* m_sharing = nullptr;
     Look m_look = Look::Plain;
     bool m_muted = false;
 };

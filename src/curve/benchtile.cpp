@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "benchtile.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The points as a line on pH 0…14, the volumes spread over the width.
+class BenchTile::MiniCurve : public QWidget
+{
+public:
+    MiniCurve()
+    {
+        setMinimumSize(160, 90);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    void setPoints(const QList<Point>& points)
+    {
+        m_points = points;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QColor(220, 220, 220));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (m_points.size() < 2)
+            return;
+        const auto [low, high] = std::minmax_element(m_points.cbegin(), m_points.cend(),
+            [](const Point& a, const Point& b) { return a.volume < b.volume; });
+        const double span = std::max(high->volume - low->volume, 1e-9);
+        const QRectF area = QRectF(rect()).adjusted(4, 4, -4, -4);
+        QPainterPath path;
+        for (qsizetype i = 0; i < m_points.size(); ++i) {
+            const QPointF at(area.left() + (m_points[i].volume - low->volume) / span * area.width(),
+                area.bottom() - std::clamp(m_points[i].ph, 0.0, 14.0) / 14.0 * area.height());
+            if (i == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(31, 119, 180), 1.5));
+        painter.drawPath(path);
+    }
+
+private:
+    QList<Point> m_points;
+};
+
+BenchTile::BenchTile(const QString& bench, QWidget* parent)
+    : QFrame(parent)
+    , m_bench(bench)
+{
+    setObjectName(QStringLiteral("bench-") + bench);
+    setFrameShape(QFrame::StyledPanel);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Click to open %1's curve in full").arg(bench));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_curve = new MiniCurve;
+    layout->addWidget(m_curve, 1);
+    m_lines = new QLabel;
+    m_lines->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_lines);
+}
+
+void BenchTile::setSummary(const BenchSummary& summary)
+{
+    QStringList lines { summary.name, summary.ph + QStringLiteral(" · ") + summary.stability,
+        summary.equivalence };
+    if (!summary.concentration.isEmpty())
+        lines.append(summary.concentration);
+    lines.append(summary.status);
+    if (!summary.doubtful.isEmpty())
+        lines.append(summary.doubtful);
+    m_lines->setText(lines.join(u'\n'));
+    QPalette palette = m_lines->palette();
+    palette.setColor(
+        QPalette::WindowText, summary.online ? QColor(0, 0, 0) : QColor(128, 128, 128));
+    m_lines->setPalette(palette);
+    m_curve->setPoints(summary.points);
+}
+
+QString BenchTile::text() const
+{
+    return m_lines->text();
+}
+
+void BenchTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked(m_bench);
+    QFrame::mouseReleaseEvent(event);
+}

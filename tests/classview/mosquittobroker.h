@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A mosquitto of its own for a test: listening on a free port of 127.0.0.1 only, with a password
+// file (bench-01, bench-02, bench-03 and teacher, each with its own password), the class's ACL
+// (a bench writes only under its own name, the teacher reads titration/#) and persistence in a
+// temporary folder. Never the system's broker or its port.
+class MosquittoBroker
+{
+public:
+    MosquittoBroker();
+    ~MosquittoBroker();
+
+    // Starts (again, on the same port and persistence); false when it did not listen in 5 s.
+    bool start();
+    // Stops it as an administrator would (SIGTERM): it writes its persistence and exits.
+    void stop();
+
+    int port() const { return m_port; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    static QString passwordOf(const QString& user) { return user + QStringLiteral("-secret"); }
+    // What the broker logged so far.
+    QString log();
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_log;
+};
+
+// A port of 127.0.0.1 that nothing listens on now.
+int freeLoopbackPort();

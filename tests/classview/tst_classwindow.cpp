@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The teacher's grid on a real mosquitto: benches shared by titration-curve --publish processes
+// appear with their results, and a click opens a bench's curve in full.
+#include "benchtile.h"
+#include "classwindow.h"
+#include "curvewindow.h"
+#include "mosquittobroker.h"
+#include "nokeyring.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray kAcid = "volume,pH\n0,2.9\n5,4.2\n10,4.7\n12,5.0\n12.4,6\n12.6,8.5\n12.8,10.8\n"
+                         "13,11.3\n15,11.9\n";
+
+} // namespace
+
+class ClassWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QProcessEnvironment environment(const QString& password) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TITRATION_MQTT_PASSWORD"), password);
+        return env;
+    }
+    // titration-curve --publish as the bench, to its end.
+    void publish(const MosquittoBroker& broker, const QString& bench) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(MosquittoBroker::passwordOf(bench)));
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(TITRATION_CURVE),
+            { QStringLiteral("--publish"), broker.address(), QStringLiteral("--class"),
+                QStringLiteral("3B"), QStringLiteral("--bench"), bench, QStringLiteral("--user"),
+                bench, QStringLiteral("acid.csv") });
+        QVERIFY(process.waitForFinished(20000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        useOwnConfigWithoutKeyring(m_dir.path());
+        QFile file(m_dir.path() + QStringLiteral("/acid.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kAcid);
+    }
+
+    void publishedBenchesInTheGrid()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        publish(broker, QStringLiteral("bench-01"));
+
+        ClassWindow window(QStringLiteral("3B"));
+        window.show();
+        QVERIFY(window.listen({ QStringLiteral("127.0.0.1"), broker.port(), false, QString() },
+            { QStringLiteral("teacher"), MosquittoBroker::passwordOf(QStringLiteral("teacher")) }));
+        QTRY_VERIFY_WITH_TIMEOUT(window.tile(QStringLiteral("bench-01")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.tile(QStringLiteral("bench-01"))->text().contains(u"offline since"), 10000);
+        const QString text = window.tile(QStringLiteral("bench-01"))->text();
+        QVERIFY2(text.startsWith(u"bench-01\npH – · no reading\n"), qPrintable(text));
+        QVERIFY2(text.contains(u" mL"), qPrintable(text));
+
+        // A bench that shares later appears too, and the results table lists both.
+        publish(broker, QStringLiteral("bench-02"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.tile(QStringLiteral("bench-02")), 10000);
+        auto* results = window.findChild<QTableWidget*>(QStringLiteral("classResults"));
+        QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 5, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(results->item(1, 0), 5000);
+        QCOMPARE(results->item(1, 0)->text(), QStringLiteral("bench-02"));
+        QCOMPARE(results->item(0, 1)->text(), results->item(1, 1)->text());
+        QCOMPARE(results->item(3, 1)->text(), QStringLiteral("0.00")); // SD of equal runs
+
+        // The click: the bench's curve in full, with its points.
+        QTest::mouseClick(window.tile(QStringLiteral("bench-01")), Qt::LeftButton);
+        CurveWindow* full = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* curve = qobject_cast<CurveWindow*>(top); curve && curve->isVisible())
+                full = curve;
+        }
+        QVERIFY(full);
+        QVERIFY2(
+            full->windowTitle().contains(u"bench-01 (class 3B)"), qPrintable(full->windowTitle()));
+        full->close();
+    }
+
+    // titration-curve --class without --report opens the grid and logs in as the teacher.
+    void commandLineOpensTheGrid()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        QProcess process;
+        QProcessEnvironment env
+            = environment(MosquittoBroker::passwordOf(QStringLiteral("teacher")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TITRATION_CURVE),
+            { QStringLiteral("--class"), QStringLiteral("3B"), QStringLiteral("--broker"),
+                broker.address(), QStringLiteral("--user"), QStringLiteral("teacher") });
+        QVERIFY(process.waitForStarted());
+        // Running, not refused as a usage error.
+        QVERIFY(!process.waitForFinished(1500));
+        QTRY_VERIFY_WITH_TIMEOUT(broker.log().contains(u"u'teacher'"), 5000);
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(ClassWindowTest)
+#include "tst_classwindow.moc"
