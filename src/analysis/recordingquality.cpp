@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "recordingquality.h"
 
+#include <limits>
+
 namespace {
 
 // Whole seconds, as a count the user reads: 3.9 s is "3 s".
@@ -36,6 +38,11 @@ ReadingState readingStateOf(const ReadingHistory& history, const LineState& line
     result.anyReading = !readings.empty() && readings.back().msecs >= line.openedMsecs;
     if (result.anyReading)
         result.ph = readings.back().ph;
+    if (!result.anyReading && line.openedMsecs == std::numeric_limits<qint64>::min()) {
+        // Open since a moment not known, and nothing came yet: nothing can be claimed.
+        result.state = ReadingState::State::Waiting;
+        return result;
+    }
     const qint64 since = result.anyReading ? readings.back().msecs : line.openedMsecs;
     result.silentMsecs = nowMsecs - since;
     if (result.silentMsecs > kFreshReadingMsecs)
