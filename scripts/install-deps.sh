@@ -11,7 +11,8 @@ usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # Building and running titration-logger and titration-curve.
-run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev)
+run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+    libquazip1-qt6-dev libxlsxwriter-dev)
 # The end-to-end runs (tests/e2e/harness.py): an X server, the driver's Xlib and xdotool, a
 # D-Bus session with the accessibility bus for pyatspi, and one font for offscreen and Xvfb.
 desktop=(python3 xvfb python3-xlib xdotool dbus at-spi2-core python3-pyatspi fonts-dejavu-core)
@@ -23,6 +24,8 @@ benchmark=(libbenchmark-dev)
 package_checks=(desktop-file-utils appstream lintian)
 # The lab report's checks: pdftoppm, pdftotext and pdfinfo read the PDF as a reader would.
 pdf_checks=(poppler-utils)
+# Spreadsheets written and read back by the tests: openpyxl (.xlsx) and odfpy (.ods).
+spreadsheet_checks=(python3-openpyxl python3-odf)
 
 packages=("${run[@]}")
 for purpose in "$@"; do
@@ -30,9 +33,10 @@ for purpose in "$@"; do
     run) ;;
     package) packages+=("${package[@]}") ;;
     test) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
-        "${benchmark[@]}") ;;
+        "${spreadsheet_checks[@]}" "${benchmark[@]}") ;;
     # The same suite instrumented, benchmarks left out.
-    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}") ;;
+    sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
+        "${spreadsheet_checks[@]}") ;;
     # run_bench.py drives the programs on Xvfb through Xlib.
     bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core) ;;
     # clang and its libFuzzer runtime: the unversioned packages follow Debian's default clang.

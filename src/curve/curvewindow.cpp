@@ -70,7 +70,9 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-const QString kTitrationFiles = QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)");
+const QString kTitrationFiles
+    = QStringLiteral("Titration data (*.txt *.csv *.tsv *.dat *.xlsx *.ods);;Spreadsheets (*.xlsx "
+                     "*.ods);;All files (*)");
 
 QString reasonOf(const std::exception& error)
 {
