@@ -132,9 +132,10 @@ QList<SheetGrid> odsSheets(SpreadsheetArchive& archive)
                 cells.append(cell);
         }
         if (!cells.isEmpty() && row + rows > kMaxRows) {
-            throw PointsFileError(QStringLiteral("The spreadsheet's sheet '%1' has more than %2 rows")
-                                      .arg(withoutControls(sheets.last().name()))
-                                      .arg(kMaxRows));
+            throw PointsFileError(
+                QStringLiteral("The spreadsheet's sheet '%1' has more than %2 rows")
+                    .arg(withoutControls(sheets.last().name()))
+                    .arg(kMaxRows));
         }
         if (!cells.isEmpty()) {
             SheetGrid& grid = sheets.last();

@@ -87,14 +87,15 @@ PointsFile parseSpreadsheet(const QByteArray& content)
         if (!withPoints.runs.isEmpty())
             found.append(std::move(withPoints));
         else if (!firstProblem)
-            firstProblem = QStringLiteral("sheet '%1': %2")
-                               .arg(withoutControls(sheet.name()),
-                                   problem.isEmpty() ? QStringLiteral("no row holds a point")
-                                                     : problem);
+            firstProblem
+                = QStringLiteral("sheet '%1': %2")
+                      .arg(withoutControls(sheet.name()),
+                          problem.isEmpty() ? QStringLiteral("no row holds a point") : problem);
     }
     if (found.isEmpty()) {
-        fail(firstProblem ? QStringLiteral("The spreadsheet holds no points: ") + *firstProblem
-                          : QStringLiteral("The spreadsheet holds no points: its sheets are empty"));
+        fail(firstProblem
+                ? QStringLiteral("The spreadsheet holds no points: ") + *firstProblem
+                : QStringLiteral("The spreadsheet holds no points: its sheets are empty"));
     }
 
     PointsFile file;

@@ -3,15 +3,17 @@
 
 #include "pointsfile.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
+#include <minizip/unzip.h>
+
+#include <cstring>
 
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kChunk = 64 * 1024;
-constexpr quint16 kEncryptedFlag = 1; // bit 0 of a zip entry's general purpose flags
+constexpr unsigned kChunk = 64 * 1024;
+constexpr uLong kEncryptedFlag = 1; // bit 0 of a zip entry's general purpose flags
+
+using Stream = SpreadsheetArchive::Stream;
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -24,6 +26,55 @@ constexpr quint16 kEncryptedFlag = 1; // bit 0 of a zip entry's general purpose 
                         "is incomplete or broken)"));
 }
 
+// minizip's file functions over the bytes in memory: the "file name" is the stream itself.
+voidpf ZCALLBACK openStream(voidpf, const void* stream, int)
+{
+    return const_cast<void*>(stream);
+}
+
+uLong ZCALLBACK readStream(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* s = static_cast<Stream*>(stream);
+    const qint64 n = qBound<qint64>(0, s->content.size() - s->position, qint64(size));
+    std::memcpy(buffer, s->content.constData() + s->position, size_t(n));
+    s->position += n;
+    return uLong(n);
+}
+
+uLong ZCALLBACK writeStream(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellStream(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<Stream*>(stream)->position);
+}
+
+long ZCALLBACK seekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* s = static_cast<Stream*>(stream);
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = s->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = s->content.size();
+    if (offset > ZPOS64_T(s->content.size()) || base + qint64(offset) > s->content.size())
+        return -1;
+    s->position = base + qint64(offset);
+    return 0;
+}
+
+int ZCALLBACK closeStream(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK streamError(voidpf, voidpf)
+{
+    return 0;
+}
+
 } // namespace
 
 QString passwordProtectedMessage()
@@ -33,52 +84,64 @@ QString passwordProtectedMessage()
 }
 
 SpreadsheetArchive::SpreadsheetArchive(const QByteArray& content)
-    : m_content(content)
-    , m_buffer(&m_content)
-    , m_zip(std::make_unique<QuaZip>(&m_buffer))
+    : m_stream { content, 0 }
 {
-    if (!m_zip->open(QuaZip::mdUnzip))
+    zlib_filefunc64_def functions {};
+    functions.zopen64_file = openStream;
+    functions.zread_file = readStream;
+    functions.zwrite_file = writeStream;
+    functions.ztell64_file = tellStream;
+    functions.zseek64_file = seekStream;
+    functions.zclose_file = closeStream;
+    functions.zerror_file = streamError;
+    m_zip = unzOpen2_64(&m_stream, &functions);
+    if (!m_zip)
         failDamaged();
 }
 
-SpreadsheetArchive::~SpreadsheetArchive() = default;
+SpreadsheetArchive::~SpreadsheetArchive()
+{
+    unzClose(m_zip);
+}
 
 bool SpreadsheetArchive::contains(const QString& name) const
 {
-    return m_zip->setCurrentFile(name, QuaZip::csSensitive);
+    return unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK;
 }
 
 QByteArray SpreadsheetArchive::read(const QString& name)
 {
-    if (!m_zip->setCurrentFile(name, QuaZip::csSensitive))
+    if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
         fail(QStringLiteral("The spreadsheet cannot be read: it has no part '%1'").arg(name));
-    QuaZipFileInfo64 info;
-    if (!m_zip->getCurrentFileInfo(&info))
+    unz_file_info64 info {};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         failDamaged();
-    if (info.flags & kEncryptedFlag)
+    if (info.flag & kEncryptedFlag)
         fail(passwordProtectedMessage());
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         failDamaged();
     // Read in chunks, counted as they come: the size in the entry's header may lie.
     QByteArray data;
     for (;;) {
-        if (m_unpacked > kMaxUnpacked)
+        if (m_unpacked > kMaxUnpacked) {
+            unzCloseCurrentFile(m_zip);
             fail(QStringLiteral("The spreadsheet unpacks to more than %1 MiB, more than a "
                                 "titration needs; it is not read")
                      .arg(kMaxUnpacked / kMiB));
+        }
         const qsizetype at = data.size();
         data.resize(at + kChunk);
-        const qint64 n = file.read(data.data() + at, kChunk);
-        if (n < 0)
+        const int n = unzReadCurrentFile(m_zip, data.data() + at, kChunk);
+        if (n < 0) {
+            unzCloseCurrentFile(m_zip);
             failDamaged();
+        }
         data.resize(at + n);
         m_unpacked += n;
         if (n == 0)
             break;
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK) // a CRC that does not match
+    if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a CRC that does not match
         failDamaged();
     return data;
 }

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
-class QuaZip;
-
-// The zip container of an .xlsx or .ods file, read from memory with a bound on what is unpacked:
-// a file that unpacks to more than kMaxUnpacked in all (a zip bomb) is refused, whatever its
+// The zip container of an .xlsx or .ods file, read from memory with minizip (the library that
+// libxlsxwriter writes with, so one zip library serves both) and a bound on what is unpacked: a
+// file that unpacks to more than kMaxUnpacked in all (a zip bomb) is refused, whatever its
 // entries' headers claim. Names inside the archive are only looked up, never made into paths.
 class SpreadsheetArchive
 {
@@ -28,10 +24,16 @@ public:
 
     static constexpr qint64 kMaxUnpacked = 64 * 1024 * 1024;
 
+    // The archive's bytes as minizip reads them.
+    struct Stream
+    {
+        QByteArray content;
+        qint64 position = 0;
+    };
+
 private:
-    QByteArray m_content;
-    QBuffer m_buffer;
-    std::unique_ptr<QuaZip> m_zip;
+    Stream m_stream;
+    void* m_zip = nullptr; // minizip's unzFile
     qint64 m_unpacked = 0;
 };
 

@@ -162,8 +162,7 @@ QHash<QString, Relationship> relationships(SpreadsheetArchive& archive, const QS
     return found;
 }
 
-std::optional<QString> targetOfType(
-    const QHash<QString, Relationship>& relations, QStringView type)
+std::optional<QString> targetOfType(const QHash<QString, Relationship>& relations, QStringView type)
 {
     for (const Relationship& r : relations) {
         if (r.type == type)
@@ -220,13 +219,14 @@ QList<NumberStyle> cellStyles(SpreadsheetArchive& archive, const std::optional<Q
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == u"numFmt") {
-            formats.insert(attribute(a, u"numFmtId").toInt(), attribute(a, u"formatCode").toString());
+            formats.insert(
+                attribute(a, u"numFmtId").toInt(), attribute(a, u"formatCode").toString());
         } else if (xml.name() == u"cellXfs") {
             inCellXfs = true;
         } else if (xml.name() == u"xf" && inCellXfs) {
             const int id = attribute(a, u"numFmtId").toInt();
-            styles.append(formats.contains(id) ? styleOfFormat(formats.value(id))
-                                               : styleOfBuiltIn(id));
+            styles.append(
+                formats.contains(id) ? styleOfFormat(formats.value(id)) : styleOfBuiltIn(id));
         }
     }
     checkXml(xml, *part);

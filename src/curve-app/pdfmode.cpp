@@ -4,10 +4,7 @@
 #include "curveplot.h"
 #include "filename.h"
 #include "filereport.h"
-#include "inputvalues.h"
 #include "labreportexport.h"
-
-#include <QSettings>
 
 #include <cstdio>
 
@@ -23,16 +20,11 @@ int failed(const QString& message)
 
 int runPdf(const CommandLine& command)
 {
-    const QString& path = command.files.constFirst();
-    PointsFile file;
-    try {
-        file = readPointsFile(path);
-    } catch (const PointsFileError& error) {
-        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
-    }
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    const FileInputs inputs = withNumbersOf(loadFileInputs(settings, path), command.givenInputs);
-    const FileReport report = fileReport(path, file, inputs, QDateTime::currentDateTime());
+    QString reason;
+    const std::optional<FileReport> found = commandReport(command, &reason);
+    if (!found)
+        return failed(reason);
+    const FileReport& report = *found;
 
     CurvePlot plot;
     plot.showRuns(report.runs, report.analyses, 0, false);

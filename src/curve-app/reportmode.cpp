@@ -2,10 +2,16 @@
 #include "reportmode.h"
 
 #include "analysis.h"
+#include "filename.h"
+#include "inputvalues.h"
 #include "number.h"
 #include "pointsfile.h"
 #include "replicates.h"
 #include "report.h"
+#include "spreadsheetexport.h"
+
+#include <QDateTime>
+#include <QSettings>
 
 #include <cerrno>
 #include <cmath>
@@ -32,13 +38,32 @@ constexpr NumberOption kTitrant { u"--titrant", u"the titrant's concentration in
 constexpr NumberOption kSample { u"--sample", u"the sample's volume in mL" };
 constexpr NumberOption kRatio { u"--ratio", u"mol of titrant per mol of analyte" };
 
+// The value of an option given as "--name VALUE" or "--name=VALUE": none when the argument is
+// another option; an error when the value is missing.
+std::optional<QString> optionValue(
+    const QStringList& arguments, qsizetype& i, const QString& name, bool* missing)
+{
+    const QString& argument = arguments[i];
+    *missing = false;
+    if (argument == name) {
+        if (i + 1 == arguments.size()) {
+            *missing = true;
+            return QString();
+        }
+        return arguments[++i];
+    }
+    if (argument.startsWith(name + u'='))
+        return argument.mid(name.size() + 1);
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine command;
     bool report = false;
-    bool pdf = false;
+    bool texts = false;
     bool optionsEnded = false;
     std::optional<double> titrant;
     std::optional<double> sample;
@@ -73,13 +98,38 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         if (number)
             continue;
-        if (argument == u"--pdf" || argument.startsWith(u"--pdf=")) {
-            if (argument == u"--pdf" && i + 1 == arguments.size())
-                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
-            command.pdf = argument == u"--pdf" ? arguments[++i] : argument.mid(6);
-            if (command.pdf.isEmpty())
-                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
-            pdf = true;
+        // The options that take a text: the files written (--pdf OUT.pdf or --pdf=OUT.pdf), and
+        // the report's texts (--name "Vinegar 3B"), which may be empty.
+        struct TextOption
+        {
+            const char16_t* name;
+            const char16_t* what;
+            QString* value;
+            bool* given;
+        };
+        bool output = false;
+        const TextOption textOptions[] = {
+            { u"--pdf", u"the name of the report's file", &command.pdf, &output },
+            { u"--xlsx", u"the name of the spreadsheet's file", &command.xlsx, &output },
+            { u"--name", u"the sample's name", &command.givenInputs.sampleName, &texts },
+            { u"--operator", u"the operator's name", &command.givenInputs.operatorName, &texts },
+            { u"--notes", u"the notes", &command.givenInputs.notes, &texts },
+        };
+        bool taken = false;
+        for (const TextOption& option : textOptions) {
+            const QString name = QString::fromUtf16(option.name);
+            bool missing = false;
+            const std::optional<QString> value = optionValue(arguments, i, name, &missing);
+            if (!value)
+                continue;
+            if (missing || (option.given == &output && value->isEmpty()))
+                return usageError(QStringLiteral("%1 needs %2").arg(name, option.what));
+            *option.value = *value;
+            *option.given = true;
+            taken = true;
+        }
+        if (taken) {
+            continue;
         } else if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == u"--report") {
@@ -103,19 +153,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--json needs --report"));
     if (command.options.summary && !report)
         return usageError(QStringLiteral("--summary needs --report"));
-    if (pdf) {
+    if (!command.pdf.isEmpty() && !command.xlsx.isEmpty())
+        return usageError(QStringLiteral("--pdf and --xlsx: give one of them"));
+    if (!command.pdf.isEmpty() || !command.xlsx.isEmpty()) {
+        const QString option
+            = command.pdf.isEmpty() ? QStringLiteral("--xlsx") : QStringLiteral("--pdf");
         // The numbers given take the place of the file's own, each on its own.
         if (report)
             return usageError(
-                QStringLiteral("--pdf writes a report of its own: leave out --report"));
+                QStringLiteral("%1 writes a report of its own: leave out --report").arg(option));
         if (command.files.size() != 1)
-            return usageError(QStringLiteral("--pdf writes the report of one file"));
-        command.mode = CommandLine::Mode::Pdf;
+            return usageError(QStringLiteral("%1 writes the report of one file").arg(option));
+        command.mode = command.pdf.isEmpty() ? CommandLine::Mode::Xlsx : CommandLine::Mode::Pdf;
         command.givenInputs.titrantMolPerL = titrant;
         command.givenInputs.sampleMl = sample;
         command.givenInputs.ratio = ratio;
         return command;
     }
+    if (texts)
+        return usageError(QStringLiteral("--name, --operator and --notes need --pdf or --xlsx"));
     if (!report) {
         if (titrant || sample || ratio)
             return usageError(
@@ -144,8 +200,9 @@ QString usageText()
         "Usage: titration-curve [FILE]\n"
         "       titration-curve --report [--json] [--summary]\n"
         "                       [--titrant MOL_PER_L --sample ML [--ratio R]] FILE...\n"
-        "       titration-curve --pdf OUT.pdf [--titrant MOL_PER_L] [--sample ML] [--ratio R]\n"
-        "                       FILE\n"
+        "       titration-curve --pdf OUT.pdf|--xlsx OUT.xlsx [--titrant MOL_PER_L]\n"
+        "                       [--sample ML] [--ratio R] [--name TEXT] [--operator TEXT]\n"
+        "                       [--notes TEXT] FILE\n"
         "\n"
         "Shows the titration curve of FILE, a data.txt saved by titration-logger or a table\n"
         "with volume and pH columns, with its equivalence points (by the derivative and by\n"
@@ -169,12 +226,45 @@ QString usageText()
         "                 the sample's name, operator, notes and left-out points kept for\n"
         "                 FILE by the window, with --titrant, --sample and --ratio in place\n"
         "                 of the numbers kept; the first run of a file of several\n"
+        "  --xlsx OUT.xlsx  write FILE's points and results as a spreadsheet instead of\n"
+        "                 opening a window, as --pdf chooses them\n"
+        "  --name TEXT, --operator TEXT, --notes TEXT  with --pdf or --xlsx: the sample's\n"
+        "                 name, the operator and the notes, in place of those kept\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
         "Exit status: 0 when every file was analysed, 1 when any file could not be read or\n"
         "analysed or the report could not be written (a PDF that was there stays as it\n"
         "was), 2 for a usage error.\n");
+}
+
+std::optional<FileReport> commandReport(const CommandLine& command, QString* error)
+{
+    const QString& path = command.files.constFirst();
+    PointsFile file;
+    try {
+        file = readPointsFile(path);
+    } catch (const PointsFileError& failure) {
+        *error = printableFileName(path) + QStringLiteral(": ") + failure.message();
+        return std::nullopt;
+    }
+    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+    const FileInputs inputs = withGivenInputs(loadFileInputs(settings, path), command.givenInputs);
+    return fileReport(path, file, inputs, QDateTime::currentDateTime());
+}
+
+int runXlsx(const CommandLine& command)
+{
+    QString error;
+    const std::optional<FileReport> report = commandReport(command, &error);
+    if (report)
+        error = writeTitrationXlsx(report->source, command.xlsx);
+    if (error.isEmpty())
+        return kExitOk;
+    if (report)
+        error = QStringLiteral("cannot write %1: %2").arg(printableFileName(command.xlsx), error);
+    std::fprintf(stderr, "titration-curve: %s\n", error.toUtf8().constData());
+    return kExitFileFailed;
 }
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)

@@ -20,6 +20,7 @@
 #include "runsdisplay.h"
 #include "runstable.h"
 #include "savefile.h"
+#include "spreadsheetexport.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -207,6 +208,12 @@ void CurveWindow::buildMenu()
                 chooseExportPath(QStringLiteral("Export points as CSV"),
                     QStringLiteral("CSV file (*.csv)"), ExportKind::PointsCsv,
                     &CurveWindow::exportCsv);
+            }),
+        file->addAction(QStringLiteral("Export as &spreadsheet…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export as spreadsheet"),
+                    QStringLiteral("Excel workbook (*.xlsx)"), ExportKind::Spreadsheet,
+                    &CurveWindow::exportSpreadsheet);
             }),
         file->addAction(QStringLiteral("Export r&eport as PDF…"), this,
             [this] {
@@ -613,6 +620,11 @@ bool CurveWindow::exportReport(const QString& path)
 {
     return !m_table.points.isEmpty()
         && exported(path, writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot));
+}
+
+bool CurveWindow::exportSpreadsheet(const QString& path)
+{
+    return !m_table.points.isEmpty() && exported(path, writeTitrationXlsx(reportSource(), path));
 }
 
 bool CurveWindow::printReport(QPrinter& printer)

@@ -96,6 +96,8 @@ public:
     bool exportReadings(const QString& path);
     // The lab report of the chosen run: a PDF on the locale's paper, or on the printer as set up.
     bool exportReport(const QString& path);
+    // The points and results as an .xlsx workbook (see spreadsheetexport.h).
+    bool exportSpreadsheet(const QString& path);
     bool printReport(QPrinter& printer);
 
     // The sample's description and the concentration's inputs, as typed: a file's are its own,

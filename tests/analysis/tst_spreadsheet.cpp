@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "number.h"
 #include "pointsfile.h"
 #include "spreadsheetfiles.h"
 #include "titrationcurves.h"
@@ -9,43 +8,6 @@
 #include <QTest>
 
 namespace {
-
-using Rows = QList<QStringList>;
-
-// A cell as typed: a number with the decimals typed ("5.50" shown with two), or text.
-QJsonValue typedCell(const QString& typed)
-{
-    if (typed.isEmpty())
-        return QJsonValue::Null;
-    const std::optional<CellNumber> number = parseCellNumber(QStringView(typed));
-    if (!number)
-        return typed;
-    const QString format = number->decimals > 0
-        ? QStringLiteral("0.") + QString(number->decimals, u'0')
-        : QStringLiteral("0");
-    return QJsonObject { { QStringLiteral("v"), number->value },
-        { QStringLiteral("fmt"), format }, { QStringLiteral("shown"), typed } };
-}
-
-QJsonArray sheetRows(const Rows& rows)
-{
-    QJsonArray array;
-    for (const QStringList& row : rows) {
-        QJsonArray cells;
-        for (const QString& cell : row)
-            cells.append(typedCell(cell));
-        array.append(cells);
-    }
-    return array;
-}
-
-QByteArray csvOf(const Rows& rows)
-{
-    QByteArray csv;
-    for (const QStringList& row : rows)
-        csv += row.join(u',').toUtf8() + '\n';
-    return csv;
-}
 
 Rows titrationRows(const QStringList& header)
 {
@@ -102,10 +64,10 @@ private Q_SLOTS:
         const QList<Point> first = recordTitration(aceticAcid(), 1);
         const QList<Point> second = recordTitration(aceticAcid(), 2);
         for (qsizetype i = 0; i < first.size(); ++i) {
-            sideBySide.append({ QString::number(first[i].volume, 'f', 1),
-                QString::number(first[i].ph, 'f', 2),
-                i < 20 ? QString::number(second[i].volume, 'f', 1) : QString(),
-                i < 20 ? QString::number(second[i].ph, 'f', 2) : QString() });
+            sideBySide.append(
+                { QString::number(first[i].volume, 'f', 1), QString::number(first[i].ph, 'f', 2),
+                    i < 20 ? QString::number(second[i].volume, 'f', 1) : QString(),
+                    i < 20 ? QString::number(second[i].ph, 'f', 2) : QString() });
         }
         Rows skipped = titrationRows({ QStringLiteral("Time (s)"), QStringLiteral("Volume (mL)"),
             QStringLiteral("pH"), QStringLiteral("Temperature (°C)") });
@@ -149,7 +111,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const QJsonObject formula { { QStringLiteral("formula"), QStringLiteral("B2+0.5") },
             { QStringLiteral("cached"), 4.75 } };
-        const QJsonObject date { { QStringLiteral("date"), QStringLiteral("2024-03-05T10:00:00") } };
+        const QJsonObject date { { QStringLiteral("date"),
+            QStringLiteral("2024-03-05T10:00:00") } };
         const QJsonArray rows {
             QJsonArray { QStringLiteral("Volume (mL)"), QStringLiteral("pH") },
             QJsonArray { 0, 4.25 },
@@ -173,7 +136,8 @@ private Q_SLOTS:
     void sheets()
     {
         const auto sheet = [](const QString& name, const QJsonArray& rows) {
-            return QJsonObject { { QStringLiteral("name"), name }, { QStringLiteral("rows"), rows } };
+            return QJsonObject { { QStringLiteral("name"), name },
+                { QStringLiteral("rows"), rows } };
         };
         const QJsonArray notes { QJsonArray { QStringLiteral("Titration of vinegar") },
             QJsonArray { QStringLiteral("Group 3B") } };
@@ -220,19 +184,18 @@ private Q_SLOTS:
             " capture_output=True, input=b'{\"sheets\": [{\"name\": \"S\", \"rows\": "
             "[[\"Volume\", \"pH\"], [1, 2], [2, 3]]}]}').stdout\n")
                                  .arg(writer);
-        QTest::newRow("zip bomb")
-            << xlsx
+        QTest::newRow("zip bomb") << xlsx
                 + QStringLiteral(
                     "source = zipfile.ZipFile(io.BytesIO(book))\n"
                     "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
                     "    for item in source.infolist():\n"
                     "        data = source.read(item.filename)\n"
                     "        if item.filename == 'xl/worksheets/sheet1.xml':\n"
-                    "            data = data.replace(b'<sheetData>', b'<sheetData>' + b' ' * (80 << 20))\n"
+                    "            data = data.replace(b'<sheetData>', b'<sheetData>' + b' ' * (80 "
+                    "<< 20))\n"
                     "        out.writestr(item.filename, data)\n")
-            << QStringLiteral("unpacks to more than 64 MiB");
-        QTest::newRow("encrypted zip entry")
-            << xlsx
+                                  << QStringLiteral("unpacks to more than 64 MiB");
+        QTest::newRow("encrypted zip entry") << xlsx
                 + QStringLiteral("data = bytearray(book)\n"
                                  "i = data.find(b'PK\\x01\\x02')\n"
                                  "while i >= 0:\n"
@@ -243,10 +206,10 @@ private Q_SLOTS:
                                  "    data[i + 6] |= 1\n"
                                  "    i = data.find(b'PK\\x03\\x04', i + 4)\n"
                                  "open(sys.argv[1], 'wb').write(data)\n")
-            << QStringLiteral("protected by a password");
-        QTest::newRow("damaged")
-            << xlsx + QStringLiteral("open(sys.argv[1], 'wb').write(book[:len(book) // 2])\n")
-            << QStringLiteral("damaged");
+                                             << QStringLiteral("protected by a password");
+        QTest::newRow("damaged") << xlsx
+                + QStringLiteral("open(sys.argv[1], 'wb').write(book[:len(book) // 2])\n")
+                                 << QStringLiteral("damaged");
         QTest::newRow("zip of something else")
             << QStringLiteral("import sys, zipfile\n"
                               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"

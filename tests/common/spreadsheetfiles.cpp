@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "spreadsheetfiles.h"
 
+#include "number.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -24,7 +26,42 @@ QByteArray run(const QStringList& arguments, const QByteArray& input, bool* ok)
     return process.readAllStandardOutput();
 }
 
+// A cell as typed: a number with the decimals typed ("5.50" shown with two), or text.
+QJsonValue typedCell(const QString& typed)
+{
+    if (typed.isEmpty())
+        return QJsonValue::Null;
+    const std::optional<CellNumber> number = parseCellNumber(QStringView(typed));
+    if (!number)
+        return typed;
+    const QString format = number->decimals > 0
+        ? QStringLiteral("0.") + QString(number->decimals, u'0')
+        : QStringLiteral("0");
+    return QJsonObject { { QStringLiteral("v"), number->value }, { QStringLiteral("fmt"), format },
+        { QStringLiteral("shown"), typed } };
+}
+
 } // namespace
+
+QJsonArray sheetRows(const Rows& rows)
+{
+    QJsonArray array;
+    for (const QStringList& row : rows) {
+        QJsonArray cells;
+        for (const QString& cell : row)
+            cells.append(typedCell(cell));
+        array.append(cells);
+    }
+    return array;
+}
+
+QByteArray csvOf(const Rows& rows)
+{
+    QByteArray csv;
+    for (const QStringList& row : rows)
+        csv += row.join(u',').toUtf8() + '\n';
+    return csv;
+}
 
 bool writeSpreadsheet(const QString& kind, const QString& path, const QJsonObject& book)
 {

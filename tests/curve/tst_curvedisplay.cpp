@@ -319,6 +319,7 @@ void TestCurveDisplay::exportNames_data()
     QTest::newRow("report") << "data.txt" << ExportKind::ReportPdf << "data-report.pdf";
     // Never the shown file's own name, even for a file that is already a CSV.
     QTest::newRow("csv of a csv") << "run.csv" << ExportKind::PointsCsv << "run-points.csv";
+    QTest::newRow("xlsx of an xlsx") << "run.xlsx" << ExportKind::Spreadsheet << "run-results.xlsx";
     QTest::newRow("two dots") << "vinegar.run2.csv" << ExportKind::PlotPng
                               << "vinegar.run2-curve.png";
     QTest::newRow("no extension") << "titration" << ExportKind::PointsCsv << "titration-points.csv";

@@ -249,7 +249,7 @@ void TestCurveWindow::showsResults()
     for (const SkippedRow& row : table.skipped)
         skipped << row.describe();
     QCOMPARE(w.lines("skippedRows"), skipped);
-    QCOMPARE(w.enabledExports().size(), 4);
+    QCOMPARE(w.enabledExports().size(), 5);
     QCOMPARE(w.messages, QStringList());
 }
 
@@ -287,7 +287,7 @@ void TestCurveWindow::failedOpenKeepsShownCurve()
         qPrintable(w.messages.constFirst()));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — good.csv"));
     QCOMPARE(w.lines("equivalencePoints"), shown);
-    QCOMPARE(w.enabledExports().size(), 4);
+    QCOMPARE(w.enabledExports().size(), 5);
 
     // The shown file is still the watched one.
     QVERIFY(replaceFile(good, csv(shifted(kStrongAcid, 0.8))));

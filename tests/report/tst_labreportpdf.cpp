@@ -4,6 +4,7 @@
 #include "fileinputs.h"
 #include "labreportpage.h"
 #include "papersize.h"
+#include "processrun.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,26 +17,10 @@
 
 namespace {
 
-struct Finished
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Finished run(const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput(), process.readAllStandardError() };
+    return runProcess(program, arguments, environment);
 }
 
 QByteArray fileBytes(const QString& path)
