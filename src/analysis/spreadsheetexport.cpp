@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "spreadsheetexport.h"
 
+#include "inputvalues.h"
 #include "pka.h"
 #include "pointexclusion.h"
 #include "precision.h"
-#include "inputvalues.h"
 #include "savefile.h"
 
 #include <QDir>
@@ -55,8 +55,7 @@ public:
         if (lxw_format* known = m_formats.value(count))
             return known;
         lxw_format* format = workbook_add_format(m_book);
-        const QByteArray code
-            = count == 0 ? QByteArray("0") : "0." + QByteArray(count, '0');
+        const QByteArray code = count == 0 ? QByteArray("0") : "0." + QByteArray(count, '0');
         format_set_num_format(format, code.constData());
         m_formats.insert(count, format);
         return format;

@@ -114,6 +114,7 @@ int main(int argc, char* argv[])
 
     // Shown first, so a file that cannot be opened is reported over the window.
     CurveWindow window;
+    window.fitScreen(window.screen());
     window.show();
     if (!command.files.isEmpty())
         window.openFile(command.files.constFirst());

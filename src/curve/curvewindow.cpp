@@ -2,6 +2,7 @@
 #include "curvewindow.h"
 
 #include "curveexports.h"
+#include "curvelayout.h"
 #include "curveplot.h"
 #include "filefollower.h"
 #include "granplotview.h"
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -122,13 +124,13 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_stabilityPanel->strip()->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_stabilityPanel->strip()->addAction(m_exportReadingsAction);
     m_results = new ResultsPanel;
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(curve);
-    splitter->addWidget(m_results);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(curve);
+    m_splitter->addWidget(m_results);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    setCentralWidget(m_splitter);
 
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
@@ -234,6 +236,26 @@ void CurveWindow::buildMenu()
     m_undoAction->setObjectName(QStringLiteral("undoAction"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_undoAction->setEnabled(false);
+}
+
+void CurveWindow::fitScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    // The window manager's frame is known once the window is framed; before, a usual one.
+    const QRect framed = frameGeometry();
+    const QMargins margins = isVisible() && framed != geometry()
+        ? QMargins(geometry().left() - framed.left(), geometry().top() - framed.top(),
+            framed.right() - geometry().right(), framed.bottom() - geometry().bottom())
+        : kAssumedFrame;
+    const CurveLayout layout = curveLayout(screen->availableGeometry(), margins);
+    m_plot->setMinimumSize(layout.plotMinimum);
+    // Never larger than the screen: the panels give way (the results column scrolls) rather
+    // than the window growing past the screen's edge.
+    setMinimumSize(minimumSize().boundedTo(layout.size));
+    resize(layout.size);
+    move(layout.frame.topLeft());
+    m_splitter->setSizes({ layout.size.width() - layout.resultsWidth, layout.resultsWidth });
 }
 
 bool CurveWindow::openFile(const QString& path)

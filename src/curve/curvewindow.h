@@ -26,6 +26,8 @@ class PointClicks;
 class PointsTable;
 class QAction;
 class QLabel;
+class QScreen;
+class QSplitter;
 class QPrinter;
 class ResultsPanel;
 class RunsTable;
@@ -86,6 +88,10 @@ public:
     StabilityRule stabilityRule() const;
     // The rule as the user last set it, for a recording made while no window is open.
     static StabilityRule savedStabilityRule();
+
+    // Takes the screen as curveLayout decides for its free area: size, place, the results
+    // column's width and the plot's least size. The live window is placed by the logger instead.
+    void fitScreen(const QScreen* screen);
 
     // The exports of what is shown; each writes the whole file or nothing, and a failure is
     // shown with its reason. False when nothing is shown or the file could not be written.
@@ -193,6 +199,7 @@ private:
     FileFollower* m_follower = nullptr;
     MessagePresenter m_presenter;
 
+    QSplitter* m_splitter = nullptr; // the curve and the results beside it
     CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
     ResultsPanel* m_results = nullptr;

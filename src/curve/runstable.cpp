@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runstable.h"
 
+#include "curvelayout.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -191,6 +193,10 @@ void RunsTable::setComparison(const RunComparison& comparison)
         }
     }
     m_table->setCurrentCell(selected < m_runs ? selected : int(m_runs) - 1, RunColumn);
+    // Up to six runs and the statistics without scrolling: the plot above gives way.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
+        + runsTableRows(m_runs) * m_table->verticalHeader()->defaultSectionSize()
+        + 2 * m_table->frameWidth());
     m_note->setText(comparisonNote(comparison));
     m_note->setVisible(!m_note->text().isEmpty());
     updateRemoveButton();

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void init();
     void liveSourceKeepsItsInputsWhileShown();
     void reportOfTheShownCurve();
+    void boxesStayPutWhileTyping();
 
 private:
     QTemporaryDir m_config;
@@ -155,6 +156,33 @@ void TestCurveReport::reportOfTheShownCurve()
                  "Analyte concentration: not determined: enter titrant and sample volume")),
         qPrintable(text));
     QCOMPARE(messages, QStringList());
+}
+
+// The concentration's line changes length as the titrant is typed: the Sample box below it keeps
+// its place, so a click aimed at it lands there.
+void TestCurveReport::boxesStayPutWhileTyping()
+{
+    CurveWindow window;
+    const LiveTable live;
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    window.resize(700, 900); // a narrow results column, where the waiting text takes two lines
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto* sample = window.findChild<QWidget*>(QStringLiteral("sample"));
+    const auto top = [&] {
+        QCoreApplication::processEvents();
+        return sample->mapTo(&window, QPoint(0, 0)).y();
+    };
+    const int before = top();
+    QVERIFY(concentration(window).contains(QStringLiteral("enter titrant")));
+    type(window, "sampleVolume", QStringLiteral("25"));
+    QCOMPARE(top(), before);
+    for (const QString& titrant : { QStringLiteral("0"), QStringLiteral("0.1") }) {
+        type(window, "titrantConcentration", titrant);
+        QCOMPARE(top(), before);
+    }
+    QVERIFY2(
+        concentration(window).contains(QStringLiteral("mol/L")), qPrintable(concentration(window)));
 }
 
 QTEST_MAIN(TestCurveReport)

@@ -45,8 +45,8 @@ private Q_SLOTS:
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write(csvOf(rows));
         csv.close();
-        QVERIFY(writeSpreadsheet(QStringLiteral("xlsx"), path("titration.xlsx"),
-            oneSheet(sheetRows(rows))));
+        QVERIFY(writeSpreadsheet(
+            QStringLiteral("xlsx"), path("titration.xlsx"), oneSheet(sheetRows(rows))));
         QVERIFY(writeSpreadsheet(
             QStringLiteral("ods"), path("titration.ods"), oneSheet(sheetRows(rows))));
     }
@@ -67,7 +67,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QStringList, options);
-        const Finished csv = curve(QStringList { "--report" } + options + QStringList { "titration.csv" });
+        const Finished csv
+            = curve(QStringList { "--report" } + options + QStringList { "titration.csv" });
         const Finished sheet = curve(QStringList { "--report" } + options + QStringList { file });
         QCOMPARE(sheet.status, 0);
         QCOMPARE(csv.status, 0);
@@ -86,9 +87,9 @@ private Q_SLOTS:
         QCOMPARE(exported.status, 0);
         QVERIFY2(exported.err.isEmpty(), exported.err.constData());
 
-        const QJsonObject book
-            = QJsonDocument::fromJson(runPython(QString::fromLatin1(kReadBack), { path("out.xlsx") }))
-                  .object();
+        const QJsonObject book = QJsonDocument::fromJson(
+            runPython(QString::fromLatin1(kReadBack), { path("out.xlsx") }))
+                                     .object();
         const QJsonArray points = book.value(QStringLiteral("Points")).toArray();
         const Rows rows = titration();
         QCOMPARE(points.size(), rows.size());
@@ -104,16 +105,17 @@ private Q_SLOTS:
             QCOMPARE(row[3].toArray()[0].toString(), QStringLiteral("yes"));
         }
 
-        const QJsonObject report = QJsonDocument::fromJson(
-            curve(QStringList { "--report", "--json" } + concentration + QStringList { "titration.csv" }).out)
-                                       .object();
+        const QJsonObject report
+            = QJsonDocument::fromJson(curve(QStringList { "--report", "--json" } + concentration
+                                          + QStringList { "titration.csv" })
+                                          .out)
+                  .object();
         const double equivalence = report.value(QStringLiteral("equivalence_points"))
                                        .toArray()[0]
                                        .toObject()
                                        .value(QStringLiteral("volume"))
                                        .toDouble();
-        const double concentrationValue
-            = report.value(QStringLiteral("concentration")).toDouble();
+        const double concentrationValue = report.value(QStringLiteral("concentration")).toDouble();
         QVERIFY(equivalence > 0);
         QVERIFY(concentrationValue > 0);
         bool sawEquivalence = false;
@@ -147,16 +149,15 @@ private Q_SLOTS:
         QCOMPARE(back.status, 0);
         QCOMPARE(QString::fromUtf8(back.out).replace(
                      QStringLiteral("titration-back.xlsx"), QStringLiteral("titration.csv")),
-            QString::fromUtf8(
-                curve(QStringList { "--report", "--json" } + concentration + QStringList { "titration.csv" })
-                    .out));
+            QString::fromUtf8(curve(QStringList { "--report", "--json" } + concentration
+                + QStringList { "titration.csv" })
+                                  .out));
     }
 
     // A workbook that cannot be written is reported, and leaves nothing half-written.
     void exportFails()
     {
-        const Finished failed
-            = curve({ "--xlsx", "missing-folder/out.xlsx", "titration.csv" });
+        const Finished failed = curve({ "--xlsx", "missing-folder/out.xlsx", "titration.csv" });
         QCOMPARE(failed.status, 1);
         QVERIFY2(failed.err.contains("cannot write"), failed.err.constData());
         QVERIFY(!QFile::exists(path("missing-folder/out.xlsx")));
