@@ -14,6 +14,8 @@ struct CurveLayout
     QSize size; // the window's own size: the frame less the window manager's margins
     int resultsWidth = 0; // the results column beside the plot
     QSize plotMinimum; // the least the plot takes, small enough to leave every panel room
+    // Too low for the tables under the plot: the points and the runs become tabs beside it.
+    bool compact = false;
 };
 
 // The comfortable frame on a large screen, and the share of a smaller screen's free area taken.
@@ -24,7 +26,8 @@ inline constexpr double kSmallScreenShare = 0.9;
 // around the window: the comfortable frame where the area holds it with a tenth to spare, else
 // 0.9 of the area along each side; never larger than the area; centred in it. The results
 // column takes 28 % of the width, from 240 to 420 pixels; the plot's least size leaves the rest
-// of the width and half the height, up to the plot's usual 400 x 260.
+// of the width and half the height, up to the plot's usual 400 x 260. A window lower than 480
+// pixels is compact.
 CurveLayout curveLayout(const QRect& available, const QMargins& margins);
 
 // The rows that the runs table shows without scrolling for `runs` runs: up to six runs, then

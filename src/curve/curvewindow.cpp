@@ -250,12 +250,35 @@ void CurveWindow::fitScreen(const QScreen* screen)
         : kAssumedFrame;
     const CurveLayout layout = curveLayout(screen->availableGeometry(), margins);
     m_plot->setMinimumSize(layout.plotMinimum);
+    m_results->setMinimumWidth(qMin(m_results->minimumWidth(), layout.resultsWidth));
+    if (layout.compact)
+        moveTablesToTabs();
     // Never larger than the screen: the panels give way (the results column scrolls) rather
     // than the window growing past the screen's edge.
     setMinimumSize(minimumSize().boundedTo(layout.size));
     resize(layout.size);
     move(layout.frame.topLeft());
     m_splitter->setSizes({ layout.size.width() - layout.resultsWidth, layout.resultsWidth });
+}
+
+// Each table on a page of its own beside the plot, where the plot and the tables cannot all
+// keep a useful height. The page holds the table, which shows and hides itself as before.
+void CurveWindow::moveTablesToTabs()
+{
+    auto* views = findChild<QTabWidget*>(QStringLiteral("views"));
+    if (views->count() > 2)
+        return;
+    for (const auto& [table, title] :
+        { std::pair<QWidget*, QString> { m_pointsTable, QStringLiteral("&Points") },
+            std::pair<QWidget*, QString> { m_runsTable, QStringLiteral("Runs t&able") } }) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        layout->addStretch();
+        table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        views->addTab(page, title);
+    }
 }
 
 bool CurveWindow::openFile(const QString& path)

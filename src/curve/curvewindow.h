@@ -167,6 +167,7 @@ private:
     void restoreExclusionsOfFiles();
     int exclusionRun(int shown) const;
 
+    void moveTablesToTabs();
     void chooseFileToOpen();
     void chooseRunsToAdd();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
