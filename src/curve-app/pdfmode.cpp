@@ -4,6 +4,7 @@
 #include "curveplot.h"
 #include "filename.h"
 #include "filereport.h"
+#include "granplotview.h"
 #include "labreportexport.h"
 
 #include <cstdio>
@@ -29,8 +30,16 @@ int runPdf(const CommandLine& command)
     CurvePlot plot;
     plot.showRuns(report.runs, report.analyses, 0, false);
     plot.markPoints(report.leftOut, {});
-    const QString error
-        = writeLabReportPdf(command.pdf, buildLabReport(report.source), plot, QLocale::system());
+    const PointTable& table = report.source.table;
+    GranPlotView gran;
+    gran.setAnalysis(
+        report.source.analysis,
+        [&table](double volume) {
+            return volumeWithUnit(volume, table.volumeDecimals, table.volumeUnit);
+        },
+        table.volumeUnit);
+    const QString error = writeLabReportPdf(
+        command.pdf, buildLabReport(report.source), plot, QLocale::system(), gran.drawnPlot());
     if (!error.isEmpty())
         return failed(
             QStringLiteral("cannot write %1: %2").arg(printableFileName(command.pdf), error));

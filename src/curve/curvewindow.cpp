@@ -313,8 +313,12 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
-    if (namedSource(sourceName) != m_source)
+    if (namedSource(sourceName) != m_source) {
         m_results->setSampleInputs({});
+        m_firstRecorded = QDateTime();
+    }
+    if (!m_firstRecorded.isValid() && !table.points.isEmpty())
+        m_firstRecorded = QDateTime::currentDateTime();
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
     showStatus(pointsSummary(m_runs, sourceName));
 }
@@ -664,7 +668,9 @@ bool CurveWindow::exportReadings(const QString& path)
 bool CurveWindow::exportReport(const QString& path)
 {
     return !m_table.points.isEmpty()
-        && exported(path, writeLabReportPdf(path, buildLabReport(reportSource()), *m_plot));
+        && exported(path,
+            writeLabReportPdf(
+                path, buildLabReport(reportSource()), *m_plot, QLocale(), m_granView->drawnPlot()));
 }
 
 bool CurveWindow::exportSpreadsheet(const QString& path)
@@ -676,7 +682,8 @@ bool CurveWindow::printReport(QPrinter& printer)
 {
     if (m_table.points.isEmpty())
         return false;
-    if (!printLabReport(printer, buildLabReport(reportSource()), *m_plot)) {
+    if (!printLabReport(
+            printer, buildLabReport(reportSource()), *m_plot, m_granView->drawnPlot())) {
         showFailure(QStringLiteral("Could not print the report on %1.").arg(printer.printerName()),
             Failure::Interrupting);
         return false;
@@ -702,6 +709,12 @@ LabReportSource CurveWindow::reportSource() const
     if (m_runs.size() > 1)
         source.runName = runName(m_runs, m_results->currentRun());
     source.made = QDateTime::currentDateTime();
+    if (m_source.isFile()) {
+        source.filePath = QFileInfo(m_source.key).absoluteFilePath();
+        source.measured = QFileInfo(m_source.key).lastModified();
+    } else {
+        source.measured = m_firstRecorded;
+    }
     source.inputs = sampleInputs();
     source.table = m_table;
     source.rows = m_rows;

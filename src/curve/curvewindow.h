@@ -11,6 +11,7 @@
 #include "recordingquality.h"
 #include "stability.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
@@ -184,6 +185,8 @@ private:
     PointTable m_table;
     Analysis m_analysis;
     CurveSource m_source;
+    // When the live table's first point was shown: the titration's own date on its report.
+    QDateTime m_firstRecorded;
 
     const ReadingHistory* m_history = nullptr;
     const MeterLog* m_meterLog = nullptr;

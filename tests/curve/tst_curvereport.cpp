@@ -110,6 +110,7 @@ void TestCurveReport::reportOfTheShownCurve()
     QVERIFY(!QFile::exists(pdf));
 
     const LiveTable live;
+    const QDateTime shownAt = QDateTime::currentDateTime();
     window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
     type(window, "sampleName", QStringLiteral("HCl, bottle 2"));
     type(window, "operatorName", QStringLiteral("Ana Müller"));
@@ -132,6 +133,8 @@ void TestCurveReport::reportOfTheShownCurve()
             qPrintable(text)); // the logger's table is no file
         for (const QString& expected : {
                  QStringLiteral("HCl, bottle 2"),
+                 // measured when the logger's first point came
+                 QStringLiteral("Measured: ") + shownAt.toString(QStringLiteral("yyyy-MM-dd")),
                  QStringLiteral("Operator: Ana Müller"),
                  QStringLiteral("Electrode 2"),
                  QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00"),
@@ -144,13 +147,22 @@ void TestCurveReport::reportOfTheShownCurve()
                     path + QStringLiteral(": ") + expected + QStringLiteral(" not in:\n") + text));
     }
 
-    // A file without a sample's name: titled with the file's name, its own empty inputs.
-    const QString file = m_dir->filePath(QStringLiteral("strong.csv"));
+    // A file without a sample's name: titled with the file's name and its folders, measured
+    // when the file was saved, its own empty inputs.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("3B/ben")));
+    const QString file = m_dir->filePath(QStringLiteral("3B/ben/strong.csv"));
     QVERIFY(writeFile(file, csv(kStrongAcid)));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadWrite));
+    QVERIFY(saved.setFileTime(
+        QDateTime(QDate(2026, 3, 2), QTime(10, 31)), QFileDevice::FileModificationTime));
+    saved.close();
     QVERIFY(window.openFile(file));
     QVERIFY(window.exportReport(pdf));
     const QString text = pdfText(pdf);
-    QVERIFY2(text.trimmed().startsWith(QStringLiteral("strong.csv\n")), qPrintable(text));
+    QVERIFY2(text.trimmed().startsWith(QStringLiteral("3B/ben/strong.csv\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Measured: 2026-03-02 10:31")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Report made: ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("File: strong.csv")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(
                  "Analyte concentration: not determined: enter titrant and sample volume")),
