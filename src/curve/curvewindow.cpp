@@ -16,6 +16,7 @@
 #include "pointsfile.h"
 #include "pointstable.h"
 #include "precision.h"
+#include "recentfiles.h"
 #include "report.h"
 #include "resultspanel.h"
 #include "runsdisplay.h"
@@ -59,6 +60,7 @@ QSettings settings()
 }
 
 const QString kFolderKey = QStringLiteral("lastFolder");
+const QString kRecentFilesKey = QStringLiteral("recentFiles");
 const QString kStabilityWindowKey = QStringLiteral("stability/windowSecs");
 const QString kStabilitySpanKey = QStringLiteral("stability/maxSpanPh");
 
@@ -188,6 +190,10 @@ void CurveWindow::buildMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_openAction = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = file->addMenu(QStringLiteral("Open Rece&nt"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &CurveWindow::listRecentFiles);
+    listRecentFiles();
     m_addRunAction
         = file->addAction(QStringLiteral("Add &run…"), this, &CurveWindow::chooseRunsToAdd);
     m_addRunAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
@@ -301,6 +307,8 @@ bool CurveWindow::openFile(const QString& path)
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
+    store.setValue(
+        kRecentFilesKey, withRecentFile(store.value(kRecentFilesKey).toStringList(), source.key));
     showStatus(pointsSummary(m_runs, displayPath(source.key, QDir::homePath())));
     return true;
 }
@@ -732,6 +740,39 @@ void CurveWindow::chooseFileToOpen()
         openFile(path);
 }
 
+void CurveWindow::listRecentFiles()
+{
+    m_recentMenu->clear();
+    const QStringList recent = settings().value(kRecentFilesKey).toStringList();
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString& path = recent.at(i);
+        // "&1 data.txt  (~/titrations/3B)": the number chooses it from the keyboard; an "&"
+        // of the name is shown as itself.
+        const QString shown = QStringLiteral("%1  (%2)")
+                                  .arg(QFileInfo(path).fileName(),
+                                      displayPath(QFileInfo(path).path(), QDir::homePath()))
+                                  .replace(u'&', QStringLiteral("&&"));
+        const QString text = QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown);
+        m_recentMenu->addAction(text, this, [this, path] { openRecentFile(path); });
+    }
+    m_recentMenu->setEnabled(!recent.isEmpty());
+}
+
+bool CurveWindow::openRecentFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return openFile(path);
+    QSettings store = settings();
+    QStringList recent = store.value(kRecentFilesKey).toStringList();
+    recent.removeAll(path);
+    store.setValue(kRecentFilesKey, recent);
+    listRecentFiles();
+    showFailure(QStringLiteral("%1 no longer exists: it is removed from the recent files.")
+                    .arg(displayPath(path, QDir::homePath())),
+        Failure::Interrupting);
+    return false;
+}
+
 void CurveWindow::chooseRunsToAdd()
 {
     const QStringList paths = QFileDialog::getOpenFileNames(
@@ -842,6 +883,7 @@ void CurveWindow::updateLiveMode()
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
     m_addRunAction->setVisible(!live);
+    m_recentMenu->menuAction()->setVisible(!live);
     m_addRunAction->setEnabled(!live);
     setAcceptDrops(!live);
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));

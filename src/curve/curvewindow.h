@@ -27,6 +27,7 @@ class PointClicks;
 class PointsTable;
 class QAction;
 class QLabel;
+class QMenu;
 class QScreen;
 class QSplitter;
 class QPrinter;
@@ -89,6 +90,10 @@ public:
     StabilityRule stabilityRule() const;
     // The rule as the user last set it, for a recording made while no window is open.
     static StabilityRule savedStabilityRule();
+
+    // Opens a file of File › Open Recent; one that no longer exists leaves the list, with a
+    // message. False when nothing was opened.
+    bool openRecentFile(const QString& path);
 
     // Takes the screen as curveLayout decides for its free area: size, place, the results
     // column's width and the plot's least size. The live window is placed by the logger instead.
@@ -170,6 +175,7 @@ private:
 
     void moveTablesToTabs();
     void chooseFileToOpen();
+    void listRecentFiles();
     void chooseRunsToAdd();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
         bool (CurveWindow::*write)(const QString&));
@@ -216,6 +222,7 @@ private:
     QAction* m_undoAction = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_addRunAction = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QAction* m_closeAction = nullptr;
     QList<QAction*> m_exportActions;
 };
