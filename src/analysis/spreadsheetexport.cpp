@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "spreadsheetexport.h"
 
+#include "fileidentity.h"
 #include "inputvalues.h"
 #include "pka.h"
 #include "pointexclusion.h"
@@ -300,6 +301,13 @@ std::optional<QByteArray> titrationWorkbook(const LabReportSource& source, QStri
 
 QString writeTitrationXlsx(const LabReportSource& source, const QString& path)
 {
+    // The titration's own file (an .xlsx opened, through a link too) is never replaced.
+    const std::optional<FileIdentity> output = fileIdentity(path);
+    const std::optional<FileIdentity> input
+        = source.filePath.isEmpty() ? std::nullopt : fileIdentity(source.filePath);
+    if (output && input && output->fileDevice == input->fileDevice
+        && output->fileInode == input->fileInode)
+        return QStringLiteral("it is the titration's own file; choose another name");
     QString error;
     const std::optional<QByteArray> bytes = titrationWorkbook(source, &error);
     if (!bytes)

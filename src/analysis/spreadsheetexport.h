@@ -22,5 +22,6 @@
 std::optional<QByteArray> titrationWorkbook(const LabReportSource& source, QString* error);
 
 // Writes the workbook to path through the program's file writer: the whole file or what was
-// there stays. Returns why it could not (empty when written).
+// there stays; never over the titration's own file (source.filePath). Returns why it could not
+// (empty when written).
 QString writeTitrationXlsx(const LabReportSource& source, const QString& path);

@@ -164,6 +164,21 @@ private Q_SLOTS:
         const Finished unreadable = curve({ "--xlsx", "out2.xlsx", "missing.csv" });
         QCOMPARE(unreadable.status, 1);
         QVERIFY(!QFile::exists(path("out2.xlsx")));
+
+        // Never over the spreadsheet it was made from, named directly or through a link.
+        QFile original(path("titration.xlsx"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        QVERIFY(QFile::link(path("titration.xlsx"), path("link.xlsx")));
+        for (const char* out : { "titration.xlsx", "link.xlsx" }) {
+            const Finished over = curve({ "--xlsx", out, "titration.xlsx" });
+            QCOMPARE(over.status, 1);
+            QVERIFY2(over.err.contains("own file"), over.err.constData());
+            QVERIFY(original.open(QIODevice::ReadOnly));
+            QCOMPARE(original.readAll(), before);
+            original.close();
+        }
     }
 
 private:
