@@ -38,9 +38,9 @@ LIVE_CURVE_TITLE = CURVE_TITLE.format("live")  # the logger's own curve window (
 ORIGIN = (993, 259)        # where both windows put themselves on a screen without a window manager
 SIZE = (368, 610)
 WINDOW = (*ORIGIN, *SIZE)  # x, y, width, height on the screen
-# The curve window sizes itself to 1000 x 640 and leaves its place to the window manager; without
-# one, it stays at the screen's top left corner.
-CURVE_WINDOW = (0, 0, 880, 560)
+# titration-curve takes the screen as curveLayout decides: on the 1600 x 1200 Xvfb its comfortable
+# frame of 1440 x 900, centred, less the usual window manager's frame it assumes (1, 30, 1, 1).
+CURVE_WINDOW = (80, 150, 1438, 869)
 CONNECT = (237, 436)       # centre of btn_connect, client coordinates
 LABEL = (200, 16, 122, 30)  # lbl_temp's area (x, y, width, height): its right edge is at 322
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))

@@ -11,9 +11,10 @@ usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # Building and running titration-logger and titration-curve.
-# libmosquitto (the class view's MQTT client) and QtKeychain (its password in the keyring).
+# libmosquitto (the class view's MQTT client) and QtKeychain (its password in the keyring);
+# minizip and libxlsxwriter (spreadsheets read and written).
 run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev
-    libmosquitto-dev qtkeychain-qt6-dev)
+    libmosquitto-dev qtkeychain-qt6-dev libminizip-dev libxlsxwriter-dev)
 # The end-to-end runs (tests/e2e/harness.py): an X server, the driver's Xlib and xdotool, a
 # D-Bus session with the accessibility bus for pyatspi, and one font for offscreen and Xvfb.
 desktop=(python3 xvfb python3-xlib xdotool dbus at-spi2-core python3-pyatspi fonts-dejavu-core)
@@ -30,6 +31,8 @@ pdf_checks=(poppler-utils locales)
 # The class view's tests start their own broker (mosquitto, mosquitto_passwd) on a free loopback
 # port with their own configuration; the system broker the package may start is never used.
 broker=(mosquitto)
+# Spreadsheets written and read back by the tests: openpyxl (.xlsx) and odfpy (.ods).
+spreadsheet_checks=(python3-openpyxl python3-odf)
 
 packages=("${run[@]}")
 for purpose in "$@"; do
@@ -37,10 +40,10 @@ for purpose in "$@"; do
     run) ;;
     package) packages+=("${package[@]}") ;;
     test) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
-        "${broker[@]}" "${benchmark[@]}") ;;
+        "${broker[@]}" "${spreadsheet_checks[@]}" "${benchmark[@]}") ;;
     # The same suite instrumented, benchmarks left out.
     sanitizers) packages+=("${desktop[@]}" "${package[@]}" "${package_checks[@]}" "${pdf_checks[@]}"
-        "${broker[@]}") ;;
+        "${broker[@]}" "${spreadsheet_checks[@]}") ;;
     # run_bench.py drives the programs on Xvfb through Xlib.
     bench) packages+=("${benchmark[@]}" python3 xvfb python3-xlib fonts-dejavu-core "${broker[@]}") ;;
     # clang and its libFuzzer runtime: the unversioned packages follow Debian's default clang.

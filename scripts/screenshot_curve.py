@@ -4,7 +4,8 @@
 titration (docs/example-acetic.csv). Needs no root. Keys given after the points file (xdotool's
 names, e.g. alt+g for the Gran plot) are pressed before the picture is taken.
 
-Usage: scripts/screenshot_curve.py [program] [output.png] [points file] [key...]"""
+Usage: scripts/screenshot_curve.py [program] [output.png] [points file] [key...]
+SCREEN=1366x768 takes the picture on a screen of that size (1600 x 1200 otherwise)."""
 
 import os
 import shutil
@@ -34,7 +35,8 @@ def wait_until_drawn(app, timeout=20):
 
 def main(program, output, points, keys=()):
     title = "Titration curve — " + os.path.basename(points)
-    with harness.XServer() as server, tempfile.TemporaryDirectory(prefix="curve-shot-") as home:
+    width, height = (int(n) for n in os.environ.get("SCREEN", "1600x1200").split("x"))
+    with harness.XServer(width, height) as server, tempfile.TemporaryDirectory(prefix="curve-shot-") as home:
         # A home and settings of its own: the default inputs whatever the user chose, and the
         # file in a folder as a user would keep it.
         folder = os.path.join(home, "titrations", "acetic-acid")

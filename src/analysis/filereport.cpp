@@ -36,7 +36,9 @@ FileReport fileReport(
 
     LabReportSource& source = report.source;
     source.fileName = QFileInfo(path).fileName();
+    source.filePath = QFileInfo(path).absoluteFilePath();
     source.made = made;
+    source.measured = QFileInfo(path).lastModified();
     source.inputs = inputs;
     if (!file.runs.isEmpty()) {
         const Run& first = file.runs.constFirst();

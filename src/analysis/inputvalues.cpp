@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "inputvalues.h"
 
+#include <utility>
+
 #include "report.h"
 
 std::optional<ConcentrationInput> concentrationInput(const FileInputs& inputs)
@@ -26,6 +28,17 @@ FileInputs withNumbersOf(FileInputs stored, const FileInputs& given)
         stored.sampleMl = given.sampleMl;
     if (given.ratio)
         stored.ratio = given.ratio;
+    return stored;
+}
+
+FileInputs withGivenInputs(FileInputs stored, const FileInputs& given)
+{
+    stored = withNumbersOf(std::move(stored), given);
+    for (const auto field :
+        { &FileInputs::sampleName, &FileInputs::operatorName, &FileInputs::notes }) {
+        if (!(given.*field).isEmpty())
+            stored.*field = given.*field;
+    }
     return stored;
 }
 

@@ -24,6 +24,8 @@ inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and samp
 
 // The inputs with the numbers given in `given` (e.g. on the command line) in place of those stored.
 FileInputs withNumbersOf(FileInputs stored, const FileInputs& given);
+// The same with the sample's name, operator and notes given (not empty) in place of those stored.
+FileInputs withGivenInputs(FileInputs stored, const FileInputs& given);
 
 // Stores the sample's description and the concentration's inputs as `edited` has them, keeping
 // the points the file's runs leave out as stored.

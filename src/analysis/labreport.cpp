@@ -7,6 +7,7 @@
 #include "precision.h"
 #include "report.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <algorithm>
@@ -113,6 +114,14 @@ QStringList leftOutLines(const LabReportSource& source)
 
 } // namespace
 
+QString nameWithFolders(const QString& path, int folders)
+{
+    QStringList parts = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() > folders + 1)
+        parts = parts.mid(parts.size() - folders - 1);
+    return parts.join(u'/');
+}
+
 LabReport buildLabReport(const LabReportSource& source)
 {
     const std::optional<ConcentrationInput> input = concentrationInput(source.inputs);
@@ -122,15 +131,17 @@ LabReport buildLabReport(const LabReportSource& source)
     LabReport report;
     const QString sample = source.inputs.sampleName.trimmed();
     report.title = !sample.isEmpty() ? sample
+        : !source.filePath.isEmpty() ? nameWithFolders(source.filePath)
         : !source.fileName.isEmpty() ? source.fileName
                                      : QStringLiteral("Titration");
     if (!source.runName.isEmpty())
         report.title += QStringLiteral(" — ") + source.runName;
 
-    report.details = {
-        QStringLiteral("Date: ") + source.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-        QStringLiteral("Operator: ") + source.inputs.operatorName.trimmed(),
-    };
+    const QString minutes = QStringLiteral("yyyy-MM-dd HH:mm");
+    if (source.measured.isValid())
+        report.details.append(QStringLiteral("Measured: ") + source.measured.toString(minutes));
+    report.details.append(QStringLiteral("Report made: ") + source.made.toString(minutes));
+    report.details.append(QStringLiteral("Operator: ") + source.inputs.operatorName.trimmed());
     if (!source.fileName.isEmpty())
         report.details.append(QStringLiteral("File: ") + source.fileName);
 

@@ -18,8 +18,14 @@
 struct LabReportSource
 {
     QString fileName; // the file's (or source's) name, the title when there is no sample name
+    // The file's path: without a sample name the title is its name with its two folders
+    // ("3B/ben/data.txt"), so that a class's reports of data.txt are told apart.
+    QString filePath;
     QString runName; // empty for a file with one titration
     QDateTime made;
+    // When the titration was measured: the file's last change (the logger's save of data.txt),
+    // or the first point recorded in a live session; invalid when unknown.
+    QDateTime measured;
     FileInputs inputs;
     PointTable table; // the points as recorded, with their skipped rows
     // Each point's row; empty: the points are numbered 1, 2, … in their order.
@@ -40,7 +46,7 @@ struct LabReportSection
 struct LabReport
 {
     QString title;
-    // "Date: …", "Operator: …", "File: …": the lines under the title.
+    // "Measured: …", "Report made: …", "Operator: …", "File: …": the lines under the title.
     QStringList details;
     // Notes, results, the points left out; sections without lines are not listed.
     QList<LabReportSection> sections;
@@ -51,3 +57,6 @@ struct LabReport
 
 // Throws ReportError when a result or the concentration is not a finite number.
 LabReport buildLabReport(const LabReportSource& source);
+
+// The file's name with up to `folders` of the folders it is in: "3B/ben/data.txt".
+QString nameWithFolders(const QString& path, int folders = 2);

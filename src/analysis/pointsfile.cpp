@@ -3,6 +3,7 @@
 
 #include "delimitedtable.h"
 #include "filename.h"
+#include "spreadsheet.h"
 #include "tabletext.h"
 
 #include <QStringDecoder>
@@ -28,6 +29,8 @@
 // A content that is not, but looks like one (at least 33 lines, the first one blank, text on at
 // most 2 lines in 33), is a damaged logger file: it is refused, naming its line count or the line
 // with stray text, rather than read as a table of nonsense.
+//
+// A spreadsheet (.xlsx, .ods) is told by its container's first bytes.
 //
 // Everything else is a delimited table.
 
@@ -208,6 +211,8 @@ private:
 
 PointsFile parsePointsFile(const QByteArray& content)
 {
+    if (isSpreadsheetContent(content))
+        return parseSpreadsheet(content);
     QByteArray transcoded;
     QByteArrayView text = content;
     std::optional<Encoding> marked; // by a byte-order mark

@@ -20,6 +20,7 @@ public:
 enum class PointsFileFormat {
     LoggerTable, // the logger's data.txt: 33 columns written column by column, one cell a line
     Delimited, // cells separated by commas, semicolons, tabs or spaces; columns by header names
+    Spreadsheet, // .xlsx or .ods: each sheet read as a delimited table
 };
 
 // One titration of a file. A file may hold several side by side, each named from its header
@@ -41,6 +42,7 @@ struct PointsFile
 inline constexpr qint64 kMaxPointsFileSize = 64 * 1024 * 1024;
 
 // Points from a file's content, its format told by its shape; lines end in LF, CR LF or CR.
+// A spreadsheet's content is read by parseSpreadsheet (spreadsheet.h).
 // Runs without points are left out. Throws PointsFileError for an empty or binary content, a
 // malformed logger table, a table whose volume and pH columns cannot be told, a content without a
 // single point or a run with more than 1000 rows that are not points.

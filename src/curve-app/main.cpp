@@ -21,7 +21,7 @@ bool parsedWithoutDisplay(int argc, char* argv[])
 {
     bool qtOptions = false;
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        for (const char* option : { "--report", "--help", "-h", "--version", "-v" }) {
+        for (const char* option : { "--report", "--xlsx", "--help", "-h", "--version", "-v" }) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
@@ -77,6 +77,9 @@ bool runWithoutWindow(const CommandLine& command, int& status)
     case CommandLine::Mode::Report:
         status = runReport(command.files, command.json, command.options, stdout);
         return true;
+    case CommandLine::Mode::Xlsx:
+        status = runXlsx(command);
+        return true;
     case CommandLine::Mode::Pdf:
     case CommandLine::Mode::Window:
         break;
@@ -128,6 +131,7 @@ int main(int argc, char* argv[])
 
     // Shown first, so a file that cannot be opened is reported over the window.
     CurveWindow window;
+    window.fitScreen(window.screen());
     window.show();
     if (!command.files.isEmpty())
         window.openFile(command.files.constFirst());

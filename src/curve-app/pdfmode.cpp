@@ -4,12 +4,8 @@
 #include "curveplot.h"
 #include "filename.h"
 #include "filereport.h"
-#include "inputvalues.h"
-#include "keptinputs.h"
-#include "keptstore.h"
+#include "granplotview.h"
 #include "labreportexport.h"
-
-#include <QSettings>
 
 #include <cstdio>
 
@@ -25,30 +21,12 @@ int failed(const QString& message)
 
 int runPdf(const CommandLine& command)
 {
+    QString reason;
+    const std::optional<FileReport> found = commandReport(command, &reason);
+    if (!found)
+        return failed(reason);
+    const FileReport& report = *found;
     const QString& path = command.files.constFirst();
-    PointsFile file;
-    try {
-        file = readPointsFile(path);
-    } catch (const PointsFileError& error) {
-        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
-    }
-    const std::unique_ptr<QSettings> settings = openKeptInputs();
-    const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
-    FileInputs inputs = withNumbersOf(kept.inputs, command.givenInputs);
-    // The same points left out as --report leaves out.
-    QMap<int, QList<int>> rows;
-    try {
-        const FileExclusions exclusions
-            = fileExclusions(kept, file.runs, command.options.keptExclusions);
-        const LeftOutByRun leftOut = leftOutOfRuns(
-            file.runs, exclusions.kept, command.options.excludedRows, exclusions.marked);
-        for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)
-            rows.insert(run.key(), run->keys());
-    } catch (const ReportError& error) {
-        return failed(printableFileName(path) + QStringLiteral(": ") + error.message());
-    }
-    setExcludedRowsByRun(inputs, rows);
-    const FileReport report = fileReport(path, file, inputs, QDateTime::currentDateTime());
 
     LabReport labReport;
     try {
@@ -60,8 +38,16 @@ int runPdf(const CommandLine& command)
     CurvePlot plot;
     plot.showRuns(report.runs, report.analyses, 0, false);
     plot.markPoints(report.leftOut, {});
-    const QString error
-        = writeLabReportPdf(command.pdf, labReport, plot, QLocale::system(), { path });
+    const PointTable& table = report.source.table;
+    GranPlotView gran;
+    gran.setAnalysis(
+        report.source.analysis,
+        [&table](double volume) {
+            return volumeWithUnit(volume, table.volumeDecimals, table.volumeUnit);
+        },
+        table.volumeUnit);
+    const QString error = writeLabReportPdf(
+        command.pdf, labReport, plot, QLocale::system(), { path }, gran.drawnPlot());
     if (!error.isEmpty())
         return failed(
             QStringLiteral("cannot write %1: %2").arg(printableFileName(command.pdf), error));

@@ -2,12 +2,18 @@
 #include "reportmode.h"
 
 #include "analysis.h"
+#include "filename.h"
+#include "inputvalues.h"
 #include "keptinputs.h"
 #include "keptstore.h"
 #include "number.h"
 #include "pointsfile.h"
 #include "replicates.h"
 #include "report.h"
+#include "spreadsheetexport.h"
+
+#include <QDateTime>
+#include <QSettings>
 
 #include <QLocale>
 #include <QSettings>
@@ -51,13 +57,32 @@ std::optional<double> commandLineNumber(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// The value of an option given as "--name VALUE" or "--name=VALUE": none when the argument is
+// another option; an error when the value is missing.
+std::optional<QString> optionValue(
+    const QStringList& arguments, qsizetype& i, const QString& name, bool* missing)
+{
+    const QString& argument = arguments[i];
+    *missing = false;
+    if (argument == name) {
+        if (i + 1 == arguments.size()) {
+            *missing = true;
+            return QString();
+        }
+        return arguments[++i];
+    }
+    if (argument.startsWith(name + u'='))
+        return argument.mid(name.size() + 1);
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine command;
     bool report = false;
-    bool pdf = false;
+    bool texts = false;
     bool optionsEnded = false;
     std::optional<double> titrant;
     std::optional<double> sample;
@@ -93,6 +118,38 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         if (number)
             continue;
+        // The options that take a text: the files written (--pdf OUT.pdf or --pdf=OUT.pdf), and
+        // the report's texts (--name "Vinegar 3B"), which may be empty.
+        struct TextOption
+        {
+            const char16_t* name;
+            const char16_t* what;
+            QString* value;
+            bool* given;
+        };
+        bool output = false;
+        const TextOption textOptions[] = {
+            { u"--pdf", u"the name of the report's file", &command.pdf, &output },
+            { u"--xlsx", u"the name of the spreadsheet's file", &command.xlsx, &output },
+            { u"--name", u"the sample's name", &command.givenInputs.sampleName, &texts },
+            { u"--operator", u"the operator's name", &command.givenInputs.operatorName, &texts },
+            { u"--notes", u"the notes", &command.givenInputs.notes, &texts },
+        };
+        bool taken = false;
+        for (const TextOption& option : textOptions) {
+            const QString name = QString::fromUtf16(option.name);
+            bool missing = false;
+            const std::optional<QString> value = optionValue(arguments, i, name, &missing);
+            if (!value)
+                continue;
+            if (missing || (option.given == &output && value->isEmpty()))
+                return usageError(QStringLiteral("%1 needs %2").arg(name, option.what));
+            *option.value = *value;
+            *option.given = true;
+            taken = true;
+        }
+        if (taken)
+            continue;
         if (argument == u"--exclude" || argument.startsWith(u"--exclude=")) {
             if (argument == u"--exclude" && i + 1 == arguments.size())
                 return usageError(QStringLiteral("--exclude needs rows, as in --exclude 16,22"));
@@ -110,13 +167,6 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else if (argument == u"--no-kept") {
             command.options.keptExclusions = false;
             leftOutOptions = true;
-        } else if (argument == u"--pdf" || argument.startsWith(u"--pdf=")) {
-            if (argument == u"--pdf" && i + 1 == arguments.size())
-                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
-            command.pdf = argument == u"--pdf" ? arguments[++i] : argument.mid(6);
-            if (command.pdf.isEmpty())
-                return usageError(QStringLiteral("--pdf needs the name of the report's file"));
-            pdf = true;
         } else if (argument == u"--") {
             optionsEnded = true;
         } else if (argument == u"--report") {
@@ -140,19 +190,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--json needs --report"));
     if (command.options.summary && !report)
         return usageError(QStringLiteral("--summary needs --report"));
-    if (pdf) {
+    if (!command.pdf.isEmpty() && !command.xlsx.isEmpty())
+        return usageError(QStringLiteral("--pdf and --xlsx: give one of them"));
+    if (!command.pdf.isEmpty() || !command.xlsx.isEmpty()) {
+        const QString option
+            = command.pdf.isEmpty() ? QStringLiteral("--xlsx") : QStringLiteral("--pdf");
         // The numbers given take the place of the file's own, each on its own.
         if (report)
             return usageError(
-                QStringLiteral("--pdf writes a report of its own: leave out --report"));
+                QStringLiteral("%1 writes a report of its own: leave out --report").arg(option));
         if (command.files.size() != 1)
-            return usageError(QStringLiteral("--pdf writes the report of one file"));
-        command.mode = CommandLine::Mode::Pdf;
+            return usageError(QStringLiteral("%1 writes the report of one file").arg(option));
+        command.mode = command.pdf.isEmpty() ? CommandLine::Mode::Xlsx : CommandLine::Mode::Pdf;
         command.givenInputs.titrantMolPerL = titrant;
         command.givenInputs.sampleMl = sample;
         command.givenInputs.ratio = ratio;
         return command;
     }
+    if (texts)
+        return usageError(QStringLiteral("--name, --operator and --notes need --pdf or --xlsx"));
     if (!report) {
         if (leftOutOptions)
             return usageError(QStringLiteral("--exclude and --no-kept need --report or --pdf"));
@@ -183,8 +239,9 @@ QString usageText()
         "Usage: titration-curve [FILE]\n"
         "       titration-curve --report [--json] [--summary]\n"
         "                       [--titrant MOL_PER_L --sample ML [--ratio R]] FILE...\n"
-        "       titration-curve --pdf OUT.pdf [--titrant MOL_PER_L] [--sample ML] [--ratio R]\n"
-        "                       FILE\n"
+        "       titration-curve --pdf OUT.pdf|--xlsx OUT.xlsx [--titrant MOL_PER_L]\n"
+        "                       [--sample ML] [--ratio R] [--name TEXT] [--operator TEXT]\n"
+        "                       [--notes TEXT] FILE\n"
         "\n"
         "Shows the titration curve of FILE, a data.txt saved by titration-logger or a table\n"
         "with volume and pH columns, with its equivalence points (by the derivative and by\n"
@@ -213,6 +270,10 @@ QString usageText()
         "                 order, as in --exclude 16,22)\n"
         "  --no-kept      with --report or --pdf: leave out none of the points the window\n"
         "                 kept for FILE\n"
+        "  --xlsx OUT.xlsx  write FILE's points and results as a spreadsheet instead of\n"
+        "                 opening a window, as --pdf chooses them\n"
+        "  --name TEXT, --operator TEXT, --notes TEXT  with --pdf or --xlsx: the sample's\n"
+        "                 name, the operator and the notes, in place of those kept\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
@@ -230,6 +291,50 @@ LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const Report
     }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
     return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);
+}
+
+std::optional<FileReport> commandReport(const CommandLine& command, QString* error)
+{
+    const QString& path = command.files.constFirst();
+    PointsFile file;
+    try {
+        file = readPointsFile(path);
+    } catch (const PointsFileError& failure) {
+        *error = printableFileName(path) + QStringLiteral(": ") + failure.message();
+        return std::nullopt;
+    }
+    const std::unique_ptr<QSettings> settings = openKeptInputs();
+    const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
+    FileInputs inputs = withGivenInputs(kept.inputs, command.givenInputs);
+    // The same points left out as --report leaves out.
+    QMap<int, QList<int>> rows;
+    try {
+        const FileExclusions exclusions
+            = fileExclusions(kept, file.runs, command.options.keptExclusions);
+        const LeftOutByRun leftOut = leftOutOfRuns(
+            file.runs, exclusions.kept, command.options.excludedRows, exclusions.marked);
+        for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)
+            rows.insert(run.key(), run->keys());
+    } catch (const ReportError& failure) {
+        *error = printableFileName(path) + QStringLiteral(": ") + failure.message();
+        return std::nullopt;
+    }
+    setExcludedRowsByRun(inputs, rows);
+    return fileReport(path, file, inputs, QDateTime::currentDateTime());
+}
+
+int runXlsx(const CommandLine& command)
+{
+    QString error;
+    const std::optional<FileReport> report = commandReport(command, &error);
+    if (report)
+        error = writeTitrationXlsx(report->source, command.xlsx);
+    if (error.isEmpty())
+        return kExitOk;
+    if (report)
+        error = QStringLiteral("cannot write %1: %2").arg(printableFileName(command.xlsx), error);
+    std::fprintf(stderr, "titration-curve: %s\n", error.toUtf8().constData());
+    return kExitFileFailed;
 }
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)

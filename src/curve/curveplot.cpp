@@ -7,6 +7,9 @@
 
 namespace {
 
+// Legend entries side by side before the next row.
+constexpr int kLegendColumns = 5;
+
 // The plot's graphs, in the order they are added.
 constexpr int kPhGraph = 0;
 constexpr int kDerivativeGraph = 1;
@@ -95,8 +98,16 @@ CurvePlot::CurvePlot(QWidget* parent)
 
     m_runsOverlay = std::make_unique<RunsOverlay>(this, ph);
 
+    // The legend in a row of its own under the axes, never over a point or a label.
+    auto* legendRow = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, legendRow);
+    legendRow->setMargins(QMargins(6, 0, 6, 4));
+    legendRow->addElement(0, 0, legend);
+    plotLayout()->setRowStretchFactor(1, 0.001);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setWrap(kLegendColumns);
+    legend->setBorderPen(Qt::NoPen);
     legend->setVisible(true);
-    legend->setBrush(QColor(255, 255, 255, 220));
     // Zoom and drag along the volume only, e.g. into the jump.
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDrag(Qt::Horizontal);
@@ -144,10 +155,6 @@ void CurvePlot::showRuns(
         setRange(xAxis, m_fittedVolumes);
     setRange(yAxis, phRange(shown));
     setRange(yAxis2, derivativeRange(analysis.firstDerivative));
-    axisRect()->insetLayout()->setInsetAlignment(0,
-        Qt::AlignTop
-            | (legendCorner(analysis.direction) == LegendCorner::TopLeft ? Qt::AlignLeft
-                                                                         : Qt::AlignRight));
     xAxis->setLabel(QStringLiteral("Volume (%1)").arg(table.volumeUnit.text));
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).

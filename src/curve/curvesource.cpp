@@ -44,6 +44,9 @@ QString suggestedExportPath(const QString& sourceName, ExportKind kind, const QS
     case ExportKind::ReadingsCsv:
         ending = QStringLiteral("-readings.csv");
         break;
+    case ExportKind::Spreadsheet:
+        ending = QStringLiteral("-results.xlsx");
+        break;
     }
     return QDir(folder).filePath(base + ending);
 }

@@ -32,10 +32,11 @@ CurveSource namedSource(const QString& name);
 bool keepsZoom(const CurveSource& shown, bool shownHadPoints, const CurveSource& next,
     const AxisRange& fitted, const AxisRange& current);
 
-enum class ExportKind { PlotPng, PlotPdf, PointsCsv, ReportPdf, ReadingsCsv };
+enum class ExportKind { PlotPng, PlotPdf, PointsCsv, ReportPdf, ReadingsCsv, Spreadsheet };
 
 // The file name suggested for an export, beside `folder`: the source's name without its
-// extension and an ending by kind ("run-curve.png", "run-points.csv", "run-report.pdf");
+// extension and an ending by kind ("run-curve.png", "run-points.csv", "run-report.pdf",
+// "run-results.xlsx");
 // "titration" when the
 // source has no name. Never the source's own name, which a CSV export would overwrite.
 QString suggestedExportPath(const QString& sourceName, ExportKind kind, const QString& folder);

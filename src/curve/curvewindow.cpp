@@ -3,6 +3,7 @@
 
 #include "classsharing.h"
 #include "curveexports.h"
+#include "curvelayout.h"
 #include "curveplot.h"
 #include "curvesession.h"
 #include "filefollower.h"
@@ -19,12 +20,14 @@
 #include "pointsfile.h"
 #include "pointstable.h"
 #include "precision.h"
+#include "recentfiles.h"
 #include "report.h"
 #include "resultspanel.h"
 #include "runsdisplay.h"
 #include "runstable.h"
 #include "savefile.h"
 #include "sharedialog.h"
+#include "spreadsheetexport.h"
 #include "stabilitypanel.h"
 #include "stabilitystrip.h"
 #include "stepadvice.h"
@@ -40,6 +43,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -60,6 +64,7 @@ QSettings settings()
 }
 
 const QString kFolderKey = QStringLiteral("lastFolder");
+const QString kRecentFilesKey = QStringLiteral("recentFiles");
 const QString kStabilityWindowKey = QStringLiteral("stability/windowSecs");
 const QString kStabilitySpanKey = QStringLiteral("stability/maxSpanPh");
 
@@ -74,7 +79,9 @@ double storedInput(const QSettings& store, const QString& key, double fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-const QString kTitrationFiles = QStringLiteral("Titration data (*.txt *.csv *.tsv);;All files (*)");
+const QString kTitrationFiles
+    = QStringLiteral("Titration data (*.txt *.csv *.tsv *.dat *.xlsx *.ods);;Spreadsheets (*.xlsx "
+                     "*.ods);;All files (*)");
 
 QString reasonOf(const std::exception& error)
 {
@@ -123,13 +130,13 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_stabilityPanel->strip()->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_stabilityPanel->strip()->addAction(m_exportReadingsAction);
     m_results = new ResultsPanel;
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(curve);
-    splitter->addWidget(m_results);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(curve);
+    m_splitter->addWidget(m_results);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    setCentralWidget(m_splitter);
 
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
@@ -209,6 +216,10 @@ void CurveWindow::buildMenu()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_openAction = file->addAction(QStringLiteral("&Open…"), this, &CurveWindow::chooseFileToOpen);
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = file->addMenu(QStringLiteral("Open Rece&nt"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &CurveWindow::listRecentFiles);
+    listRecentFiles();
     m_addRunAction
         = file->addAction(QStringLiteral("Add &run…"), this, &CurveWindow::chooseRunsToAdd);
     m_addRunAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
@@ -231,6 +242,12 @@ void CurveWindow::buildMenu()
                 chooseExportPath(QStringLiteral("Export points as CSV"),
                     QStringLiteral("CSV file (*.csv)"), ExportKind::PointsCsv,
                     &CurveWindow::exportCsv);
+            }),
+        file->addAction(QStringLiteral("Export as &spreadsheet…"), this,
+            [this] {
+                chooseExportPath(QStringLiteral("Export as spreadsheet"),
+                    QStringLiteral("Excel workbook (*.xlsx)"), ExportKind::Spreadsheet,
+                    &CurveWindow::exportSpreadsheet);
             }),
         file->addAction(QStringLiteral("Export r&eport as PDF…"), this,
             [this] {
@@ -261,6 +278,49 @@ void CurveWindow::buildMenu()
     m_undoAction->setEnabled(false);
 }
 
+void CurveWindow::fitScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    // The window manager's frame is known once the window is framed; before, a usual one.
+    const QRect framed = frameGeometry();
+    const QMargins margins = isVisible() && framed != geometry()
+        ? QMargins(geometry().left() - framed.left(), geometry().top() - framed.top(),
+            framed.right() - geometry().right(), framed.bottom() - geometry().bottom())
+        : kAssumedFrame;
+    const CurveLayout layout = curveLayout(screen->availableGeometry(), margins);
+    m_plot->setMinimumSize(layout.plotMinimum);
+    m_results->setMinimumWidth(qMin(m_results->minimumWidth(), layout.resultsWidth));
+    if (layout.compact)
+        moveTablesToTabs();
+    // Never larger than the screen: the panels give way (the results column scrolls) rather
+    // than the window growing past the screen's edge.
+    setMinimumSize(minimumSize().boundedTo(layout.size));
+    resize(layout.size);
+    move(layout.frame.topLeft());
+    m_splitter->setSizes({ layout.size.width() - layout.resultsWidth, layout.resultsWidth });
+}
+
+// Each table on a page of its own beside the plot, where the plot and the tables cannot all
+// keep a useful height. The page holds the table, which shows and hides itself as before.
+void CurveWindow::moveTablesToTabs()
+{
+    auto* views = findChild<QTabWidget*>(QStringLiteral("views"));
+    if (views->count() > 2)
+        return;
+    for (const auto& [table, title] :
+        { std::pair<QWidget*, QString> { m_pointsTable, QStringLiteral("&Points") },
+            std::pair<QWidget*, QString> { m_runsTable, QStringLiteral("Runs t&able") } }) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        layout->addStretch();
+        table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        views->addTab(page, title);
+    }
+}
+
 bool CurveWindow::openFile(const QString& path)
 {
     const CurveSource source = fileSource(path);
@@ -284,6 +344,8 @@ bool CurveWindow::openFile(const QString& path)
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
+    settings().setValue(kRecentFilesKey,
+        withRecentFile(settings().value(kRecentFilesKey).toStringList(), source.key));
     showStatus(pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath())));
     if (!m_sessionNote.isEmpty())
         showStatus(std::exchange(m_sessionNote, {}));
@@ -299,8 +361,12 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
-    if (namedSource(sourceName) != m_source)
+    if (namedSource(sourceName) != m_source) {
         m_results->setSampleInputs({});
+        m_firstRecorded = QDateTime();
+    }
+    if (!m_firstRecorded.isValid() && !table.points.isEmpty())
+        m_firstRecorded = QDateTime::currentDateTime();
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
     showStatus(pointsSummary(m_session->runs(), sourceName));
 }
@@ -701,7 +767,13 @@ bool CurveWindow::exportReport(const QString& path)
         = labReport(QStringLiteral("Could not export to %1: ").arg(path));
     return report
         && exported(path,
-            writeLabReportPdf(path, *report, *m_plot, QLocale(), m_runsTable->runSet().files()));
+            writeLabReportPdf(path, *report, *m_plot, QLocale(), m_runsTable->runSet().files(),
+                m_granView->drawnPlot()));
+}
+
+bool CurveWindow::exportSpreadsheet(const QString& path)
+{
+    return !m_table.points.isEmpty() && exported(path, writeTitrationXlsx(reportSource(), path));
 }
 
 bool CurveWindow::printReport(QPrinter& printer)
@@ -711,7 +783,7 @@ bool CurveWindow::printReport(QPrinter& printer)
     const std::optional<LabReport> report = labReport(QStringLiteral("Could not print: "));
     if (!report)
         return false;
-    if (!printLabReport(printer, *report, *m_plot)) {
+    if (!printLabReport(printer, *report, *m_plot, m_granView->drawnPlot())) {
         showFailure(QStringLiteral("Could not print the report on %1.").arg(printer.printerName()),
             Failure::Interrupting);
         return false;
@@ -737,6 +809,12 @@ LabReportSource CurveWindow::reportSource() const
     if (m_session->runs().size() > 1)
         source.runName = runName(m_session->runs(), m_results->currentRun());
     source.made = QDateTime::currentDateTime();
+    if (m_source.isFile()) {
+        source.filePath = QFileInfo(m_source.key).absoluteFilePath();
+        source.measured = QFileInfo(m_source.key).lastModified();
+    } else {
+        source.measured = m_firstRecorded;
+    }
     source.inputs = sampleInputs();
     source.table = m_table;
     source.rows = m_rows;
@@ -758,6 +836,39 @@ void CurveWindow::chooseFileToOpen()
         settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!path.isEmpty())
         openFile(path);
+}
+
+void CurveWindow::listRecentFiles()
+{
+    m_recentMenu->clear();
+    const QStringList recent = settings().value(kRecentFilesKey).toStringList();
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString& path = recent.at(i);
+        // "&1 data.txt  (~/titrations/3B)": the number chooses it from the keyboard; an "&"
+        // of the name is shown as itself.
+        const QString shown = QStringLiteral("%1  (%2)")
+                                  .arg(QFileInfo(path).fileName(),
+                                      displayPath(QFileInfo(path).path(), QDir::homePath()))
+                                  .replace(u'&', QStringLiteral("&&"));
+        const QString text = QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown);
+        m_recentMenu->addAction(text, this, [this, path] { openRecentFile(path); });
+    }
+    m_recentMenu->setEnabled(!recent.isEmpty());
+}
+
+bool CurveWindow::openRecentFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return openFile(path);
+    QSettings store = settings();
+    QStringList recent = store.value(kRecentFilesKey).toStringList();
+    recent.removeAll(path);
+    store.setValue(kRecentFilesKey, recent);
+    listRecentFiles();
+    showFailure(QStringLiteral("%1 no longer exists: it is removed from the recent files.")
+                    .arg(displayPath(path, QDir::homePath())),
+        Failure::Interrupting);
+    return false;
 }
 
 void CurveWindow::chooseRunsToAdd()
@@ -870,6 +981,7 @@ void CurveWindow::updateLiveMode()
     m_openAction->setVisible(!live);
     m_openAction->setEnabled(!live);
     m_addRunAction->setVisible(!live);
+    m_recentMenu->menuAction()->setVisible(!live);
     m_addRunAction->setEnabled(!live);
     setAcceptDrops(!live);
     m_shareAction->setVisible(live);

@@ -13,6 +13,7 @@
 #include "stability.h"
 #include "titrationshape.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
@@ -31,6 +32,9 @@ class PointClicks;
 class PointsTable;
 class QAction;
 class QLabel;
+class QMenu;
+class QScreen;
+class QSplitter;
 class QPrinter;
 class ResultsPanel;
 class RunsTable;
@@ -92,6 +96,14 @@ public:
     // The rule as the user last set it, for a recording made while no window is open.
     static StabilityRule savedStabilityRule();
 
+    // Opens a file of File › Open Recent; one that no longer exists leaves the list, with a
+    // message. False when nothing was opened.
+    bool openRecentFile(const QString& path);
+
+    // Takes the screen as curveLayout decides for its free area: size, place, the results
+    // column's width and the plot's least size. The live window is placed by the logger instead.
+    void fitScreen(const QScreen* screen);
+
     // The exports of what is shown; each writes the whole file or nothing, and a failure is
     // shown with its reason. False when nothing is shown or the file could not be written.
     bool exportPng(const QString& path);
@@ -101,6 +113,8 @@ public:
     bool exportReadings(const QString& path);
     // The lab report of the chosen run: a PDF on the locale's paper, or on the printer as set up.
     bool exportReport(const QString& path);
+    // The points and results as an .xlsx workbook (see spreadsheetexport.h).
+    bool exportSpreadsheet(const QString& path);
     bool printReport(QPrinter& printer);
 
     // The sample's description and the concentration's inputs, as typed: a file's are its own,
@@ -185,7 +199,9 @@ private:
     // Hands the run shown to the class's sharing, while shared.
     void shareShown();
 
+    void moveTablesToTabs();
     void chooseFileToOpen();
+    void listRecentFiles();
     void chooseRunsToAdd();
     void chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
         bool (CurveWindow::*write)(const QString&));
@@ -199,6 +215,8 @@ private:
     PointTable m_table;
     Analysis m_analysis;
     CurveSource m_source;
+    // When the live table's first point was shown: the titration's own date on its report.
+    QDateTime m_firstRecorded;
 
     const ReadingHistory* m_history = nullptr;
     const MeterLog* m_meterLog = nullptr;
@@ -220,6 +238,7 @@ private:
     ClassSharing* m_sharing = nullptr;
     MessagePresenter m_presenter;
 
+    QSplitter* m_splitter = nullptr; // the curve and the results beside it
     CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
     ResultsPanel* m_results = nullptr;
@@ -232,6 +251,7 @@ private:
     QAction* m_undoAction = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_addRunAction = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QAction* m_closeAction = nullptr;
     QAction* m_shareAction = nullptr;
     QAction* m_stopSharingAction = nullptr;

@@ -71,6 +71,13 @@ void GranPlotView::setAnalysis(
         draw();
 }
 
+QCustomPlot* GranPlotView::drawnPlot()
+{
+    if (!m_drawn)
+        draw();
+    return m_pages->currentWidget() == m_plot ? m_plot : nullptr;
+}
+
 void GranPlotView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

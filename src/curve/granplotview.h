@@ -27,6 +27,9 @@ public:
         const Analysis& analysis, const VolumeFormat& volume, const VolumeUnit& unit = {});
 
     QCustomPlot* plot() const { return m_plot; }
+    // The plot drawn for the analysis (even while hidden), for a report; none when the analysis
+    // has no Gran plot.
+    QCustomPlot* drawnPlot();
 
 protected:
     void showEvent(QShowEvent* event) override;

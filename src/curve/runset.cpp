@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runset.h"
 
+#include "pka.h"
+
 #include "precision.h"
 #include "report.h"
 #include "runsdisplay.h"
@@ -282,7 +284,7 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
     qsizetype shown = 0;
     for (qsizetype i = 0; i < set.entries().size(); ++i) {
         const RunSet::Entry& entry = set.entries().at(i);
-        RunComparison::Line line { names.at(i), QColor(), !entry.hidden, {}, {} };
+        RunComparison::Line line { names.at(i), QColor(), !entry.hidden, {}, {}, {}, {} };
         if (line.name.isEmpty())
             line.name = distinctFileNames({ entry.path }).constFirst();
         if (entry.hidden || shown >= shownAnalyses.size()) {
@@ -308,6 +310,11 @@ RunComparison compareRuns(const RunSet& set, const QList<Analysis>& shownAnalyse
             line.concentration = formatConcentration(*concentration) + QStringLiteral(" mol/L");
         else if (!determined)
             line.concentration = QStringLiteral("not determined");
+        if (!analysis.gran.isEmpty() && analysis.gran.constFirst())
+            line.gran = volumeWithUnit(
+                analysis.gran.constFirst()->volume, table.volumeDecimals, table.volumeUnit);
+        if (halfEquivalenceIsPka(analysis, 0))
+            line.pka = formatPh(analysis.halfEquivalence.constFirst().ph, table.phDecimals);
         out.lines.append(line);
         replicates.append(replicateRun(
             line.name, {}, analysis, table.volumeUnit, table.volumeDecimals, concentration));

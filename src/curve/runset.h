@@ -127,6 +127,8 @@ struct RunComparison
         bool shown = true;
         QString equivalence; // "25.00 mL" in the file's unit, "none"; empty when hidden
         QString concentration; // "0.1000 mol/L"; empty when hidden or there is none
+        QString gran; // Gran's volume for the first equivalence point, "25.01 mL"; or empty
+        QString pka; // the first half-equivalence pH where it is the pKa, "4.76"; or empty
     };
     QList<Line> lines; // one per entry
     ReplicateSummary summary; // of the shown runs, in mL

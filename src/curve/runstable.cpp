@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runstable.h"
 
+#include "curvelayout.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +19,14 @@
 
 namespace {
 
-enum Column { RunColumn, EquivalenceColumn, ConcentrationColumn, ColumnCount };
+enum Column {
+    RunColumn,
+    EquivalenceColumn,
+    GranColumn,
+    PkaColumn,
+    ConcentrationColumn,
+    ColumnCount
+};
 
 constexpr int kSwatchSize = 10;
 
@@ -50,8 +59,9 @@ RunsTable::RunsTable(QWidget* parent)
     m_table = new QTableWidget(0, ColumnCount);
     m_table->setObjectName(QStringLiteral("runsTableView"));
     m_table->setAccessibleName(QStringLiteral("Runs compared"));
-    m_table->setHorizontalHeaderLabels({ QStringLiteral("Run"),
-        QStringLiteral("Equivalence point 1"), QStringLiteral("Concentration") });
+    m_table->setHorizontalHeaderLabels(
+        { QStringLiteral("Run"), QStringLiteral("Equivalence point 1"), QStringLiteral("Gran"),
+            QStringLiteral("pKa"), QStringLiteral("Concentration") });
     m_table->verticalHeader()->setVisible(false);
     // Compact rows, as many as fit: the plot above keeps most of the height.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -59,7 +69,7 @@ RunsTable::RunsTable(QWidget* parent)
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_table->horizontalHeader()->setSectionResizeMode(RunColumn, QHeaderView::Stretch);
-    for (const int column : { EquivalenceColumn, ConcentrationColumn })
+    for (const int column : { EquivalenceColumn, GranColumn, PkaColumn, ConcentrationColumn })
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,13 +162,13 @@ void RunsTable::setComparison(const RunComparison& comparison)
     const StatisticsText volume = equivalenceStatisticsText(comparison.summary);
     const StatisticsText concentration = concentrationStatisticsText(comparison.summary);
     const QList<std::array<QString, ColumnCount>> statistics {
-        { QStringLiteral("Mean"), withUnit(volume.mean, QStringLiteral("mL")),
+        { QStringLiteral("Mean"), withUnit(volume.mean, QStringLiteral("mL")), QString(), QString(),
             withUnit(concentration.mean, QStringLiteral("mol/L")) },
         { QStringLiteral("Standard deviation"),
-            withUnit(volume.standardDeviation, QStringLiteral("mL")),
+            withUnit(volume.standardDeviation, QStringLiteral("mL")), QString(), QString(),
             withUnit(concentration.standardDeviation, QStringLiteral("mol/L")) },
         { QStringLiteral("Relative standard deviation"),
-            withUnit(volume.relativePercent, QStringLiteral("%")),
+            withUnit(volume.relativePercent, QStringLiteral("%")), QString(), QString(),
             withUnit(concentration.relativePercent, QStringLiteral("%")) },
     };
     const auto shown = std::count_if(comparison.lines.cbegin(), comparison.lines.cend(),
@@ -176,6 +186,8 @@ void RunsTable::setComparison(const RunComparison& comparison)
                                     : QStringLiteral("Tick to show this run"));
         m_table->setItem(row, RunColumn, name);
         m_table->setItem(row, EquivalenceColumn, cell(line.equivalence));
+        m_table->setItem(row, GranColumn, cell(line.gran));
+        m_table->setItem(row, PkaColumn, cell(line.pka));
         m_table->setItem(row, ConcentrationColumn, cell(line.concentration));
     }
     for (qsizetype i = 0; i < statistics.size(); ++i) {
@@ -191,6 +203,10 @@ void RunsTable::setComparison(const RunComparison& comparison)
         }
     }
     m_table->setCurrentCell(selected < m_runs ? selected : int(m_runs) - 1, RunColumn);
+    // Up to six runs and the statistics without scrolling: the plot above gives way.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height()
+        + runsTableRows(m_runs) * m_table->verticalHeader()->defaultSectionSize()
+        + 2 * m_table->frameWidth());
     m_note->setText(comparisonNote(comparison));
     m_note->setVisible(!m_note->text().isEmpty());
     updateRemoveButton();

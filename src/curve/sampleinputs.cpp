@@ -74,6 +74,10 @@ SampleInputs::SampleInputs(QWidget* parent)
     m_concentration->setTextFormat(Qt::PlainText);
     m_concentration->setWordWrap(true);
     m_concentration->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Two lines kept, so the boxes below stay put while "enter titrant and sample volume"
+    // (two lines in a narrow column) becomes a one-line result as the user types.
+    m_concentration->setMinimumHeight(2 * m_concentration->fontMetrics().lineSpacing());
+    m_concentration->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* concentration = new QGroupBox(QStringLiteral("Concentration"));
     auto* numbers = new QFormLayout(concentration);

@@ -130,27 +130,46 @@ void TestLabReport::titleAndDetails_data()
     QTest::addColumn<QString>("sampleName");
     QTest::addColumn<QString>("operatorName");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<QDateTime>("measured");
     QTest::addColumn<QString>("runName");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("details");
 
-    const QString date = QStringLiteral("Date: 2026-03-09 14:05");
+    const QString made = QStringLiteral("Report made: 2026-03-09 14:05");
+    const QDateTime saved(QDate(2026, 3, 2), QTime(10, 31, 59));
+    const QString measured = QStringLiteral("Measured: 2026-03-02 10:31");
     QTest::newRow("sample name") << QStringLiteral("Vinegar, bottle 3")
                                  << QStringLiteral("Ana Müller") << QStringLiteral("data.txt")
-                                 << QString() << QStringLiteral("Vinegar, bottle 3")
-                                 << QStringList { date, QStringLiteral("Operator: Ana Müller"),
+                                 << QStringLiteral("/home/t/3B/ana/data.txt") << saved << QString()
+                                 << QStringLiteral("Vinegar, bottle 3")
+                                 << QStringList { measured, made,
+                                        QStringLiteral("Operator: Ana Müller"),
                                         QStringLiteral("File: data.txt") };
-    QTest::newRow("file name without a sample name")
-        << QStringLiteral("  ") << QString() << QStringLiteral("data.txt") << QString()
-        << QStringLiteral("data.txt")
-        << QStringList { date, QStringLiteral("Operator: "), QStringLiteral("File: data.txt") };
+    // A class's data.txt are told apart by their folders.
+    QTest::newRow("file without a sample name")
+        << QStringLiteral("  ") << QString() << QStringLiteral("data.txt")
+        << QStringLiteral("/home/t/3B/ben/data.txt") << saved << QString()
+        << QStringLiteral("3B/ben/data.txt")
+        << QStringList { measured, made, QStringLiteral("Operator: "),
+               QStringLiteral("File: data.txt") };
+    QTest::newRow("file in one folder")
+        << QString() << QString() << QStringLiteral("data.txt") << QStringLiteral("/ben/data.txt")
+        << saved << QString() << QStringLiteral("ben/data.txt")
+        << QStringList { measured, made, QStringLiteral("Operator: "),
+               QStringLiteral("File: data.txt") };
     QTest::newRow("run of a file")
         << QStringLiteral("HCl") << QString() << QStringLiteral("class.csv")
-        << QStringLiteral("Run 2") << QStringLiteral("HCl — Run 2")
-        << QStringList { date, QStringLiteral("Operator: "), QStringLiteral("File: class.csv") };
+        << QStringLiteral("/srv/class.csv") << QDateTime() << QStringLiteral("Run 2")
+        << QStringLiteral("HCl — Run 2")
+        << QStringList { made, QStringLiteral("Operator: "), QStringLiteral("File: class.csv") };
+    // The live table: no file, measured when its first point came.
+    QTest::newRow("live table") << QString() << QString() << QString() << QString() << saved
+                                << QString() << QStringLiteral("Titration")
+                                << QStringList { measured, made, QStringLiteral("Operator: ") };
     QTest::newRow("no name at all")
-        << QString() << QString() << QString() << QString() << QStringLiteral("Titration")
-        << QStringList { date, QStringLiteral("Operator: ") };
+        << QString() << QString() << QString() << QString() << QDateTime() << QString()
+        << QStringLiteral("Titration") << QStringList { made, QStringLiteral("Operator: ") };
 }
 
 void TestLabReport::titleAndDetails()
@@ -158,11 +177,15 @@ void TestLabReport::titleAndDetails()
     QFETCH(QString, sampleName);
     QFETCH(QString, operatorName);
     QFETCH(QString, fileName);
+    QFETCH(QString, filePath);
+    QFETCH(QDateTime, measured);
     QFETCH(QString, runName);
     LabReportSource source = sourceOf(tableOf(kStrongAcid));
     source.inputs.sampleName = sampleName;
     source.inputs.operatorName = operatorName;
     source.fileName = fileName;
+    source.filePath = filePath;
+    source.measured = measured;
     source.runName = runName;
     const LabReport report = buildLabReport(source);
     QTEST(report.title, "title");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curvedisplay.h"
 #include "curvesource.h"
+#include "recentfiles.h"
 
 #include <QDir>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void zoomKept();
     void exportNames_data();
     void exportNames();
+    void recentFiles_data();
+    void recentFiles();
 };
 
 void TestCurveDisplay::ranges_data()
@@ -319,6 +322,7 @@ void TestCurveDisplay::exportNames_data()
     QTest::newRow("report") << "data.txt" << ExportKind::ReportPdf << "data-report.pdf";
     // Never the shown file's own name, even for a file that is already a CSV.
     QTest::newRow("csv of a csv") << "run.csv" << ExportKind::PointsCsv << "run-points.csv";
+    QTest::newRow("xlsx of an xlsx") << "run.xlsx" << ExportKind::Spreadsheet << "run-results.xlsx";
     QTest::newRow("two dots") << "vinegar.run2.csv" << ExportKind::PlotPng
                               << "vinegar.run2-curve.png";
     QTest::newRow("no extension") << "titration" << ExportKind::PointsCsv << "titration-points.csv";
@@ -334,6 +338,29 @@ void TestCurveDisplay::exportNames()
     QFETCH(QString, name);
     QCOMPARE(suggestedExportPath(source, kind, QStringLiteral("/home/ana/lab")),
         QStringLiteral("/home/ana/lab/") + name);
+}
+
+void TestCurveDisplay::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QStringList>("result");
+    QTest::newRow("first") << QStringList() << "/a" << QStringList { "/a" };
+    QTest::newRow("newest first") << QStringList { "/a" } << "/b" << QStringList { "/b", "/a" };
+    QTest::newRow("again: moved to the head, once")
+        << QStringList { "/a", "/b", "/c" } << "/b" << QStringList { "/b", "/a", "/c" };
+    QStringList ten;
+    for (int i = 0; i < 10; ++i)
+        ten << QStringLiteral("/%1").arg(i);
+    QTest::newRow("the eleventh drops the oldest")
+        << ten << "/new" << (QStringList { "/new" } + ten.mid(0, 9));
+}
+
+void TestCurveDisplay::recentFiles()
+{
+    QFETCH(QStringList, recent);
+    QFETCH(QString, opened);
+    QTEST(withRecentFile(recent, opened), "result");
 }
 
 QTEST_APPLESS_MAIN(TestCurveDisplay)

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void liveSourceKeepsItsInputsWhileShown();
     void reportOfTheShownCurve();
     void noReportOfAConcentrationTooLarge();
+    void boxesStayPutWhileTyping();
 
 private:
     QTemporaryDir m_config;
@@ -110,6 +111,7 @@ void TestCurveReport::reportOfTheShownCurve()
     QVERIFY(!QFile::exists(pdf));
 
     const LiveTable live;
+    const QDateTime shownAt = QDateTime::currentDateTime();
     window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
     type(window, "sampleName", QStringLiteral("HCl, bottle 2"));
     type(window, "operatorName", QStringLiteral("Ana Müller"));
@@ -132,6 +134,8 @@ void TestCurveReport::reportOfTheShownCurve()
             qPrintable(text)); // the logger's table is no file
         for (const QString& expected : {
                  QStringLiteral("HCl, bottle 2"),
+                 // measured when the logger's first point came
+                 QStringLiteral("Measured: ") + shownAt.toString(QStringLiteral("yyyy-MM-dd")),
                  QStringLiteral("Operator: Ana Müller"),
                  QStringLiteral("Electrode 2"),
                  QStringLiteral("Equivalence point 1: 25.00 mL, pH 7.00"),
@@ -144,13 +148,22 @@ void TestCurveReport::reportOfTheShownCurve()
                     path + QStringLiteral(": ") + expected + QStringLiteral(" not in:\n") + text));
     }
 
-    // A file without a sample's name: titled with the file's name, its own empty inputs.
-    const QString file = m_dir->filePath(QStringLiteral("strong.csv"));
+    // A file without a sample's name: titled with the file's name and its folders, measured
+    // when the file was saved, its own empty inputs.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("3B/ben")));
+    const QString file = m_dir->filePath(QStringLiteral("3B/ben/strong.csv"));
     QVERIFY(writeFile(file, csv(kStrongAcid)));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadWrite));
+    QVERIFY(saved.setFileTime(
+        QDateTime(QDate(2026, 3, 2), QTime(10, 31)), QFileDevice::FileModificationTime));
+    saved.close();
     QVERIFY(window.openFile(file));
     QVERIFY(window.exportReport(pdf));
     const QString text = pdfText(pdf);
-    QVERIFY2(text.trimmed().startsWith(QStringLiteral("strong.csv\n")), qPrintable(text));
+    QVERIFY2(text.trimmed().startsWith(QStringLiteral("3B/ben/strong.csv\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Measured: 2026-03-02 10:31")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Report made: ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("File: strong.csv")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(
                  "Analyte concentration: not determined: enter titrant and sample volume")),
@@ -186,6 +199,33 @@ void TestCurveReport::noReportOfAConcentrationTooLarge()
     QCOMPARE(messages,
         QStringList({ QStringLiteral("Could not export to %1: ").arg(pdf) + reason,
             QStringLiteral("Could not print: ") + reason }));
+}
+
+// The concentration's line changes length as the titrant is typed: the Sample box below it keeps
+// its place, so a click aimed at it lands there.
+void TestCurveReport::boxesStayPutWhileTyping()
+{
+    CurveWindow window;
+    const LiveTable live;
+    window.showPoints(live.table, QStringLiteral("Titration table"), live.rows, live.notes);
+    window.resize(700, 900); // a narrow results column, where the waiting text takes two lines
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto* sample = window.findChild<QWidget*>(QStringLiteral("sample"));
+    const auto top = [&] {
+        QCoreApplication::processEvents();
+        return sample->mapTo(&window, QPoint(0, 0)).y();
+    };
+    const int before = top();
+    QVERIFY(concentration(window).contains(QStringLiteral("enter titrant")));
+    type(window, "sampleVolume", QStringLiteral("25"));
+    QCOMPARE(top(), before);
+    for (const QString& titrant : { QStringLiteral("0"), QStringLiteral("0.1") }) {
+        type(window, "titrantConcentration", titrant);
+        QCOMPARE(top(), before);
+    }
+    QVERIFY2(
+        concentration(window).contains(QStringLiteral("mol/L")), qPrintable(concentration(window)));
 }
 
 QTEST_MAIN(TestCurveReport)

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void liveUpdatesKeepLabelsAndZoom();
     void zoomKeptForTheSameFileOnly();
     void liveUpdateOf1000Points();
+    void openRecent();
 
 private:
     QTemporaryDir m_config;
@@ -249,7 +251,7 @@ void TestCurveWindow::showsResults()
     for (const SkippedRow& row : table.skipped)
         skipped << row.describe();
     QCOMPARE(w.lines("skippedRows"), skipped);
-    QCOMPARE(w.enabledExports().size(), 4);
+    QCOMPARE(w.enabledExports().size(), 5);
     QCOMPARE(w.messages, QStringList());
 }
 
@@ -287,7 +289,7 @@ void TestCurveWindow::failedOpenKeepsShownCurve()
         qPrintable(w.messages.constFirst()));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — good.csv"));
     QCOMPARE(w.lines("equivalencePoints"), shown);
-    QCOMPARE(w.enabledExports().size(), 4);
+    QCOMPARE(w.enabledExports().size(), 5);
 
     // The shown file is still the watched one.
     QVERIFY(replaceFile(good, csv(shifted(kStrongAcid, 0.8))));
@@ -782,6 +784,42 @@ void TestCurveWindow::liveUpdateOf1000Points()
     qInfo("Live update of 1 000 points, showPoints to drawn: median %.2f ms, slowest %.2f ms",
         times.at(kRuns / 2) / 1e6, times.last() / 1e6);
     QCOMPARE(w.lines("equivalencePoints").size(), 1);
+}
+
+// File › Open Recent: the files opened, newest first and each once, kept for the next window; a
+// file gone since leaves the list when chosen, with a message.
+void TestCurveWindow::openRecent()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first.csv"));
+    const QString second = m_dir->filePath(QStringLiteral("second & more.csv"));
+    for (const QString& path : { first, second })
+        QVERIFY(writeFile(path, csv(kStrongAcid)));
+    const auto listed = [](const CurveWindow& window) {
+        QStringList names;
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("recentMenu"));
+        Q_EMIT menu->aboutToShow();
+        for (const QAction* action : menu->actions())
+            names << action->text().section(u' ', 1).section(QStringLiteral("  ("), 0, 0);
+        return names;
+    };
+    {
+        Window w;
+        QCOMPARE(listed(w.window), QStringList());
+        QVERIFY(!w.window.findChild<QMenu*>(QStringLiteral("recentMenu"))->isEnabled());
+        for (const QString& path : { first, second, first })
+            QVERIFY(w.window.openFile(path));
+        QCOMPARE(listed(w.window),
+            (QStringList { QStringLiteral("first.csv"), QStringLiteral("second && more.csv") }));
+    }
+    Window w;
+    QVERIFY(QFile::remove(second));
+    QVERIFY(!w.window.openRecentFile(second));
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY2(w.messages.constFirst().contains(QStringLiteral("no longer exists")),
+        qPrintable(w.messages.constFirst()));
+    QCOMPARE(listed(w.window), QStringList { QStringLiteral("first.csv") });
+    QVERIFY(w.window.openRecentFile(first));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — first.csv"));
 }
 
 QTEST_MAIN(TestCurveWindow)

@@ -7,6 +7,7 @@
 #include "keptstore.h"
 #include "pointstable.h"
 #include "report.h"
+#include "spreadsheetfiles.h"
 #include "suiteexport.h"
 
 #include <QAction>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void runsOfAFileKeptApart();
     void liveTableLeftOutInTheWindowOnly();
     void pointsMarkedExcludedInTheFile();
+    void spreadsheetSaysWhatIsLeftOut();
 
 private:
     QTemporaryDir m_config;
@@ -329,6 +331,28 @@ void TestPointsLeftOut::pointsMarkedExcludedInTheFile()
     QVERIFY(w->window.openFile(path));
     QCOMPARE(w->used(), usedExcept(kWithWrongPoint.size(), 0));
     QCOMPARE(fileBytes(path), exported);
+}
+
+// The exported workbook marks the point left out and gives the results without it.
+void TestPointsLeftOut::spreadsheetSaysWhatIsLeftOut()
+{
+    const QString path = m_dir->filePath(QStringLiteral("wrong.csv"));
+    QVERIFY(writeFile(path, csv(kWithWrongPoint)));
+    Window w;
+    QVERIFY(w.window.openFile(path));
+    w.leaveOut(kWrongRow);
+    const QString xlsx = m_dir->filePath(QStringLiteral("wrong.xlsx"));
+    QVERIFY(w.window.exportSpreadsheet(xlsx));
+    const QByteArray read = runPython(QStringLiteral(R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+points = list(book["Points"].iter_rows(values_only=True))
+results = {row[0]: row[1] for row in book["Results"].iter_rows(values_only=True) if row[0]}
+print(points[%1][1:], points[1][3], results["Points left out"], results["Derivative, point 1"])
+)")
+                                          .arg(kWrongRow),
+        { xlsx });
+    QCOMPARE(read, QByteArray("(11, None, 'left out') yes 1 25\n"));
 }
 
 QTEST_MAIN(TestPointsLeftOut)

@@ -3,6 +3,7 @@
 #include "curvewindowtesting.h"
 #include "pointstablemodel.h"
 #include "stepcurve.h"
+#include "titrationcurves.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,12 +46,23 @@ struct Window
     bool tableShown() const { return window.findChild<QWidget*>("runsTable")->isVisible(); }
     // Each row's texts: the run's name, equivalence volume and concentration, then the mean,
     // the standard deviation and the relative standard deviation.
-    QList<QStringList> rows() const
+    // The cells of the columns named, by default the run, its equivalence volume and its
+    // concentration.
+    QList<QStringList> rows(
+        const QStringList& columns = { QStringLiteral("Run"), QStringLiteral("Equivalence point 1"),
+            QStringLiteral("Concentration") }) const
     {
+        QList<int> indexes;
+        for (const QString& name : columns) {
+            for (int column = 0; column < table()->columnCount(); ++column) {
+                if (table()->horizontalHeaderItem(column)->text() == name)
+                    indexes << column;
+            }
+        }
         QList<QStringList> out;
         for (int row = 0; row < table()->rowCount(); ++row) {
             QStringList cells;
-            for (int column = 0; column < table()->columnCount(); ++column)
+            for (const int column : std::as_const(indexes))
                 cells << table()->item(row, column)->text();
             out << cells;
         }
@@ -144,6 +156,35 @@ private Q_SLOTS:
         QVERIFY(writeFile(path("a.csv"), csv(stepCurve(24.9))));
         QVERIFY(writeFile(path("b.csv"), csv(stepCurve(25.1))));
         QVERIFY(writeFile(path("c.csv"), litresCsv(stepCurve(25.3))));
+    }
+
+    // Beside each run's equivalence volume, Gran's volume and, for a weak acid, the pKa; a
+    // strong acid has none.
+    void granAndPkaOfEachRun()
+    {
+        for (const unsigned seed : { 1u, 2u }) {
+            QByteArray content = "volume_mL,pH\n";
+            for (const Point& p : recordTitration(aceticAcid(), seed))
+                content += QByteArray::number(p.volume, 'f', 2) + ','
+                    + QByteArray::number(p.ph, 'f', 2) + '\n';
+            QVERIFY(writeFile(path(seed == 1 ? "acetic1.csv" : "acetic2.csv"), content));
+        }
+        Window w;
+        QVERIFY(w.open(path("acetic1.csv")));
+        QVERIFY(w.window.addRuns({ path("acetic2.csv"), path("a.csv") }));
+        const Rows rows
+            = w.rows({ QStringLiteral("Run"), QStringLiteral("Gran"), QStringLiteral("pKa") });
+        QCOMPARE(rows.size(), 6);
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY2(
+                rows[run][1].endsWith(QStringLiteral(" mL")), qPrintable(rows[run].join(u'|')));
+            QVERIFY2(qAbs(rows[run][1].chopped(3).toDouble() - 25) < 0.5,
+                qPrintable(rows[run].join(u'|')));
+            QVERIFY2(qAbs(rows[run][2].toDouble() - 4.76) < 0.1, qPrintable(rows[run].join(u'|')));
+        }
+        QCOMPARE(rows[2].mid(0, 1), QStringList { QStringLiteral("a.csv") });
+        QCOMPARE(rows[2][2], QString()); // a strong acid: no pKa
+        QCOMPARE(rows[3], (QStringList { QStringLiteral("Mean"), QString(), QString() }));
     }
 
     // Two files added to the one open: each run's numbers, their statistics in mL, and the

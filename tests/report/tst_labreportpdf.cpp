@@ -5,6 +5,8 @@
 #include "labreportpage.h"
 #include "papersize.h"
 #include "privatedisk.h"
+#include "processrun.h"
+#include "titrationcurves.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,26 +21,10 @@
 
 namespace {
 
-struct Finished
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Finished run(const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput(), process.readAllStandardError() };
+    return runProcess(program, arguments, environment);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -96,6 +82,7 @@ private Q_SLOTS:
     void paperOfTheLocale_data();
     void paperOfTheLocale();
     void reportOfAFile();
+    void reportsOfAClass();
     void letterWhereTheLocaleAsks();
     void longTableContinuesOnPageTwo();
     void longNotesContinueOnTheNextPage();
@@ -260,6 +247,46 @@ void TestLabReportPdf::reportOfAFile()
         qPrintable(QString::number(colouredPixels(images.constFirst(), plot))));
     // Nothing coloured above it, where the title is.
     QCOMPARE(colouredPixels(images.constFirst(), QRect(0, 0, 595, plot.top() - 2)), 0);
+}
+
+// A class's reports from a script: each titled by the student's folder (or the name given),
+// measured when the file was saved, with the Gran plot beside the curve.
+void TestLabReportPdf::reportsOfAClass()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("class/3B/ben")));
+    const QString data = path("class/3B/ben/data.csv");
+    QByteArray content = "volume_mL,pH\n";
+    for (const Point& p : recordTitration(aceticAcid(), 5))
+        content
+            += QByteArray::number(p.volume, 'f', 2) + ',' + QByteArray::number(p.ph, 'f', 2) + '\n';
+    QVERIFY(writeFile(data, content));
+    QFile saved(data);
+    QVERIFY(saved.open(QIODevice::ReadWrite));
+    QVERIFY(saved.setFileTime(
+        QDateTime(QDate(2026, 2, 27), QTime(9, 12)), QFileDevice::FileModificationTime));
+    saved.close();
+
+    const QString plain = path("ben.pdf");
+    QVERIFY2(runPdf(plain, { "--sample", "25", data }).status == 0, "");
+    const QString page = text(plain);
+    for (const QString& expected : { QStringLiteral("3B/ben/data.csv"),
+             QStringLiteral("Measured: 2026-02-27 09:12"), QStringLiteral("Report made: "),
+             // The Gran plot's legend beside the curve's
+             QStringLiteral("Fitted line, r²"), QStringLiteral("Gran: ") })
+        QVERIFY2(
+            page.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + page));
+
+    const QString named = path("ben-named.pdf");
+    const Finished finished = runPdf(named,
+        { "--name", "Vinegar 3B", "--operator=Ben", "--notes", "Burette 4", "--sample", "25",
+            data });
+    QVERIFY2(finished.status == 0, finished.err);
+    const QString namedPage = text(named);
+    for (const QString& expected : { QStringLiteral("Vinegar 3B"), QStringLiteral("Operator: Ben"),
+             QStringLiteral("Burette 4") })
+        QVERIFY2(namedPage.contains(expected),
+            qPrintable(expected + QStringLiteral(" not in:\n") + namedPage));
+    QVERIFY(!namedPage.contains(QStringLiteral("3B/ben/data.csv")));
 }
 
 void TestLabReportPdf::letterWhereTheLocaleAsks()

@@ -287,6 +287,18 @@ void TestReportMode::exitStatus_data()
         << QStringList { "--report", "--pdf=out.pdf", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("--json with --pdf")
         << QStringList { "--json", "--pdf", "out.pdf", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--xlsx of two files")
+        << QStringList { "--xlsx", "out.xlsx", "jump.csv", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--xlsx with --report")
+        << QStringList { "--report", "--xlsx=out.xlsx", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--xlsx with --pdf") << QStringList { "--xlsx", "out.xlsx", "--pdf", "out.pdf",
+        "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--xlsx without its file's name")
+        << QStringList { "jump.csv", "--xlsx=" } << 2 << QByteArray();
+    QTest::newRow("--name for the window")
+        << QStringList { "--name", "Vinegar", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--operator without its value")
+        << QStringList { "--pdf", "out.pdf", "jump.csv", "--operator" } << 2 << QByteArray();
     QTest::newRow("help") << QStringList { "--help" } << 0 << QByteArray("Usage: titration-curve");
     QTest::newRow("version") << QStringList { "--version" } << 0
                              << QByteArray("titration-curve " TITRATION_VERSION "\n");
