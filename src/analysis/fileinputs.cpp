@@ -81,7 +81,8 @@ bool FileInputs::operator==(const FileInputs& other) const
         && notes == other.notes && titrantMolPerL == other.titrantMolPerL
         && sampleMl == other.sampleMl && ratio == other.ratio
         && sameRows(excludedRows, other.excludedRows)
-        && sameRuns(excludedRowsOfOtherRuns, other.excludedRowsOfOtherRuns);
+        && sameRuns(excludedRowsOfOtherRuns, other.excludedRowsOfOtherRuns)
+        && sameRuns(includedRows, other.includedRows);
 }
 
 QString fileInputsGroup(const QString& path)
