@@ -40,6 +40,7 @@ int runPdf(const CommandLine& command)
     try {
         const FileExclusions exclusions
             = fileExclusions(kept, file.runs, command.options.keptExclusions);
+        inputs.includedRows = exclusions.included;
         const LeftOutByRun leftOut = leftOutOfRuns(
             file.runs, exclusions.kept, command.options.excludedRows, exclusions.marked);
         for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)

@@ -211,8 +211,9 @@ QString usageText()
         "  --exclude ROWS with --report or --pdf: leave out these rows of each run besides\n"
         "                 those the window kept for FILE (rows 1, 2, ... in the run's\n"
         "                 order, as in --exclude 16,22)\n"
-        "  --no-kept      with --report or --pdf: leave out none of the points the window\n"
-        "                 kept for FILE\n"
+        "  --no-kept      with --report or --pdf: none of the window's choices kept for\n"
+        "                 FILE: the points it left out are used, the doubtful points\n"
+        "                 it took in left out\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
         "\n"
@@ -221,7 +222,11 @@ QString usageText()
         "was), 2 for a usage error.\n");
 }
 
-LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const ReportOptions& options)
+namespace {
+
+// The file's runs analysed with the points left out and taken in that are kept for it.
+QList<RunReport> analyseFile(
+    const QString& path, const PointsFile& file, const ReportOptions& options)
 {
     KeptInputs kept;
     if (options.keptExclusions) {
@@ -229,8 +234,12 @@ LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const Report
         kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
     }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
-    return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);
+    return analyseRuns(file, options,
+        leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked),
+        exclusions.included);
 }
+
+} // namespace
 
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
 {
@@ -257,8 +266,7 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         };
         try {
             const PointsFile data = readPointsFile(file);
-            const QList<RunReport> runs
-                = analyseRuns(data, options, leftOutOf(file, data, options));
+            const QList<RunReport> runs = analyseFile(file, data, options);
             for (const RunReport& run : runs) {
                 // Text blocks are set apart by an empty line.
                 if (!json && !text.isEmpty())
