@@ -128,7 +128,9 @@ void nameFileInputsGroup(QSettings& settings, const QString& path)
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs)
 {
     const QString group = fileInputsGroup(path);
-    if (inputs == FileInputs {}) {
+    FileInputs stored = inputs;
+    stored.includedRows.clear(); // kept as points, by saveKeptInputs
+    if (stored == FileInputs {}) {
         settings.remove(group);
         return;
     }

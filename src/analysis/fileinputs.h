@@ -45,7 +45,7 @@ void nameFileInputsGroup(QSettings& settings, const QString& path);
 // A file's inputs as stored in settings; empty for a file never stored. Numbers that are not
 // positive and rows that are not positive are dropped as if never given.
 FileInputs loadFileInputs(QSettings& settings, const QString& path);
-// Stores a file's inputs; empty inputs remove the file's group.
+// Stores a file's inputs but for the rows taken in; empty inputs remove the file's group.
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs);
 
 // The rows left out of every run, by the run's index in the file (0 for the first or only one),

@@ -208,6 +208,9 @@ void TestKeptInputs::onlyTakenInIsKept()
     QCOMPARE(loadKeptInputs(*m_settings, path, runs).inputs, FileInputs {});
     saveKeptInputs(*m_settings, path, runs, {});
     QVERIFY(m_settings->allKeys().isEmpty());
+    // Without their points, rows taken in are not stored at all.
+    saveFileInputs(*m_settings, path, inputs);
+    QVERIFY(m_settings->allKeys().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKeptInputs)
