@@ -81,7 +81,8 @@ bool FileInputs::operator==(const FileInputs& other) const
         && notes == other.notes && titrantMolPerL == other.titrantMolPerL
         && sampleMl == other.sampleMl && ratio == other.ratio
         && sameRows(excludedRows, other.excludedRows)
-        && sameRuns(excludedRowsOfOtherRuns, other.excludedRowsOfOtherRuns);
+        && sameRuns(excludedRowsOfOtherRuns, other.excludedRowsOfOtherRuns)
+        && sameRuns(includedRows, other.includedRows);
 }
 
 QString fileInputsGroup(const QString& path)
@@ -127,7 +128,9 @@ void nameFileInputsGroup(QSettings& settings, const QString& path)
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs)
 {
     const QString group = fileInputsGroup(path);
-    if (inputs == FileInputs {}) {
+    FileInputs stored = inputs;
+    stored.includedRows.clear(); // kept as points, by saveKeptInputs
+    if (stored == FileInputs {}) {
         settings.remove(group);
         return;
     }

@@ -26,6 +26,11 @@ struct FileInputs
     // Of a file with several runs, the rows left out of the others, by the run's index in the
     // file (1 for the second); runs without any are absent.
     QMap<int, QList<int>> excludedRowsOfOtherRuns;
+    // The rows the user took in (doubtful points left out by default, or rows left out before),
+    // in increasing order, by the run's index in the file (0 for the first or only one); runs
+    // without any are absent.
+    // Kept as points by saveKeptInputs (keptinputs.h), not by saveFileInputs.
+    QMap<int, QList<int>> includedRows;
 
     bool operator==(const FileInputs& other) const;
 };
@@ -40,7 +45,7 @@ void nameFileInputsGroup(QSettings& settings, const QString& path);
 // A file's inputs as stored in settings; empty for a file never stored. Numbers that are not
 // positive and rows that are not positive are dropped as if never given.
 FileInputs loadFileInputs(QSettings& settings, const QString& path);
-// Stores a file's inputs; empty inputs remove the file's group.
+// Stores a file's inputs but for the rows taken in; empty inputs remove the file's group.
 void saveFileInputs(QSettings& settings, const QString& path, const FileInputs& inputs);
 
 // The rows left out of every run, by the run's index in the file (0 for the first or only one),

@@ -10,7 +10,7 @@ FileReport fileReport(
     const QString& path, const PointsFile& file, const FileInputs& inputs, const QDateTime& made)
 {
     PointExclusion exclusion;
-    exclusion.restoreChosenExclusions(excludedRowsByRun(inputs));
+    exclusion.restoreChosenExclusions(excludedRowsByRun(inputs), inputs.includedRows);
 
     // The points that break the titration's shape are left out unless the user took them in.
     QList<QHash<int, QString>> reasons;

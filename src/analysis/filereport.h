@@ -20,6 +20,7 @@ struct FileReport
 };
 
 // The report of the file at path, read as `file`, with its inputs: the rows they leave out of
-// each run are numbered 1, 2, … in the run's order, as the window numbers a file's points.
+// each run are numbered 1, 2, … in the run's order, as the window numbers a file's points; so are
+// the doubtful points they take in.
 FileReport fileReport(
     const QString& path, const PointsFile& file, const FileInputs& inputs, const QDateTime& made);

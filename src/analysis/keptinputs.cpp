@@ -13,6 +13,8 @@ namespace {
 
 const QString kPoints = QStringLiteral("points");
 const QString kExcludedPoints = QStringLiteral("excludedPoints");
+// The doubtful points taken in; an older version neither writes nor reads it.
+const QString kIncludedPoints = QStringLiteral("includedPoints");
 const QString kExcludedRows = QStringLiteral("excludedRows");
 const QString kExcludedOfOtherRuns = QStringLiteral("excludedRowsOfOtherRuns");
 
@@ -94,6 +96,27 @@ std::optional<KeptPoint> keptPointOf(const QString& text)
     return point;
 }
 
+QList<KeptPoint> keptPointsOf(const QVariant& stored)
+{
+    QList<KeptPoint> points;
+    for (const QString& text : stored.toStringList()) {
+        if (const auto point = keptPointOf(text))
+            points.append(*point);
+    }
+    return points;
+}
+
+void setKeptPoints(QSettings& settings, const QString& key, const QList<KeptPoint>& points)
+{
+    QStringList texts;
+    for (const KeptPoint& point : points)
+        texts.append(keptPointText(point));
+    if (texts.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, texts);
+}
+
 // How many points before index in the run have the same volume and pH.
 int occurrenceOf(const QList<Point>& points, qsizetype index)
 {
@@ -123,8 +146,8 @@ QMap<int, QList<int>> markedExclusions(const QList<Run>& runs)
 FileExclusions fileExclusions(const KeptInputs& kept, const QList<Run>& runs, bool useKept)
 {
     if (useKept && kept.titration == KeptInputs::Titration::Same)
-        return { excludedRowsByRun(kept.inputs), {} };
-    return { {}, markedExclusions(runs) };
+        return { excludedRowsByRun(kept.inputs), {}, kept.inputs.includedRows };
+    return { {}, markedExclusions(runs), {} };
 }
 
 QList<quint32> titrationPrint(const RunPoints& runs)
@@ -198,11 +221,8 @@ KeptInputs loadKeptInputs(QSettings& settings, const QString& path, const RunPoi
     settings.beginGroup(group);
     const bool hasPrint = settings.contains(kPoints);
     const QList<quint32> stored = printOf(settings.value(kPoints).toString());
-    QList<KeptPoint> excluded;
-    for (const QString& text : settings.value(kExcludedPoints).toStringList()) {
-        if (const auto point = keptPointOf(text))
-            excluded.append(*point);
-    }
+    const QList<KeptPoint> excluded = keptPointsOf(settings.value(kExcludedPoints));
+    const QList<KeptPoint> included = keptPointsOf(settings.value(kIncludedPoints));
     settings.endGroup();
     // Kept by an older version, which kept rows without the points: taken as they were.
     if (!hasPrint)
@@ -210,6 +230,7 @@ KeptInputs loadKeptInputs(QSettings& settings, const QString& path, const RunPoi
     if (!sameTitration(stored, titrationPrint(runs)))
         return { {}, KeptInputs::Titration::New };
     setExcludedRowsByRun(inputs, rowsOfKeptPoints(runs, excluded));
+    inputs.includedRows = rowsOfKeptPoints(runs, included);
     return { inputs, KeptInputs::Titration::Same };
 }
 
@@ -217,10 +238,12 @@ void saveKeptInputs(QSettings& settings, const QString& path, const RunPoints& r
     const FileInputs& inputs, bool keepEmpty)
 {
     const QList<KeptPoint> excluded = keptPoints(runs, excludedRowsByRun(inputs));
+    const QList<KeptPoint> included = keptPoints(runs, inputs.includedRows);
     FileInputs rest = inputs;
     setExcludedRowsByRun(rest, {});
+    rest.includedRows.clear();
     saveFileInputs(settings, path, rest);
-    if (rest == FileInputs {} && excluded.isEmpty() && !keepEmpty)
+    if (rest == FileInputs {} && excluded.isEmpty() && included.isEmpty() && !keepEmpty)
         return;
     if (rest == FileInputs {})
         nameFileInputsGroup(settings, path);
@@ -228,12 +251,7 @@ void saveKeptInputs(QSettings& settings, const QString& path, const RunPoints& r
     settings.remove(kExcludedRows);
     settings.remove(kExcludedOfOtherRuns);
     settings.setValue(kPoints, printText(titrationPrint(runs)));
-    QStringList texts;
-    for (const KeptPoint& point : excluded)
-        texts.append(keptPointText(point));
-    if (texts.isEmpty())
-        settings.remove(kExcludedPoints);
-    else
-        settings.setValue(kExcludedPoints, texts);
+    setKeptPoints(settings, kExcludedPoints, excluded);
+    setKeptPoints(settings, kIncludedPoints, included);
     settings.endGroup();
 }

@@ -22,7 +22,7 @@ class QSettings;
 // A point left out is kept as the point itself: its run, volume and pH, and its place among the
 // run's points of the same volume and pH. A point that moved to another row stays left out; a
 // point that is no longer in the file (corrected) is dropped, so that a new point at its old row
-// is used.
+// is used. A doubtful point taken in (FileInputs::includedRows) is kept the same way, beside them.
 
 // The points of each run, in recorded order: the file's titration.
 using RunPoints = QList<QList<Point>>;
@@ -37,7 +37,7 @@ QList<quint32> titrationPrint(const RunPoints& runs);
 // Whether `now` holds the titration stored as `stored`, by the rule above.
 bool sameTitration(const QList<quint32>& stored, const QList<quint32>& now);
 
-// A point left out, as kept.
+// A point left out (or taken in), as kept.
 struct KeptPoint
 {
     int run = 0; // the run's index in the file
@@ -72,10 +72,12 @@ QMap<int, QList<int>> markedExclusions(const QList<Run>& runs);
 
 // The rows left out of a file's runs before any the user gives: those kept for its titration; or,
 // where nothing is kept for it or the kept ones are not used, those the file marks.
+// Beside them, the doubtful points kept as taken in (none where the kept ones are not used).
 struct FileExclusions
 {
     QMap<int, QList<int>> kept;
     QMap<int, QList<int>> marked;
+    QMap<int, QList<int>> included;
 };
 FileExclusions fileExclusions(const KeptInputs& kept, const QList<Run>& runs, bool useKept = true);
 // Keeps the inputs for the file at path holding `runs`; empty inputs remove what was kept, unless

@@ -69,10 +69,27 @@ QMap<int, QList<int>> PointExclusion::chosenExclusions() const
     return chosen;
 }
 
-void PointExclusion::restoreChosenExclusions(const QMap<int, QList<int>>& rows)
+QMap<int, QList<int>> PointExclusion::chosenInclusions() const
+{
+    QMap<int, QList<int>> chosen;
+    for (auto choice = m_choices.cbegin(); choice != m_choices.cend(); ++choice) {
+        if (!*choice)
+            chosen[choice.key().first].append(choice.key().second);
+    }
+    for (QList<int>& rows : chosen)
+        std::sort(rows.begin(), rows.end());
+    return chosen;
+}
+
+void PointExclusion::restoreChosenExclusions(
+    const QMap<int, QList<int>>& rows, const QMap<int, QList<int>>& included)
 {
     m_choices.clear();
     m_undo.clear();
+    for (auto run = included.cbegin(); run != included.cend(); ++run) {
+        for (const int row : *run)
+            m_choices.insert({ run.key(), row }, false);
+    }
     for (auto run = rows.cbegin(); run != rows.cend(); ++run) {
         for (const int row : *run)
             m_choices.insert({ run.key(), row }, true);

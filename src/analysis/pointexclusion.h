@@ -41,8 +41,13 @@ public:
 
     // The rows the user left out, in increasing order, by run; runs without any are absent.
     QMap<int, QList<int>> chosenExclusions() const;
-    // Starts anew from rows left out by run (as chosenExclusions gives them), nothing to undo.
-    void restoreChosenExclusions(const QMap<int, QList<int>>& rows);
+    // The rows the user took in, likewise: each was left out before, by default (a doubtful
+    // point) or by an earlier choice. Kept whatever the defaults now, which follow the runs shown.
+    QMap<int, QList<int>> chosenInclusions() const;
+    // Starts anew from rows left out and rows taken in by run (as chosenExclusions and
+    // chosenInclusions give them), nothing to undo; a row in both is left out.
+    void restoreChosenExclusions(
+        const QMap<int, QList<int>>& rows, const QMap<int, QList<int>>& included = {});
 
 private:
     using Key = std::pair<int, int>; // run, row

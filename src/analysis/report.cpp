@@ -162,15 +162,19 @@ QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
             formatRecorded(p.ph, decimals.ph));
 }
 
-QList<RunReport> analyseRuns(
-    const PointsFile& data, const ReportOptions& options, const LeftOutByRun& leftOut)
+QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
+    const LeftOutByRun& leftOut, const QMap<int, QList<int>>& included)
 {
     QList<RunReport> reports;
     for (const Run& run : data.runs) {
         const VolumeUnit& unit = run.table.volumeUnit;
-        // The points that break the titration's shape are left out first; of the others, the
-        // rows kept or given as left out.
-        const QList<DoubtfulPoint> doubtful = doubtfulPoints(run.table);
+        // The points that break the titration's shape are left out first, but for those taken
+        // in; of the others, the rows kept or given as left out.
+        const QList<int> takenIn = included.value(int(reports.size()));
+        QList<DoubtfulPoint> doubtful = doubtfulPoints(run.table);
+        doubtful.removeIf([&takenIn](const DoubtfulPoint& point) {
+            return takenIn.contains(rowOfPoint({}, point.index));
+        });
         QSet<qsizetype> doubtfulIndexes;
         for (const DoubtfulPoint& point : doubtful)
             doubtfulIndexes.insert(point.index);

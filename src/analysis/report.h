@@ -22,7 +22,8 @@ struct ReportOptions
     std::optional<ConcentrationInput> concentration;
     // After the runs, the statistics of all of them as replicates.
     bool summary = false;
-    // The points left out that the window kept for the file; false: every point analysed.
+    // The points left out and the doubtful points taken in that the window kept for the file;
+    // false: none of them.
     bool keptExclusions = true;
     // Rows (1, 2, … in each run) left out besides, from the command line.
     QList<int> excludedRows;
@@ -42,7 +43,8 @@ struct RunReport
 {
     QString name; // empty for a file with one titration
     PointTable table;
-    // The points that break the titration's shape, left out of the analysis.
+    // The points that break the titration's shape, left out of the analysis (those taken in are
+    // not among them).
     QList<DoubtfulPoint> doubtful;
     Analysis analysis;
     std::optional<double> concentration;
@@ -69,9 +71,10 @@ std::optional<double> analyteConcentration(
 
 // Each run of the file analysed, in file order, in the unit of its volumes (the sample's volume
 // of the options, in millilitres, converted to it), without its doubtful points and the rows left
-// out. Throws ReportError when a result is not a finite number.
-QList<RunReport> analyseRuns(
-    const PointsFile& data, const ReportOptions& options, const LeftOutByRun& leftOut = {});
+// out. A doubtful point whose row is among `included` (rows by run, as the window keeps those the
+// user took in) is used unless left out. Throws ReportError when a result is not a finite number.
+QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
+    const LeftOutByRun& leftOut = {}, const QMap<int, QList<int>>& included = {});
 
 // "row 16 (2.45 mL, pH 6.45)": a point left out of the table, with its values as recorded.
 QString leftOutPointText(const PointTable& table, const LeftOutPoint& point);

@@ -268,8 +268,9 @@ QString usageText()
         "  --exclude ROWS with --report or --pdf: leave out these rows of each run besides\n"
         "                 those the window kept for FILE (rows 1, 2, ... in the run's\n"
         "                 order, as in --exclude 16,22)\n"
-        "  --no-kept      with --report or --pdf: leave out none of the points the window\n"
-        "                 kept for FILE\n"
+        "  --no-kept      with --report or --pdf: none of the window's choices kept for\n"
+        "                 FILE: the points it left out are used, the doubtful points\n"
+        "                 it took in left out\n"
         "  --xlsx OUT.xlsx  write FILE's points and results as a spreadsheet instead of\n"
         "                 opening a window, as --pdf chooses them\n"
         "  --name TEXT, --operator TEXT, --notes TEXT  with --pdf or --xlsx: the sample's\n"
@@ -282,7 +283,11 @@ QString usageText()
         "was), 2 for a usage error.\n");
 }
 
-LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const ReportOptions& options)
+namespace {
+
+// The file's runs analysed with the points left out and taken in that are kept for it.
+QList<RunReport> analyseFile(
+    const QString& path, const PointsFile& file, const ReportOptions& options)
 {
     KeptInputs kept;
     if (options.keptExclusions) {
@@ -290,8 +295,12 @@ LeftOutByRun leftOutOf(const QString& path, const PointsFile& file, const Report
         kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
     }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
-    return leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked);
+    return analyseRuns(file, options,
+        leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked),
+        exclusions.included);
 }
+
+} // namespace
 
 std::optional<FileReport> commandReport(const CommandLine& command, QString* error)
 {
@@ -311,6 +320,7 @@ std::optional<FileReport> commandReport(const CommandLine& command, QString* err
     try {
         const FileExclusions exclusions
             = fileExclusions(kept, file.runs, command.options.keptExclusions);
+        inputs.includedRows = exclusions.included;
         const LeftOutByRun leftOut = leftOutOfRuns(
             file.runs, exclusions.kept, command.options.excludedRows, exclusions.marked);
         for (auto run = leftOut.cbegin(); run != leftOut.cend(); ++run)
@@ -362,8 +372,7 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         };
         try {
             const PointsFile data = readPointsFile(file);
-            const QList<RunReport> runs
-                = analyseRuns(data, options, leftOutOf(file, data, options));
+            const QList<RunReport> runs = analyseFile(file, data, options);
             for (const RunReport& run : runs) {
                 // Text blocks are set apart by an empty line.
                 if (!json && !text.isEmpty())

@@ -36,14 +36,6 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 QString usageText();
 
-// The rows by run that are left out of the file as the window kept them, unless the options say
-// --no-kept.
-QMap<int, QList<int>> keptOf(
-    const QString& path, const PointsFile& file, const ReportOptions& options);
-
-// Prints the report of each file to out (per run: one block, or one JSON line) and returns the
-// exit status: kExitOk when every file was analysed, kExitFileFailed when any failed or the
-// report could not be written (the reason on standard error).
 // The report of the command's one file (Mode::Pdf, Mode::Xlsx) with the inputs kept for it and
 // the command's in their place; none with the reason in `error` when the file cannot be read.
 std::optional<FileReport> commandReport(const CommandLine& command, QString* error);
@@ -53,4 +45,7 @@ std::optional<FileReport> commandReport(const CommandLine& command, QString* err
 // (the file there before stays as it was).
 int runXlsx(const CommandLine& command);
 
+// Prints the report of each file to out (per run: one block, or one JSON line) and returns the
+// exit status: kExitOk when every file was analysed, kExitFileFailed when any failed or the
+// report could not be written (the reason on standard error).
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out);

@@ -83,6 +83,7 @@ QMap<int, QList<int>> CurveSession::reloadFile(const QString& path, const RunPoi
     if (file == m_files.end())
         return addFile(path, runs, marked);
     const QList<KeptPoint> leftOut = keptPoints(file->runs, excludedRowsByRun(file->inputs));
+    const QList<KeptPoint> takenIn = keptPoints(file->runs, file->inputs.includedRows);
     const bool same = sameTitration(titrationPrint(file->runs), titrationPrint(runs));
     file->runs = runs;
     if (newTitration)
@@ -95,6 +96,7 @@ QMap<int, QList<int>> CurveSession::reloadFile(const QString& path, const RunPoi
                            .arg(QFileInfo(path).fileName()));
     } else {
         setExcludedRowsByRun(file->inputs, rowsOfKeptPoints(runs, leftOut));
+        file->inputs.includedRows = rowsOfKeptPoints(runs, takenIn);
     }
     changed(path);
     return excludedRowsByRun(file->inputs);
@@ -113,6 +115,7 @@ void CurveSession::setDescription(const QString& path, const FileInputs& inputs)
         return;
     FileInputs kept = inputs;
     setExcludedRowsByRun(kept, excludedRowsByRun(file->inputs));
+    kept.includedRows = file->inputs.includedRows;
     if (kept == file->inputs)
         return;
     file->inputs = kept;
@@ -126,6 +129,19 @@ void CurveSession::setExcludedRows(const QString& path, const QMap<int, QList<in
         return;
     FileInputs kept = file->inputs;
     setExcludedRowsByRun(kept, rows);
+    if (kept == file->inputs)
+        return;
+    file->inputs = kept;
+    changed(path);
+}
+
+void CurveSession::setIncludedRows(const QString& path, const QMap<int, QList<int>>& rows)
+{
+    const auto file = m_files.find(path);
+    if (file == m_files.end())
+        return;
+    FileInputs kept = file->inputs;
+    kept.includedRows = rows;
     if (kept == file->inputs)
         return;
     file->inputs = kept;
@@ -207,9 +223,10 @@ bool CurveSession::undoExclusion()
     return true;
 }
 
-void CurveSession::restoreExclusions(const QMap<int, QList<int>>& rows)
+void CurveSession::restoreExclusions(
+    const QMap<int, QList<int>>& rows, const QMap<int, QList<int>>& included)
 {
-    m_exclusion.restoreChosenExclusions(rows);
+    m_exclusion.restoreChosenExclusions(rows, included);
 }
 
 void CurveSession::clearExclusions()

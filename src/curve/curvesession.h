@@ -52,9 +52,9 @@ public:
     QMap<int, QList<int>> addFile(
         const QString& path, const RunPoints& runs, const QMap<int, QList<int>>& marked = {});
     // The file read anew: the rows left out of its old points, by run, as rows of the new points
-    // (a point that moved keeps its state); none when the file now holds another titration,
-    // whose inputs then start empty but for the rows it marks left out (and newTitration, when
-    // given, is set).
+    // (a point that moved keeps its state; so do the doubtful points taken in, in inputsOf); none
+    // when the file now holds another titration, whose inputs then start empty but for the rows it
+    // marks left out (and newTitration, when given, is set).
     QMap<int, QList<int>> reloadFile(const QString& path, const RunPoints& runs,
         bool* newTitration = nullptr, const QMap<int, QList<int>>& marked = {});
     // No file shown: nothing is kept until the next file.
@@ -66,6 +66,8 @@ public:
     void setDescription(const QString& path, const FileInputs& inputs);
     // The rows left out of the file's runs, by run.
     void setExcludedRows(const QString& path, const QMap<int, QList<int>>& rows);
+    // The rows the user took in, by run (FileInputs::includedRows).
+    void setIncludedRows(const QString& path, const QMap<int, QList<int>>& rows);
 
     // Writes what waits now.
     void flush();
@@ -87,9 +89,11 @@ public:
     const PointExclusion& exclusion() const { return m_exclusion; }
     void setExcluded(int row, bool excluded, int run);
     bool undoExclusion();
-    // Starting anew, neither undoable nor signalled: the choices restored (nothing to undo), or
-    // none, or the rows left out unless the user decides otherwise (see PointExclusion).
-    void restoreExclusions(const QMap<int, QList<int>>& rows);
+    // Starting anew, neither undoable nor signalled: the choices restored, rows left out and rows
+    // taken in by run (nothing to undo), or none, or the rows left out unless the user decides
+    // otherwise (see PointExclusion).
+    void restoreExclusions(
+        const QMap<int, QList<int>>& rows, const QMap<int, QList<int>>& included = {});
     void clearExclusions();
     // The rows left out unless the user decides otherwise, by run; those of earlier runs go.
     void setLeftOutByDefault(const QHash<int, QSet<int>>& rowsByRun);

@@ -339,8 +339,10 @@ bool CurveWindow::openFile(const QString& path)
     // The file's own inputs, before the analysis that takes the sample's volume from them.
     m_results->setSampleInputs(
         m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs)));
-    if (source == m_source)
-        m_session->restoreExclusions(excludedRowsByRun(m_session->inputsOf(source.key)));
+    if (source == m_source) {
+        const FileInputs kept = m_session->inputsOf(source.key);
+        m_session->restoreExclusions(excludedRowsByRun(kept), kept.includedRows);
+    }
     showRuns(file.runs, source);
     m_follower->follow(source.key);
     rememberFolder(source.key);
@@ -488,14 +490,21 @@ void CurveWindow::storeExclusionOfFile()
         return;
     const RunSet& set = m_runsTable->runSet();
     const RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
-    for (const QString& path : set.files())
+    const RunSet::RowsByRun included = m_session->exclusion().chosenInclusions();
+    for (const QString& path : set.files()) {
         m_session->setExcludedRows(path, set.ofFile(chosen, path));
+        m_session->setIncludedRows(path, set.ofFile(included, path));
+    }
 }
 
 void CurveWindow::restoreExclusionsOfFiles()
 {
-    m_session->restoreExclusions(m_runsTable->runSet().byRunKey(
-        [this](const QString& path) { return excludedRowsByRun(m_session->inputsOf(path)); }));
+    const RunSet& set = m_runsTable->runSet();
+    m_session->restoreExclusions(set.byRunKey([this](const QString& path) {
+        return excludedRowsByRun(m_session->inputsOf(path));
+    }),
+        set.byRunKey(
+            [this](const QString& path) { return m_session->inputsOf(path).includedRows; }));
 }
 
 // The run of the exclusion that the shown run's points are left out of: the key of its place in
@@ -659,13 +668,19 @@ void CurveWindow::reload()
         const QList<Run> runs = readPointsFile(path).runs;
         // The points left out follow the points, wherever they moved in the file.
         RunSet::RowsByRun chosen = m_session->exclusion().chosenExclusions();
-        chosen.removeIf([](const auto& run) { return run.key() < RunSet::kRunsPerFile; });
+        RunSet::RowsByRun included = m_session->exclusion().chosenInclusions();
+        const auto ofOpened = [](const auto& run) { return run.key() < RunSet::kRunsPerFile; };
+        chosen.removeIf(ofOpened);
+        included.removeIf(ofOpened);
         bool newTitration = false;
         const RunSet::RowsByRun rows = m_session->reloadFile(
             path, pointsOfRuns(runs), &newTitration, markedExclusions(runs));
         for (auto run = rows.cbegin(); run != rows.cend(); ++run)
             chosen.insert(run.key(), *run);
-        m_session->restoreExclusions(chosen);
+        const RunSet::RowsByRun takenIn = m_session->inputsOf(path).includedRows;
+        for (auto run = takenIn.cbegin(); run != takenIn.cend(); ++run)
+            included.insert(run.key(), *run);
+        m_session->restoreExclusions(chosen, included);
         if (newTitration)
             m_results->setSampleInputs({});
         m_runsTable->reload(runs);

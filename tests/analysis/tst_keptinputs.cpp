@@ -17,6 +17,9 @@ private Q_SLOTS:
     void olderVersionsRows();
     void equalPointsKeepTheirPlace();
     void emptyInputsRemoveTheFile();
+    void takenInFollowsTheTitration_data();
+    void takenInFollowsTheTitration();
+    void onlyTakenInIsKept();
 
 private:
     std::unique_ptr<QSettings> m_settings;
@@ -137,6 +140,76 @@ void TestKeptInputs::emptyInputsRemoveTheFile()
     saveKeptInputs(*m_settings, path, { annasPoints() }, inputs);
     QCOMPARE(loadKeptInputs(*m_settings, path, { annasPoints() }).inputs, inputs);
     saveKeptInputs(*m_settings, path, { annasPoints() }, {});
+    QVERIFY(m_settings->allKeys().isEmpty());
+}
+
+// Anna took in row 9 (a doubtful point left out by default) and left out row 21; then the file at
+// the path holds other points. The point taken in follows the point, as one left out does.
+void TestKeptInputs::takenInFollowsTheTitration_data()
+{
+    QTest::addColumn<QList<Point>>("now");
+    QTest::addColumn<QList<int>>("excluded");
+    QTest::addColumn<QList<int>>("included");
+
+    const QList<Point> anna = annasPoints();
+    QTest::newRow("the same file") << anna << QList<int> { 21 } << QList<int> { 9 };
+    QList<Point> inserted = anna;
+    inserted.insert(4, Point { 3.5, 3.37 });
+    QTest::newRow("a point inserted before it: taken in at its new row")
+        << inserted << QList<int> { 22 } << QList<int> { 10 };
+    QList<Point> corrected = anna;
+    corrected[8].ph = 3.85; // row 9's reading corrected: no longer the point taken in
+    QTest::newRow("the point taken in corrected: dropped")
+        << corrected << QList<int> { 21 } << QList<int> {};
+    QTest::newRow("the next student's at the same path")
+        << nextStudentsPoints() << QList<int> {} << QList<int> {};
+}
+
+void TestKeptInputs::takenInFollowsTheTitration()
+{
+    QFETCH(QList<Point>, now);
+    QFETCH(QList<int>, excluded);
+    QFETCH(QList<int>, included);
+    const QString path = m_dir.filePath("data.txt");
+    FileInputs anna;
+    anna.operatorName = QStringLiteral("Anna");
+    anna.excludedRows = { 21 };
+    anna.includedRows = { { 0, { 9 } } };
+    saveKeptInputs(*m_settings, path, { annasPoints() }, anna);
+    m_settings->sync();
+
+    QSettings reread(m_settings->fileName(), QSettings::IniFormat);
+    const KeptInputs kept = loadKeptInputs(reread, path, { now });
+    QCOMPARE(kept.inputs.excludedRows, excluded);
+    const QMap<int, QList<int>> byRun
+        = included.isEmpty() ? QMap<int, QList<int>> {} : QMap<int, QList<int>> { { 0, included } };
+    QCOMPARE(kept.inputs.includedRows, byRun);
+}
+
+// Points taken in alone keep the file's group, in a run of their own, under a key that an older
+// version leaves alone; without it (kept by an older version) nothing is taken in.
+void TestKeptInputs::onlyTakenInIsKept()
+{
+    const QString path = m_dir.filePath("data.txt");
+    const RunPoints runs { annasPoints(), nextStudentsPoints() };
+    FileInputs inputs;
+    inputs.includedRows = { { 1, { 3, 9 } } };
+    saveKeptInputs(*m_settings, path, runs, inputs);
+    const KeptInputs kept = loadKeptInputs(*m_settings, path, runs);
+    QCOMPARE(kept.titration, KeptInputs::Titration::Same);
+    QCOMPARE(kept.inputs, inputs);
+    QCOMPARE(loadFileInputs(*m_settings, path), FileInputs {});
+    QCOMPARE(fileExclusions(kept, {}).included, inputs.includedRows);
+    QCOMPARE(fileExclusions(kept, {}, false).included, (QMap<int, QList<int>> {}));
+
+    const QString key = fileInputsGroup(path) + QStringLiteral("/includedPoints");
+    QVERIFY(m_settings->contains(key));
+    m_settings->remove(key);
+    QCOMPARE(loadKeptInputs(*m_settings, path, runs).inputs, FileInputs {});
+    saveKeptInputs(*m_settings, path, runs, {});
+    QVERIFY(m_settings->allKeys().isEmpty());
+    // Without their points, rows taken in are not stored at all.
+    saveFileInputs(*m_settings, path, inputs);
     QVERIFY(m_settings->allKeys().isEmpty());
 }
 

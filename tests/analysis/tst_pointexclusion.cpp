@@ -59,6 +59,8 @@ private Q_SLOTS:
     void leftOutPoints();
     void storedWithTheFile_data();
     void storedWithTheFile();
+    void takenIn_data();
+    void takenIn();
 };
 
 void TestPointExclusion::session_data()
@@ -294,6 +296,49 @@ void TestPointExclusion::storedWithTheFile()
     // Nothing left to keep leaves nothing behind.
     reread.beginGroup(QStringLiteral("files"));
     QCOMPARE(reread.childGroups().isEmpty(), sampleName.isEmpty() && stored.isEmpty());
+}
+
+// Rows 2 and 4 of run 0 are left out by default (doubtful points).
+void TestPointExclusion::takenIn_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<RowsByRun>("included");
+
+    QTest::newRow("none") << QList<Step> {} << RowsByRun {};
+    QTest::newRow("a default taken in")
+        << QList<Step> { { '+', 2, 0 } } << RowsByRun { { 0, { 2 } } };
+    QTest::newRow("taken in, then undone")
+        << QList<Step> { { '+', 2, 0 }, { 'u' } } << RowsByRun {};
+    QTest::newRow("taken in, then left out again")
+        << QList<Step> { { '+', 4, 0 }, { '-', 4, 0 } } << RowsByRun {};
+    QTest::newRow("a point left out and taken back, in another run") << QList<Step> { { '-', 5, 1 },
+        { '+', 5, 1 }, { '+', 4, 0 } } << RowsByRun { { 0, { 4 } }, { 1, { 5 } } };
+    QTest::newRow("a used point ticked stays no choice")
+        << QList<Step> { { '+', 3, 0 } } << RowsByRun {};
+}
+
+void TestPointExclusion::takenIn()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(RowsByRun, included);
+
+    PointExclusion exclusion;
+    exclusion.setLeftOutByDefault({ 2, 4 });
+    apply(exclusion, steps);
+    QCOMPARE(exclusion.chosenInclusions(), included);
+
+    // Restored, as when a file is opened again: the same points used, nothing to undo.
+    PointExclusion restored;
+    restored.setLeftOutByDefault({ 2, 4 });
+    restored.restoreChosenExclusions(exclusion.chosenExclusions(), included);
+    const QList<int> rows { 1, 2, 3, 4, 5, 6 };
+    for (int run = 0; run < 2; ++run)
+        QCOMPARE(restored.excludedRows(rows, run), exclusion.excludedRows(rows, run));
+    QCOMPARE(restored.chosenInclusions(), included);
+    QVERIFY(!restored.canUndo());
+    // A row both left out and taken in (--exclude of a row kept as taken in) is left out.
+    restored.restoreChosenExclusions({ { 0, { 2 } } }, { { 0, { 2 } } });
+    QVERIFY(restored.isExcluded(2));
 }
 
 QTEST_GUILESS_MAIN(TestPointExclusion)

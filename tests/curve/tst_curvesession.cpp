@@ -5,12 +5,14 @@
 #include "curvesession.h"
 #include "stepcurve.h"
 #include "studenttitrations.h"
+#include "titrationshape.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,6 +45,15 @@ QList<Point> firstRun()
     return points;
 }
 
+// Anna's titration with a wild reading at row 9, a doubtful point.
+constexpr int kDoubtfulRow = 9;
+QList<Point> annasWithWildReading()
+{
+    QList<Point> points = annasPoints();
+    points[kDoubtfulRow - 1].ph = 6.5;
+    return points;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ExclusionStep)
@@ -62,6 +73,8 @@ private Q_SLOTS:
     void keepsTheFilesLastUsed();
     void pointsLeftOutOfTheRunsShown_data();
     void pointsLeftOutOfTheRunsShown();
+    void doubtfulPointTakenIn_data();
+    void doubtfulPointTakenIn();
 
 private:
     CurveSession::SettingsFactory settingsAt(const QString& file) const
@@ -72,6 +85,9 @@ private:
     QString dataFile() const { return m_dir->filePath("data.txt"); }
     // Anna's inputs for data.txt, row 21 (a typo) left out, written.
     FileInputs keepAnnas();
+    // data.txt opened holding `points` as the window opens it: the choices kept restored, the
+    // doubtful points left out by default; the user's choices kept as the window keeps them.
+    void openAsWindow(CurveSession& session, const QList<Point>& points) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -314,6 +330,74 @@ void TestCurveSession::pointsLeftOutOfTheRunsShown()
     QCOMPARE(changed.size(), changes);
     QCOMPARE(session.exclusion().chosenExclusions(), chosen);
     QCOMPARE(session.runs().size(), runs.size());
+}
+
+void TestCurveSession::openAsWindow(CurveSession& session, const QList<Point>& points) const
+{
+    const FileInputs kept = session.openFile(dataFile(), { points });
+    session.restoreExclusions(excludedRowsByRun(kept), kept.includedRows);
+    QSet<int> doubtful;
+    for (const DoubtfulPoint& point : doubtfulPoints(tableOf(points)))
+        doubtful.insert(int(point.index) + 1);
+    session.setLeftOutByDefault({ { 0, doubtful } });
+    session.showRuns({ Run { QString(), tableOf(points) } }, { 0 }, {}, std::nullopt);
+    connect(&session, &CurveSession::exclusionChanged, &session, [this, &session] {
+        session.setExcludedRows(dataFile(), session.exclusion().chosenExclusions());
+        session.setIncludedRows(dataFile(), session.exclusion().chosenInclusions());
+    });
+}
+
+// The user takes in the doubtful row 9 (Use); then data.txt is opened again, or reloaded while
+// shown, holding other points. The choice follows the point, as a point left out does.
+void TestCurveSession::doubtfulPointTakenIn_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<bool>("reloaded"); // while shown, before it is opened again
+    QTest::addColumn<int>("row"); // the row taken in now; 0: none
+
+    const QList<Point> wild = annasWithWildReading();
+    QList<Point> inserted = wild;
+    inserted.insert(4, { 3.5, 3.35 });
+    QList<Point> corrected = annasPoints();
+    QTest::newRow("opened again") << wild << false << kDoubtfulRow;
+    QTest::newRow("opened again, a point inserted before it")
+        << inserted << false << kDoubtfulRow + 1;
+    QTest::newRow("opened again, the reading corrected: dropped") << corrected << false << 0;
+    QTest::newRow("reloaded, a point inserted before it") << inserted << true << kDoubtfulRow + 1;
+    QTest::newRow("reloaded, the reading corrected: dropped") << corrected << true << 0;
+    QTest::newRow("reloaded, the next student's") << nextStudentsPoints() << true << 0;
+}
+
+void TestCurveSession::doubtfulPointTakenIn()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(bool, reloaded);
+    QFETCH(int, row);
+    const QMap<int, QList<int>> expected
+        = row == 0 ? QMap<int, QList<int>> {} : QMap<int, QList<int>> { { 0, { row } } };
+    {
+        CurveSession session(settings());
+        openAsWindow(session, annasWithWildReading());
+        QVERIFY(session.exclusion().isExcluded(kDoubtfulRow));
+        session.setExcluded(kDoubtfulRow, false, 0);
+        QCOMPARE(
+            session.inputsOf(dataFile()).includedRows, (RowsByRun { { 0, { kDoubtfulRow } } }));
+        if (reloaded) {
+            session.reloadFile(dataFile(), { points });
+            QCOMPARE(session.inputsOf(dataFile()).includedRows, expected);
+        }
+    }
+    CurveSession again(settings());
+    openAsWindow(again, points);
+    QCOMPARE(again.inputsOf(dataFile()).includedRows, expected);
+    if (row != 0) {
+        const QList<DoubtfulPoint> doubtful = doubtfulPoints(tableOf(points));
+        QVERIFY(std::any_of(doubtful.cbegin(), doubtful.cend(),
+            [row](const DoubtfulPoint& point) { return point.index == row - 1; }));
+        QVERIFY(!again.exclusion().isExcluded(row));
+        QCOMPARE(again.exclusion().chosenInclusions(), expected);
+    }
+    QVERIFY(!again.exclusion().canUndo()); // restored, as points left out are
 }
 
 QTEST_GUILESS_MAIN(TestCurveSession)

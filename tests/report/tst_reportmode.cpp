@@ -153,6 +153,8 @@ private Q_SLOTS:
     void controlCharactersInNames();
     void pointsLeftOut_data();
     void pointsLeftOut();
+    void doubtfulPointTakenIn_data();
+    void doubtfulPointTakenIn();
 
 private:
     QTemporaryDir m_dir;
@@ -665,6 +667,78 @@ void TestReportMode::pointsLeftOut()
     QCOMPARE(run.status, status);
     QVERIFY2(run.out.contains(out), run.out.constData());
     QVERIFY2(run.err.contains(err), run.err.constData());
+}
+
+// The class's acetic acid with row 16's volume typed 2.45 for 24.5: a doubtful point, which the
+// window kept as taken in (Use) for class.csv; moved.csv is the same record with a point inserted
+// before it since. --report and --pdf use it, and name it nowhere as left out.
+void TestReportMode::doubtfulPointTakenIn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("present"); // a part of standard output, or of the PDF's text
+    QTest::addColumn<QByteArray>("absent");
+
+    const QByteArray none = "\"left_out\": [], \"direction\": \"rising\", \"volume_unit\": \"mL\", "
+                            "\"doubtful\": []";
+    QTest::newRow("in text") << QStringList { "--report", "class.csv" }
+                             << QByteArray("equivalence point 1: ") << QByteArray("left out");
+    QTest::newRow("in JSON") << QStringList { "--report", "--json", "class.csv" } << none
+                             << QByteArray("row\": 16");
+    QTest::newRow("the point moved since")
+        << QStringList { "--report", "--json", "moved.csv" } << none << QByteArray("row\": 17");
+    QTest::newRow("--no-kept: left out as doubtful")
+        << QStringList { "--report", "--json", "--no-kept", "class.csv" }
+        << QByteArray("\"doubtful\": [{\"row\": 16, \"volume\": 2.45, \"ph\": 6.45, \"why\": "
+                      "\"volume out of order\"}]")
+        << QByteArray();
+    QTest::newRow("--exclude of the row taken in")
+        << QStringList { "--report", "--json", "--exclude", "16", "class.csv" }
+        << QByteArray("\"left_out\": [{\"row\": 16, \"volume\": 2.45, \"ph\": 6.45, \"why\": "
+                      "\"left out with --exclude\"}]")
+        << QByteArray("\"why\": \"volume out of order\"");
+    QTest::newRow("the lab report") << QStringList { "--pdf", "class.pdf", "class.csv" }
+                                    << QByteArray("Equivalence") << QByteArray("out of order");
+    QTest::newRow("the lab report, --no-kept")
+        << QStringList { "--pdf", "class.pdf", "--no-kept", "class.csv" }
+        << QByteArray("volume out of order") << QByteArray();
+}
+
+void TestReportMode::doubtfulPointTakenIn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, present);
+    QFETCH(QByteArray, absent);
+    // The volumes as typed, the pH as the meter shows it.
+    QList<QByteArray> rows;
+    for (const double v : classVolumes())
+        rows.append(QByteArray::number(v) + ','
+            + QByteArray::number(phAfter(classAceticAcid(), v), 'f', 2));
+    rows[15] = "2.45," + rows[15].split(',').at(1);
+    const QByteArray csv = "Volume (mL),pH\n" + rows.join('\n') + '\n';
+    writeFile(path("class.csv"), csv);
+    rows.insert(3, "3," + QByteArray::number(phAfter(classAceticAcid(), 3), 'f', 2));
+    writeFile(path("moved.csv"), "Volume (mL),pH\n" + rows.join('\n') + '\n');
+    {
+        QSettings settings = keptSettings();
+        FileInputs inputs;
+        inputs.includedRows = { { 0, { 16 } } };
+        for (const QString& name : { QStringLiteral("class.csv"), QStringLiteral("moved.csv") })
+            saveKeptInputs(settings, path(name), pointsOfRuns(parsePointsFile(csv).runs), inputs);
+    }
+    for (QString& argument : arguments) {
+        if (argument.endsWith(u".csv") || argument.endsWith(u".pdf"))
+            argument = path(argument);
+    }
+    Finished run = runCurve(arguments);
+    QCOMPARE(run.status, 0);
+    if (arguments.constFirst() == u"--pdf") {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), { path("class.pdf"), QStringLiteral("-") });
+        QVERIFY(text.waitForFinished(30000));
+        run.out = text.readAllStandardOutput();
+    }
+    QVERIFY2(run.out.contains(present), run.out.constData());
+    QVERIFY2(absent.isEmpty() || !run.out.contains(absent), run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReportMode)
