@@ -11,7 +11,7 @@ usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
 # Building and running titration-logger and titration-curve.
-run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev)
+run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev libgsl-dev)
 # The end-to-end runs (tests/e2e/harness.py): an X server, the driver's Xlib and xdotool, a
 # D-Bus session with the accessibility bus for pyatspi, and one font for offscreen and Xvfb.
 desktop=(python3 xvfb python3-xlib xdotool dbus at-spi2-core python3-pyatspi fonts-dejavu-core)

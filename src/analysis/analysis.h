@@ -30,6 +30,9 @@ struct Analysis
     QList<Point> secondDerivative;
     // One per jump of the curve, in order of volume.
     QList<CurveMark> equivalencePoints;
+    // One per equivalence point: empty, or why its volume may be off (a jump recorded only up
+    // to its last point), for the user.
+    QList<QString> cautions;
     // One per equivalence point: halfway between the previous one (for the first: the start of
     // the curve, its smallest volume) and it; for a weak acid or base its pH is the pKa.
     QList<CurveMark> halfEquivalence;

@@ -70,6 +70,8 @@ QStringList resultLines(const LabReportSource& source)
                         .arg(volumeWithUnit(gran->volume, table.volumeDecimals, table.volumeUnit),
                             formatNumber(gran->r2, kR2Decimals));
         lines.append(line);
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            lines.append(QStringLiteral("Caution: ") + caution);
         if (gran && !gran->warning.isEmpty())
             lines.append(gran->warning);
     }

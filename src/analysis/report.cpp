@@ -158,6 +158,8 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  equivalence point %1: %2 %3, pH %4\n")
                    .arg(k + 1)
                    .arg(mark.volume, unit, mark.ph);
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            out += QStringLiteral("  caution: %1\n").arg(caution);
         if (k < analysis.gran.size() && analysis.gran[k]) {
             const GranResult& gran = *analysis.gran[k];
             out += QStringLiteral(
@@ -202,14 +204,16 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     }
     skipped += ']';
 
-    const auto marks = [&](const QList<CurveMark>& list, bool withGran) {
+    const auto marks = [&](const QList<CurveMark>& list, bool equivalences) {
         QByteArray out = "[";
         for (qsizetype k = 0; k < list.size(); ++k) {
             if (k > 0)
                 out += ", ";
             const MarkText mark = markText(list[k], table);
             out += "{\"volume\": " + mark.volume.toLatin1() + ", \"ph\": " + mark.ph.toLatin1();
-            if (withGran && k < analysis.gran.size() && analysis.gran[k]) {
+            if (equivalences && !analysis.cautions.value(k).isEmpty())
+                out += ", \"caution\": " + jsonString(analysis.cautions.value(k));
+            if (equivalences && k < analysis.gran.size() && analysis.gran[k]) {
                 const GranResult& gran = *analysis.gran[k];
                 out += ", \"gran\": {\"volume\": "
                     + formatVolume(gran.volume, table.volumeDecimals).toLatin1()

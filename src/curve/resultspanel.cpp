@@ -109,7 +109,13 @@ void ResultsPanel::showResults(
     const Analysis& analysis, const PointTable& table, const StepAdvice& advice)
 {
     const bool shown = !table.points.isEmpty();
-    QStringList equivalence = markLines(analysis.equivalencePoints, table);
+    QStringList equivalence;
+    const QStringList marks = markLines(analysis.equivalencePoints, table);
+    for (qsizetype k = 0; k < marks.size(); ++k) {
+        equivalence.append(marks[k]);
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            equivalence.append(QStringLiteral("Caution: ") + caution);
+    }
     // After a jump that the analysis cannot claim yet, what to do instead of saying there is none.
     if (equivalence.isEmpty() && shown)
         equivalence.append(

@@ -272,6 +272,10 @@ void TestTableColumns::layout_data()
         << one;
     QTest::newRow("whitespace-separated, units in parentheses")
         << "Volume (mL)\tpH\n" + rows("{v} \t {p}\r\n") << one;
+    QTest::newRow("whitespace-separated, units in brackets")
+        << "Volume [mL]   pH\n" + rows("{v}   {p}\n") << one;
+    QTest::newRow("whitespace-separated, units after a slash")
+        << "Volume / mL   pH\n" + rows("{v}   {p}\n") << one;
     QTest::newRow("whitespace-separated, decimal commas") << rows("{v}  {p}\n", true) << one;
     QTest::newRow("a title, names, symbols and units on lines of their own")
         << "Vernier Format 2\nUntitled.cmbl 12/15/2026 10:23:43 .\nRun 1\nVolume\tpH\nV\tpH\n"

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void opensANameThatIsNotUtf8();
     void runsInFileOrder();
     void granAndConcentrationInJson();
+    void cautionForAJumpAtTheEnd();
     void litresKeepTheirFigures();
     void volumeUnits_data();
     void volumeUnits();
@@ -250,6 +251,33 @@ void TestReport::granAndConcentrationInJson()
                                               "\\d+ points before the equivalence point\n")),
         qPrintable(text));
     QVERIFY2(text.contains("\n  concentration: 0.10"), qPrintable(text));
+}
+
+void TestReport::cautionForAJumpAtTheEnd()
+{
+    // Carbonate titrated in 0.5 mL steps and stopped one point past the step across its
+    // second drop: both drops found, the second with its caution.
+    const Titration titration = carbonate();
+    const double last = std::ceil(equivalenceVolumes(titration).constLast() * 2) / 2 + 0.5;
+    const QList<RunReport> runs = analyseRuns(
+        fileOf({ { "", recordAt(titration, evenSteps(0, last, 0.5), 0.01, 2) } }), {});
+    const QString caution = QStringLiteral(
+        "recorded only 1 point past this jump: the volume may be early; record a few more "
+        "volumes past it.");
+
+    const QJsonObject json = parsed(reportJson("c.csv", runs[0]));
+    const QJsonArray points = json["equivalence_points"].toArray();
+    QCOMPARE(points.size(), 2);
+    QVERIFY(!points[0].toObject().contains("caution"));
+    QCOMPARE(points[1]["caution"].toString(), caution);
+    QVERIFY(!json["half_equivalence"][1].toObject().contains("caution"));
+
+    const QString text = reportText("c.csv", runs[0]);
+    const QRegularExpression second(
+        QStringLiteral("\n  equivalence point 2: 32\\.\\d+ mL, pH \\d\\.\\d\\d\n  caution: ")
+        + QRegularExpression::escape(caution) + '\n');
+    QVERIFY2(text.contains(second), qPrintable(text));
+    QCOMPARE(text.count("caution:"), 1);
 }
 
 void TestReport::litresKeepTheirFigures()
