@@ -101,19 +101,6 @@ QList<Point> thinned(const QList<Point>& curve)
     return merged;
 }
 
-// The pH on the curve at volume, linear between neighbouring points; the end values outside.
-double phAt(const QList<Point>& curve, double volume)
-{
-    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
-        [](const Point& p, double v) { return p.volume < v; });
-    if (after == curve.cbegin())
-        return curve.constFirst().ph;
-    if (after == curve.cend())
-        return curve.constLast().ph;
-    const Point& b = *after;
-    const Point& a = *(after - 1);
-    return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
-}
 
 // The last segment of the steep part on one side of top (step -1: before it, +1: after it), or
 // nothing. Of two equally steep tops the first one claims the steep part. After the top, a steep
@@ -263,6 +250,19 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
 }
 
 } // namespace
+
+double phAt(const QList<Point>& curve, double volume)
+{
+    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
+        [](const Point& p, double v) { return p.volume < v; });
+    if (after == curve.cbegin())
+        return curve.constFirst().ph;
+    if (after == curve.cend())
+        return curve.constLast().ph;
+    const Point& b = *after;
+    const Point& a = *(after - 1);
+    return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
+}
 
 Analysis analyse(
     const QList<Point>& points, std::optional<double> initialVolume, const VolumeNotation& volumes)

@@ -56,6 +56,10 @@ Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume
 Analysis analyseRun(
     const PointTable& table, const QList<Point>& used, std::optional<double> sampleMl);
 
+// The pH on a curve sorted by volume at `volume`, linear between neighbouring points; the end
+// values outside.
+double phAt(const QList<Point>& curve, double volume);
+
 // The numbers the concentration needs; none is assumed: a titrant or sample of 0 gives none.
 struct ConcentrationInput
 {

@@ -363,17 +363,6 @@ struct Candidate
     QString refusal;
 };
 
-double phOnCurve(const QList<Point>& curve, double volume)
-{
-    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
-        [](const Point& p, double v) { return p.volume < v; });
-    if (after == curve.cbegin())
-        return curve.constFirst().ph;
-    if (after == curve.cend())
-        return curve.constLast().ph;
-    const Point& a = *(after - 1);
-    return a.ph + (after->ph - a.ph) * (volume - a.volume) / (after->volume - a.volume);
-}
 
 Candidate fitModel(const FitModel& model, const Problem& base, const QList<Point>& curve,
     double firstEquivalence)
@@ -388,7 +377,7 @@ Candidate fitModel(const FitModel& model, const Problem& base, const QList<Point
     std::vector<double> pKa;
     for (int k = 0; k < problem.pkaCount(); ++k)
         pKa.push_back(
-            std::clamp(phOnCurve(curve, start + (k + 0.5) * firstEquivalence), 1.0, 13.0));
+            std::clamp(phAt(curve, start + (k + 0.5) * firstEquivalence), 1.0, 13.0));
     std::sort(pKa.begin(), pKa.end());
     x0.insert(x0.end(), pKa.cbegin(), pKa.cend());
 
