@@ -101,7 +101,6 @@ QList<Point> thinned(const QList<Point>& curve)
     return merged;
 }
 
-
 // The last segment of the steep part on one side of top (step -1: before it, +1: after it), or
 // nothing. Of two equally steep tops the first one claims the steep part. After the top, a steep
 // part that runs on to the last point recorded ends there, marked open: a titration is often

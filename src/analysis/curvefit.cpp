@@ -180,7 +180,8 @@ bool solveAll(const Problem& problem, const gsl_vector* x)
     problem.solvedAt.clear();
     double guess = problem.ph.front();
     for (std::size_t i = 0; i < problem.ph.size(); ++i) {
-        const double ph = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], guess);
+        const double ph
+            = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], guess);
         if (!std::isfinite(ph))
             return false;
         problem.solved[i] = ph;
@@ -213,11 +214,11 @@ int jacobian(const gsl_vector* x, void* data, gsl_matrix* J)
         const double perUnit = -1 / b.dPh;
         gsl_matrix_set(J, i, 0, perUnit * p.titrant / (problem.sampleVolume + v) * b.charge);
         for (int k = 0; k < problem.pkaCount(); ++k)
-            gsl_matrix_set(J, i, std::size_t(1 + k),
-                perUnit * b.analyte * kLn10 * b.pkaShare[std::size_t(k)]);
+            gsl_matrix_set(
+                J, i, std::size_t(1 + k), perUnit * b.analyte * kLn10 * b.pkaShare[std::size_t(k)]);
         if (!problem.titrantMolPerL)
-            gsl_matrix_set(J, i, std::size_t(1 + problem.pkaCount()),
-                perUnit * kLn10 * -(b.h - kKw / b.h));
+            gsl_matrix_set(
+                J, i, std::size_t(1 + problem.pkaCount()), perUnit * kLn10 * -(b.h - kKw / b.h));
     }
     return GSL_SUCCESS;
 }
@@ -363,9 +364,8 @@ struct Candidate
     QString refusal;
 };
 
-
-Candidate fitModel(const FitModel& model, const Problem& base, const QList<Point>& curve,
-    double firstEquivalence)
+Candidate fitModel(
+    const FitModel& model, const Problem& base, const QList<Point>& curve, double firstEquivalence)
 {
     Candidate candidate { model, {}, std::numeric_limits<double>::infinity(), {} };
     Problem problem = base;
@@ -376,8 +376,7 @@ Candidate fitModel(const FitModel& model, const Problem& base, const QList<Point
     std::vector<double> x0 { firstEquivalence };
     std::vector<double> pKa;
     for (int k = 0; k < problem.pkaCount(); ++k)
-        pKa.push_back(
-            std::clamp(phAt(curve, start + (k + 0.5) * firstEquivalence), 1.0, 13.0));
+        pKa.push_back(std::clamp(phAt(curve, start + (k + 0.5) * firstEquivalence), 1.0, 13.0));
     std::sort(pKa.begin(), pKa.end());
     x0.insert(x0.end(), pKa.cbegin(), pKa.cend());
 
@@ -390,8 +389,7 @@ Candidate fitModel(const FitModel& model, const Problem& base, const QList<Point
             start0.push_back(logTitrant);
         Solution solution = solve(problem, start0);
         if (solution.converged
-            && (!candidate.solution.converged
-                || solution.chiSquare < candidate.solution.chiSquare))
+            && (!candidate.solution.converged || solution.chiSquare < candidate.solution.chiSquare))
             candidate.solution = std::move(solution);
     }
     if (!candidate.solution.converged) {
@@ -441,8 +439,7 @@ struct Choice
     QString refusal;
 };
 
-Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence,
-    bool base)
+Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence, bool base)
 {
     const QList<FitModel> models { { 1, true, base }, { 1, false, base }, { 2, false, base },
         { 3, false, base } };
@@ -481,9 +478,15 @@ QString FitModel::name() const
     const QString kind = base ? QStringLiteral("base") : QStringLiteral("acid");
     const QString count = QString::fromLatin1(counts[std::clamp(protons, 1, 3)]);
     if (protons == 1)
-        return (strong ? QStringLiteral("strong ") : QStringLiteral("weak ")) + count + u' '
-            + kind;
+        return (strong ? QStringLiteral("strong ") : QStringLiteral("weak ")) + count + u' ' + kind;
     return (strong ? QStringLiteral("strong ") : QString()) + count + u' ' + kind;
+}
+
+FitInputs fitInputs(
+    std::optional<double> titrantMolPerL, std::optional<double> sampleMl, const VolumeUnit& unit)
+{
+    return { titrantMolPerL,
+        sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt };
 }
 
 double modelPh(const FitModel& model, double perProton, const QList<double>& pKa,
@@ -607,10 +610,20 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
                 = std::max(fit.dilutionVolumeShift, furthest * std::abs(moved.x[0] - x[0]));
             for (int k = 0; k < problem.pkaCount(); ++k) {
                 const std::size_t i = std::size_t(1 + k);
-                fit.dilutionPkaShift
-                    = std::max(fit.dilutionPkaShift, std::abs(moved.x[i] - x[i]));
+                fit.dilutionPkaShift = std::max(fit.dilutionPkaShift, std::abs(moved.x[i] - x[i]));
             }
         }
     }
+    const auto finite = [](const QList<Estimate>& list) {
+        return std::all_of(list.cbegin(), list.cend(), [](const Estimate& e) {
+            return std::isfinite(e.value) && std::isfinite(e.low) && std::isfinite(e.high);
+        });
+    };
+    if (!finite(fit.equivalenceVolumes) || !finite(fit.pKa) || !std::isfinite(fit.rmsPh)
+        || (fit.titrantMolPerL && !finite({ *fit.titrantMolPerL }))
+        || !std::isfinite(fit.dilutionVolumeShift) || !std::isfinite(fit.dilutionPkaShift))
+        return { std::nullopt,
+            QStringLiteral("The fit cannot be trusted: its results are too large to compute "
+                           "with.") };
     return { std::move(fit), {} };
 }

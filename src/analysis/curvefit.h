@@ -45,6 +45,10 @@ struct FitInputs
     std::optional<double> sampleVolume;
 };
 
+// The inputs with the sample's volume given in millilitres, for points in `unit`.
+FitInputs fitInputs(
+    std::optional<double> titrantMolPerL, std::optional<double> sampleMl, const VolumeUnit& unit);
+
 struct CurveFit
 {
     FitModel model;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "labreport.h"
 
+#include "fitreport.h"
+
 #include "inputvalues.h"
 #include "pka.h"
 #include "pointexclusion.h"
@@ -85,6 +87,11 @@ QStringList resultLines(const LabReportSource& source)
                          .arg(markText(analysis.halfEquivalence[k], table, name)));
     }
     lines.append(concentrationLine(source));
+    // "Fit: Veq …", "Fit assumes …": the fit's lines as sentences.
+    for (QString line : fitLines(source.fit, table)) {
+        line[0] = line[0].toUpper();
+        lines.append(line);
+    }
     return lines;
 }
 

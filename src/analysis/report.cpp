@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include "filename.h"
+#include "fitreport.h"
 #include "pointexclusion.h"
 
 #include <QSet>
@@ -121,6 +122,10 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
         if (options.concentration)
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
+        report.fit = fitCurve(report.analysis,
+            fitInputs(options.concentration ? std::optional(options.concentration->titrantMolPerL)
+                                            : std::nullopt,
+                options.sampleMl, unit));
         if (!finite(report)) {
             throw ReportError("The results are too large to compute with: check the file's "
                               "volumes and pH values.");
@@ -184,6 +189,8 @@ QString reportText(const QString& file, const RunReport& run)
     if (run.concentration)
         out += QStringLiteral("  concentration: %1 mol/L\n")
                    .arg(formatConcentration(*run.concentration));
+    for (const QString& line : fitLines(run.fit, table))
+        out += QStringLiteral("  %1\n").arg(line);
     return out;
 }
 
@@ -245,6 +252,10 @@ QByteArray reportJson(const QString& file, const RunReport& run)
         out += ", \"note\": " + jsonString(analysis.note);
     if (!analysis.granNote.isEmpty())
         out += ", \"gran_note\": " + jsonString(analysis.granNote);
+    if (run.fit.fit)
+        out += ", \"fit\": " + fitJson(run.fit, table);
+    else
+        out += ", \"fit_note\": " + jsonString(run.fit.refusal);
     return out + '}';
 }
 

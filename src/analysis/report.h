@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "curvefit.h"
 #include "pointsfile.h"
 #include "precision.h"
 
@@ -29,6 +30,8 @@ struct RunReport
     PointTable table;
     Analysis analysis;
     std::optional<double> concentration;
+    // The whole curve fitted to the chemistry, with the titrant and sample given.
+    FitOutcome fit {};
 };
 
 // The results that are not all finite numbers (values too large to compute with); the message

@@ -4,6 +4,8 @@
 #include "curveexports.h"
 #include "curveplot.h"
 #include "filefollower.h"
+#include "fitreport.h"
+#include "fitview.h"
 #include "granplotview.h"
 #include "inputvalues.h"
 #include "labreportexport.h"
@@ -175,6 +177,8 @@ QWidget* CurveWindow::buildViews()
     views->setDocumentMode(true);
     views->addTab(m_plot, QStringLiteral("&Curve"));
     views->addTab(m_granView, QStringLiteral("&Gran plot"));
+    m_fitView = new FitView;
+    views->addTab(m_fitView, QStringLiteral("F&it"));
     return views;
 }
 
@@ -449,6 +453,12 @@ void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
         [decimals = m_table.volumeDecimals, unit = m_table.volumeUnit](
             double volume) { return volumeWithUnit(volume, decimals, unit); },
         m_table.volumeUnit);
+    const FileInputs inputs = sampleInputs();
+    m_fit = m_table.points.isEmpty()
+        ? FitOutcome {}
+        : fitCurve(
+            m_analysis, fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit));
+    m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
 }
 
 void CurveWindow::updateResults()
@@ -457,6 +467,7 @@ void CurveWindow::updateResults()
     const StepAdvice advice = isLive() ? stepAdvice(m_analysis) : StepAdvice {};
     m_readout->setAdvice(advice.text());
     m_results->showResults(m_analysis, m_table, advice);
+    m_results->showFit(m_table.points.isEmpty() ? QStringList() : fitLines(m_fit, m_table));
 
     // The points left out first: they change the results.
     const int run = exclusionRun(m_results->currentRun());
@@ -647,6 +658,7 @@ LabReportSource CurveWindow::reportSource() const
     source.table = m_table;
     source.rows = m_rows;
     source.analysis = m_analysis;
+    source.fit = m_fit;
     for (const LeftOutPoint& point : leftOutPoints())
         source.excluded.insert(point.row, point.reason);
     return source;

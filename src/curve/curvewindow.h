@@ -19,6 +19,7 @@
 
 class CurvePlot;
 class FileFollower;
+class FitView;
 class GranPlotView;
 class LiveReadout;
 class MeterLog;
@@ -174,6 +175,7 @@ private:
     // The chosen run's points and analysis.
     PointTable m_table;
     Analysis m_analysis;
+    FitOutcome m_fit; // of m_analysis
     CurveSource m_source;
 
     const ReadingHistory* m_history = nullptr;
@@ -193,6 +195,7 @@ private:
 
     CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
+    FitView* m_fitView = nullptr;
     ResultsPanel* m_results = nullptr;
     PointsTable* m_pointsTable = nullptr;
     PointClicks* m_pointClicks = nullptr;

@@ -70,6 +70,7 @@ ResultsPanel::ResultsPanel(QWidget* parent)
     m_equivalenceList = addList(
         layout, QStringLiteral("Equivalence points"), QStringLiteral("equivalencePoints"));
     m_granList = addList(layout, QStringLiteral("Gran's method"), QStringLiteral("gran"));
+    m_fitList = addList(layout, QStringLiteral("Curve fit"), QStringLiteral("fit"));
     m_halfEquivalenceList = addList(
         layout, QStringLiteral("Half-equivalence points"), QStringLiteral("halfEquivalencePoints"));
 
@@ -141,6 +142,11 @@ void ResultsPanel::showResults(
 void ResultsPanel::setDoubtfulPoints(const QList<DoubtfulPoints::Line>& lines)
 {
     m_doubtful->setLines(lines);
+}
+
+void ResultsPanel::showFit(const QStringList& lines)
+{
+    setLines(m_fitList, lines);
 }
 
 void ResultsPanel::showConcentration(const QString& text)

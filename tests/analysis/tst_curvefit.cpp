@@ -21,8 +21,8 @@ QList<Point> halfMillilitreSteps(const Titration& titration, unsigned seed)
 
 FitOutcome fitted(const Titration& titration, unsigned seed, bool told = true)
 {
-    const FitInputs inputs = told ? FitInputs { titration.titrantMolPerL, titration.sampleMl }
-                                  : FitInputs {};
+    const FitInputs inputs
+        = told ? FitInputs { titration.titrantMolPerL, titration.sampleMl } : FitInputs {};
     return fitCurve(analyse(halfMillilitreSteps(titration, seed)), inputs);
 }
 
@@ -157,7 +157,8 @@ void TestCurveFit::withoutTheSampleVolume()
     QVERIFY(fit.titrantMolPerL);
     QVERIFY(fit.titrantMolPerL->low < fit.titrantMolPerL->high);
     QVERIFY(!fit.concentration);
-    QVERIFY2(std::abs(fit.equivalenceVolumes.constFirst().value - allEquivalenceVolumes(titration)[0])
+    QVERIFY2(
+        std::abs(fit.equivalenceVolumes.constFirst().value - allEquivalenceVolumes(titration)[0])
             <= 0.1 + fit.dilutionVolumeShift,
         QByteArray::number(fit.equivalenceVolumes.constFirst().value));
     QVERIFY2(std::abs(fit.pKa.constFirst().value - titration.pKa.constFirst())
