@@ -54,8 +54,9 @@ QStringList fitLines(const FitOutcome& outcome, const PointTable& table)
     for (const Estimate& e : fit.pKa)
         pKa.append(pkaText(e));
     QString line = QStringLiteral("fit: ");
-    line += volumes.isEmpty() ? QStringLiteral("no equivalence volume within the recording")
-                              : QStringLiteral("Veq %1 %2").arg(volumes.join(QStringLiteral(", ")), unit);
+    line += volumes.isEmpty()
+        ? QStringLiteral("no equivalence volume within the recording")
+        : QStringLiteral("Veq %1 %2").arg(volumes.join(QStringLiteral(", ")), unit);
     if (!pKa.isEmpty())
         line += QStringLiteral(", pKa ") + pKa.join(QStringLiteral(", "));
     line += QStringLiteral(" (%1, RMS %2 pH)")
@@ -122,7 +123,6 @@ QByteArray fitJson(const FitOutcome& outcome, const PointTable& table)
             + ", \"dilution_shift\": {\"volume\": "
             + formatNumber(fit.dilutionVolumeShift, volumeDecimals(fit.sampleVolume, decimals) + 1)
                   .toLatin1()
-            + ", \"pka\": " + formatNumber(fit.dilutionPkaShift, kPkaDecimals + 1).toLatin1()
-            + '}';
+            + ", \"pka\": " + formatNumber(fit.dilutionPkaShift, kPkaDecimals + 1).toLatin1() + '}';
     return out + '}';
 }

@@ -53,8 +53,8 @@ void FitView::draw()
     QCustomPlot* const view = plot();
     view->clearGraphs();
     if (!m_outcome.fit) {
-        showNote(m_outcome.refusal.isEmpty() ? QStringLiteral("No points to fit.")
-                                             : m_outcome.refusal);
+        showNote(
+            m_outcome.refusal.isEmpty() ? QStringLiteral("No points to fit.") : m_outcome.refusal);
         return;
     }
     showPlot();
@@ -71,8 +71,8 @@ void FitView::draw()
     curve->setPen(QPen(kFitColour, 2));
     setGraphPoints(curve, fit.fittedCurve);
 
-    QCPGraph* residuals = scatter(
-        view->addGraph(m_residualRect->axis(QCPAxis::atBottom), m_residualRect->axis(QCPAxis::atLeft)));
+    QCPGraph* residuals = scatter(view->addGraph(
+        m_residualRect->axis(QCPAxis::atBottom), m_residualRect->axis(QCPAxis::atLeft)));
     residuals->removeFromLegend();
     QList<Point> shown;
     double largest = 0;
