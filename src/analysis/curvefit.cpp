@@ -46,7 +46,7 @@ constexpr double kPkaBeyondRange = 1.5;
 constexpr double kMaxRunsDeficit = 3;
 // Ten times a meter's noise: residuals this large mean the model misses the curve's shape.
 constexpr double kMaxRmsPh = 0.1;
-constexpr int kMaxIterations = 200;
+constexpr int kMaxIterations = 40;
 constexpr qsizetype kFittedCurvePoints = 200;
 
 struct Problem
@@ -380,17 +380,19 @@ Candidate fitModel(
     std::sort(pKa.begin(), pKa.end());
     x0.insert(x0.end(), pKa.cbegin(), pKa.cend());
 
-    // Without the titrant's concentration, from a few starting guesses; the best fit is kept.
+    // Without the titrant's concentration: 0.1 mol/L to start with, 0.01 and 1 mol/L where the
+    // fit does not converge from there.
     const std::vector<double> titrantGuesses
         = problem.titrantMolPerL ? std::vector<double> { 0 } : std::vector<double> { -1, -2, 0 };
     for (const double logTitrant : titrantGuesses) {
         std::vector<double> start0 = x0;
         if (!problem.titrantMolPerL)
             start0.push_back(logTitrant);
-        Solution solution = solve(problem, start0);
-        if (solution.converged
-            && (!candidate.solution.converged || solution.chiSquare < candidate.solution.chiSquare))
-            candidate.solution = std::move(solution);
+        problem.solved.clear();
+        problem.solvedAt.clear();
+        candidate.solution = solve(problem, start0);
+        if (candidate.solution.converged)
+            break;
     }
     if (!candidate.solution.converged) {
         candidate.refusal = QStringLiteral("the fit does not converge");
@@ -533,6 +535,7 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         gsl_vector_view view = gsl_vector_view_array(values.data(), values.size());
         problem.weight = modelWeights(problem, unpack(problem, &view.vector), range);
         problem.solvedAt.clear();
+        problem.solved.clear();
         Solution reweighted = solve(problem, best.solution.x);
         if (reweighted.converged)
             best.solution = std::move(reweighted);
@@ -602,6 +605,7 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
             Problem other = problem;
             other.sampleVolume = problem.sampleVolume * factor;
             other.solvedAt.clear();
+            other.solved.clear();
             const Solution moved = solve(other, x);
             if (!moved.converged)
                 continue;
