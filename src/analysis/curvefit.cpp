@@ -41,11 +41,13 @@ constexpr double kLowestPka = -1;
 constexpr double kHighestPka = 15;
 // And it lies within the pH range recorded widened by this much on either side.
 constexpr double kPkaBeyondRange = 1.5;
+// A pKa whose 95 % interval is wider than ± this is not determined by the curve.
+constexpr double kMaxPkaSpread = 0.3;
 // The residuals' runs of one sign: fewer than expected by this many standard deviations is a
 // pattern the model does not follow.
 constexpr double kMaxRunsDeficit = 3;
-// Ten times a meter's noise: residuals this large mean the model misses the curve's shape.
-constexpr double kMaxRmsPh = 0.1;
+// Residuals this many times what each point may be off by mean the model misses the curve.
+constexpr double kMaxNoiseMultiple = 10;
 constexpr int kMaxIterations = 40;
 constexpr qsizetype kFittedCurvePoints = 200;
 
@@ -418,6 +420,24 @@ Candidate fitModel(
             return candidate;
         }
     }
+    // Each proton leaves harder than the one before, and each pKa is determined by the curve:
+    // else the model with one proton fewer describes it as well.
+    const std::size_t count = x.size();
+    for (int k = 0; k < problem.pkaCount(); ++k) {
+        const std::size_t i = std::size_t(1 + k);
+        if (k > 0 && !(x[i] > x[i - 1])) {
+            candidate.refusal = QStringLiteral("its pKa are not in increasing order");
+            return candidate;
+        }
+        const double spread
+            = 1.96 * std::sqrt(std::max(0.0, candidate.solution.covariance[i * count + i]));
+        if (!(spread <= kMaxPkaSpread)) {
+            candidate.refusal = QStringLiteral("pKa %1 is not determined by the curve (± %2)")
+                                    .arg(k + 1)
+                                    .arg(spread, 0, 'f', 1);
+            return candidate;
+        }
+    }
     const double n = double(problem.ph.size());
     const double p = double(x.size());
     if (n - p - 1 <= 0) {
@@ -540,11 +560,17 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         if (reweighted.converged)
             best.solution = std::move(reweighted);
     }
-    if (best.solution.rmsPh > kMaxRmsPh)
+    // The residuals against what each point may be off by (the meter's noise, and near a jump
+    // the burette's): ten times that and the model misses the curve's shape.
+    const double spread
+        = std::sqrt(best.solution.chiSquare / double(problem.ph.size() - best.solution.x.size()));
+    if (!(spread <= kMaxNoiseMultiple))
         return { std::nullopt,
-            QStringLiteral("The fit cannot be trusted: its residuals (RMS %1 pH) are far above a "
-                           "meter's noise, so the %2 model does not describe this curve.")
+            QStringLiteral("The fit cannot be trusted: its residuals (RMS %1 pH) are %2 times "
+                           "what a meter's noise and the burette explain, so the %3 model does "
+                           "not describe this curve.")
                 .arg(best.solution.rmsPh, 0, 'f', 2)
+                .arg(spread, 0, 'f', 0)
                 .arg(best.model.name()) };
 
     const double deficit = runsDeficit(best.solution.residual);

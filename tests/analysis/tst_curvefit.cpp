@@ -180,7 +180,7 @@ void TestCurveFit::refusals_data()
         sameVolume.append({ 5, 4.0 + i * 0.01 });
     QTest::newRow("one volume") << sameVolume << "at least 8 points";
     // Flat on both sides of a bare step: no titration's chemistry gives that.
-    QTest::newRow("a bare step") << stepCurve(25) << "far above a meter's noise";
+    QTest::newRow("a bare step") << stepCurve(25) << "times what a meter's noise";
     // An acetic acid curve with a slow wave on it, as a drifting electrode draws it.
     QList<Point> wave = halfMillilitreSteps(aceticAcid(), 2);
     for (Point& p : wave)
