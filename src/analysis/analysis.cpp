@@ -363,12 +363,20 @@ Analysis analyse(
                           .arg(driftRise, 0, 'f', 1)
                           .arg(volumes(sampled[qsizetype(drift->first)].volume),
                               volumes(sampled[qsizetype(drift->last) + 1].volume));
-        return result;
-    }
-    if (result.equivalencePoints.isEmpty()) {
+    } else if (result.equivalencePoints.isEmpty()) {
         result.note = QStringLiteral(
             "No jump in the curve stands clearly above the meter's noise: no equivalence point.");
-        return result;
+    }
+    if (result.equivalencePoints.isEmpty()) {
+        GranAlone alone = granWithoutJump(curve, result.direction, initialVolume, volumes);
+        result.granNote = alone.note;
+        if (!alone.gran)
+            return result;
+        result.note.clear();
+        result.granOnly = true;
+        result.equivalencePoints.append({ alone.gran->volume, phAt(curve, alone.gran->volume) });
+        result.cautions.append(QString());
+        result.gran.append(std::move(alone.gran));
     }
 
     // Measured from the start of the curve, whatever order the rows were recorded in.
@@ -378,7 +386,8 @@ Analysis analyse(
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
-    addGran(result, jumps, initialVolume, volumes);
+    if (!result.granOnly)
+        addGran(result, jumps, initialVolume, volumes);
     return result;
 }
 

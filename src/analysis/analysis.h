@@ -42,6 +42,9 @@ struct Analysis
     QList<std::optional<GranResult>> gran;
     // Why Gran's plot gives no volume, for the user; empty when it gives one.
     QString granNote;
+    // The one equivalence point is Gran's plot's alone: the curve has no jump the derivative
+    // finds, but its titrant's excess lies on Gran's line (a dilute sample's end point).
+    bool granOnly = false;
 };
 
 // Analyses the recorded points (any order). initialVolume is the volume in the beaker before

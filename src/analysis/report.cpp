@@ -160,9 +160,11 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
         const MarkText mark = markText(analysis.equivalencePoints[k], table);
-        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4\n")
+        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4%5\n")
                    .arg(k + 1)
-                   .arg(mark.volume, unit, mark.ph);
+                   .arg(mark.volume, unit, mark.ph,
+                       analysis.granOnly ? QStringLiteral(" (Gran's plot alone: no jump)")
+                                         : QString());
         if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
             out += QStringLiteral("  caution: %1\n").arg(caution);
         if (k < analysis.gran.size() && analysis.gran[k]) {
@@ -218,6 +220,8 @@ QByteArray reportJson(const QString& file, const RunReport& run)
                 out += ", ";
             const MarkText mark = markText(list[k], table);
             out += "{\"volume\": " + mark.volume.toLatin1() + ", \"ph\": " + mark.ph.toLatin1();
+            if (equivalences && analysis.granOnly)
+                out += ", \"method\": \"gran\"";
             if (equivalences && !analysis.cautions.value(k).isEmpty())
                 out += ", \"caution\": " + jsonString(analysis.cautions.value(k));
             if (equivalences && k < analysis.gran.size() && analysis.gran[k]) {

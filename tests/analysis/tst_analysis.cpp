@@ -186,6 +186,8 @@ private Q_SLOTS:
     void granWarnsOfACoarseJump();
     void granRefuses_data();
     void granRefuses();
+    void granWithoutAJump_data();
+    void granWithoutAJump();
 };
 
 void TestAnalysis::chemistryCurves_data()
@@ -888,6 +890,60 @@ void TestAnalysis::granRefuses()
         QVERIFY2(result.granNote.isEmpty(), qPrintable(result.granNote));
     else
         QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
+}
+
+void TestAnalysis::granWithoutAJump_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("sampleMl"); // 0: not given
+    QTest::addColumn<double>("equivalence"); // negative: none
+    QTest::addColumn<QString>("note");
+
+    // 50 mL of lake water with 1.73 mmol/L bicarbonate titrated with 0.05 mol/L HCl in 0.5 mL
+    // steps to 3.5 mL: its end point near pH 4.5 shows no jump the derivative finds; Gran's plot
+    // of the acid's excess after it gives 1.73 mL, as the alkalinity procedure finds it.
+    const Titration lake { "lake water", 1.73e-3, 50, 0.05, { 6.35, 10.33 }, true, 2, 1.73e-3 };
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const QByteArray s = ", seed " + QByteArray::number(seed);
+        const QList<Point> points = recordAt(lake, evenSteps(0, 3.5, 0.5), 0.01, seed);
+        QTest::newRow("lake water alkalinity" + s) << points << 50.0 << 1.73 << QString();
+        QTest::newRow("lake water alkalinity, no sample volume" + s)
+            << points << 0.0 << -1.0 << "needs the sample's volume";
+        // Stopped at the end point, before the excess.
+        QTest::newRow("lake water stopped at its end point" + s)
+            << between(points, 0, 1.5) << 50.0 << -1.0 << QString();
+    }
+}
+
+void TestAnalysis::granWithoutAJump()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(double, sampleMl);
+    QFETCH(double, equivalence);
+    QFETCH(QString, note);
+
+    const Analysis result = analyse(points, sampleMl > 0 ? std::optional(sampleMl) : std::nullopt);
+    if (!note.isEmpty())
+        QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
+    if (equivalence < 0) {
+        QVERIFY(result.equivalencePoints.isEmpty());
+        QVERIFY(!result.granOnly);
+        QVERIFY(!result.note.isEmpty());
+        return;
+    }
+    QVERIFY2(result.granOnly, qPrintable(result.note + result.granNote));
+    QVERIFY(result.note.isEmpty());
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.gran.size(), 1);
+    QVERIFY(result.gran[0]);
+    QCOMPARE(result.gran[0]->region, GranRegion::AfterEquivalence);
+    QVERIFY(result.gran[0]->r2 >= 0.99);
+    const double found = result.equivalencePoints[0].volume;
+    QVERIFY2(std::abs(found - equivalence) <= 0.05, QByteArray::number(found));
+    QCOMPARE(found, result.gran[0]->volume);
+    const std::optional<double> alkalinity = analyteConcentration(result, { 0.05, sampleMl, 1 });
+    QVERIFY(alkalinity);
+    QVERIFY2(std::abs(*alkalinity - 1.73e-3) <= 0.05e-3, QByteArray::number(*alkalinity));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)
