@@ -283,6 +283,8 @@ void TestTableColumns::layout_data()
             + rows("{v}\t{p}\n")
         << one;
     QTest::newRow("headerless, a note beside") << rows("{v},{p},start\n") << one;
+    QTest::newRow("the titrant and sample named over empty columns")
+        << "V, pH, cTiter = 0.5 mol/l, vSample = 50ml\n" + rows("{v}, {p},,\n") << one;
 
     const Points first = scaled(1, 3, 6);
     const Points second = scaled(0.5, 2.5, 9);
