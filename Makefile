@@ -94,6 +94,8 @@ screenshot-curve: programs
 		docs/curve-gran.png docs/example-acetic.csv alt+g
 	SCREEN=1366x768 /usr/bin/python3 scripts/screenshot_curve.py \
 		$(BUILD)/src/curve-app/titration-curve docs/curve-1366x768.png docs/example-four-runs.csv
+	/usr/bin/python3 scripts/screenshot_curve.py $(BUILD)/src/curve-app/titration-curve \
+		docs/curve-fit.png docs/example-acetic.csv alt+i
 	config=$$(mktemp -d) && XDG_CONFIG_HOME=$$config $(BUILD)/src/curve-app/titration-curve \
 		--pdf $$config/report.pdf --titrant 0.1 --sample 25 docs/example-acetic.csv \
 		&& pdftoppm -r 60 -png -singlefile $$config/report.pdf docs/report && rm -r $$config

@@ -3,6 +3,7 @@
 // noise), and reading such a titration from a CSV table and from the logger's data.txt.
 #include "analysis.h"
 #include "curvefiles.h"
+#include "curvefit.h"
 #include "pointsfile.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,31 @@ BENCHMARK(BM_Analyse)
     ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
     ->ArgNames({ "points", "phosphoric" })
     ->Unit(benchmark::kMicrosecond);
+
+// The whole curve fitted to the chemistry: range(0) points, range(1) 0 acetic acid, 1
+// phosphoric acid; range(2) 1: titrant and sample given, 0: neither (the titrant's
+// concentration fitted too, and the fit repeated with half and twice the sample assumed).
+void BM_FitCurve(benchmark::State& state)
+{
+    const Titration titration = titrationOf(state.range(1));
+    const Analysis analysis = analyse(denseTitration(titration, int(state.range(0)), 1));
+    const FitInputs inputs = state.range(2)
+        ? FitInputs { titration.titrantMolPerL, titration.sampleMl }
+        : FitInputs {};
+    if (const FitOutcome first = fitCurve(analysis, inputs); !first.fit) {
+        state.SkipWithError(first.refusal.toUtf8().constData()); // the chemistry's own curve fits
+        return;
+    }
+    for (auto _ : state) {
+        const FitOutcome outcome = fitCurve(analysis, inputs);
+        benchmark::DoNotOptimize(outcome.fit->rmsPh);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FitCurve)
+    ->ArgsProduct({ { 45, 200 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "points", "phosphoric", "given" })
+    ->Unit(benchmark::kMillisecond);
 
 // range(0): points; range(1): 0 CSV table, 1 logger's data.txt.
 void BM_ParsePointsFile(benchmark::State& state)

@@ -12,9 +12,9 @@ usage="usage: $0 run|test|package|bench|sanitizers|fuzz|format ..."
 
 # Building and running titration-logger and titration-curve.
 # libmosquitto (the class view's MQTT client) and QtKeychain (its password in the keyring);
-# minizip and libxlsxwriter (spreadsheets read and written).
+# minizip and libxlsxwriter (spreadsheets read and written); GSL (the curve fit's solver).
 run=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqcustomplot-dev
-    libmosquitto-dev qtkeychain-qt6-dev libminizip-dev libxlsxwriter-dev)
+    libmosquitto-dev qtkeychain-qt6-dev libminizip-dev libxlsxwriter-dev libgsl-dev)
 # The end-to-end runs (tests/e2e/harness.py): an X server, the driver's Xlib and xdotool, a
 # D-Bus session with the accessibility bus for pyatspi, and one font for offscreen and Xvfb.
 desktop=(python3 xvfb python3-xlib xdotool dbus at-spi2-core python3-pyatspi fonts-dejavu-core)

@@ -24,12 +24,18 @@
 //     jump worth a titration (the second one of phosphoric acid) rises by nearly 2 pH;
 //  3. the pH stays up: from the point before the steep part to the point after it, it rises by
 //     kMinJumpRise as well, so a single wild reading (a spike or a dip) is no jump;
-//  4. the top is steep for the titration's scale: its slope times the volume added up to it
-//     (from the start of the curve) is at least kMinSteepness, i.e. the pH rises by at least
-//     0.1 for each 1 % of that volume. Near an equivalence point it rises by several pH units
-//     for 1 %; a strong acid drifting by 1 pH over its last 10 mL before an equivalence point
-//     at 20 mL rises by about 0.02 pH for 1 %, and a flat reading beside a noisy part of that
-//     drift makes it look at most a few times steeper.
+//  4. the top is steep for the titration's scale: its slope times that scale is at least
+//     kMinSteepness, i.e. the pH rises by at least 0.1 for each 1 % of it. The scale is the
+//     volume added up to the top (from the start of the curve), or kScaleSteps of the
+//     recording's steps there where those are longer: a curve recorded in steps of 12 % of the
+//     volume added cannot show a slope steeper than its step allows, so there a top step that
+//     rises by 0.5 pH (kMinSteepness / kScaleSteps of its width) counts. Near an equivalence
+//     point the pH rises by several pH units for 1 %; a strong acid drifting by 1 pH over its
+//     last 10 mL before an equivalence point at 20 mL rises by about 0.02 pH for 1 %, and a
+//     flat reading beside a noisy part of that drift makes it look at most a few times steeper;
+//     recorded in 1 mL steps, each of them rises by about 0.1 pH.
+// A steep part that runs on to the last point recorded is a jump as well, with a caution: its
+// equivalence point may lie later than the curve shows.
 // Each jump is located where the second derivative changes sign beside its top, interpolated
 // linearly between the two second-derivative points around the top segment, and never outside
 // the steep part.
@@ -43,6 +49,8 @@ constexpr qsizetype kMaxDerivativePoints = 1000;
 constexpr double kFlankFraction = 0.25;
 constexpr double kMinJumpRise = 0.8;
 constexpr double kMinSteepness = 10;
+// The volume scale of rule 4 is at least this many of the recording's steps near the top.
+constexpr double kScaleSteps = 20;
 // Gran's plot of the buffer before the jump is taken when it is this straight: a weak acid's or
 // base's lies straight (r² above 0.995 with a meter's noise), a strong one's bends (r² below 0.5).
 constexpr double kMinBufferR2 = 0.99;
@@ -93,40 +101,31 @@ QList<Point> thinned(const QList<Point>& curve)
     return merged;
 }
 
-// The pH on the curve at volume, linear between neighbouring points; the end values outside.
-double phAt(const QList<Point>& curve, double volume)
+// The last segment of the steep part on one side of top (step -1: before it, +1: after it), or
+// nothing. Of two equally steep tops the first one claims the steep part. After the top, a steep
+// part that runs on to the last point recorded ends there, marked open: a titration is often
+// stopped just past its last jump.
+struct SteepEnd
 {
-    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
-        [](const Point& p, double v) { return p.volume < v; });
-    if (after == curve.cbegin())
-        return curve.constFirst().ph;
-    if (after == curve.cend())
-        return curve.constLast().ph;
-    const Point& b = *after;
-    const Point& a = *(after - 1);
-    return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
-}
-
-// The segments of the steep part around segment top, or nothing when the curve does not
-// flatten on both sides before a steeper segment.
-struct Span
-{
-    std::size_t first;
-    std::size_t last;
+    std::size_t segment;
+    bool open = false;
 };
 
-// The last segment of the steep part on one side of top (step -1: before it, +1: after it), or
-// nothing. Of two equally steep tops the first one claims the steep part.
-std::optional<std::size_t> steepEnd(const std::vector<double>& slope, std::size_t top, int step)
+std::optional<SteepEnd> steepEnd(const std::vector<double>& slope, std::size_t top, int step)
 {
     const double flank = slope[top] * kFlankFraction;
     const auto atEnd = [&](std::size_t i) { return step < 0 ? i == 0 : i + 1 == slope.size(); };
     const auto steeper
         = [&](std::size_t i) { return step < 0 ? slope[i] >= slope[top] : slope[i] > slope[top]; };
+    const auto open = [&](std::size_t end) -> std::optional<SteepEnd> {
+        if (step < 0)
+            return std::nullopt;
+        return SteepEnd { end, true };
+    };
     std::size_t end = top;
     for (;;) {
         if (atEnd(end))
-            return std::nullopt;
+            return open(end);
         const std::size_t next = end + std::size_t(step);
         if (steeper(next))
             return std::nullopt;
@@ -136,23 +135,34 @@ std::optional<std::size_t> steepEnd(const std::vector<double>& slope, std::size_
         }
         // One less steep segment with a steep one beyond it lies inside the jump.
         if (atEnd(next))
-            return end;
+            return SteepEnd { end };
         const std::size_t beyond = next + std::size_t(step);
         if (slope[beyond] < flank)
-            return end;
+            return SteepEnd { end };
         if (steeper(beyond))
             return std::nullopt;
         end = beyond;
     }
 }
 
+// The segments of the steep part around segment top, or nothing when the curve does not
+// flatten on both sides before a steeper segment; open when it runs on to the last point.
+struct Span
+{
+    std::size_t first;
+    std::size_t last;
+    bool open = false;
+};
+
 std::optional<Span> steepPart(const std::vector<double>& slope, std::size_t top)
 {
-    const std::optional<std::size_t> first = steepEnd(slope, top, -1);
-    const std::optional<std::size_t> last = steepEnd(slope, top, +1);
-    if (!first || !last)
+    const std::optional<SteepEnd> first = steepEnd(slope, top, -1);
+    if (!first)
         return std::nullopt;
-    return Span { *first, *last };
+    const std::optional<SteepEnd> last = steepEnd(slope, top, +1);
+    if (!last)
+        return std::nullopt;
+    return Span { first->segment, last->segment, last->open };
 }
 
 // Where a jump found on the curve levels off, and the step width of the recording around it.
@@ -173,6 +183,15 @@ double stepWidth(const QList<Point>& sampled, std::size_t top)
     std::nth_element(
         widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
     return widths[widths.size() / 2];
+}
+
+// For a jump whose steep part runs on to the last point: `past` points were recorded after
+// its steepest step, too few to see it level off.
+QString openJumpCaution(qsizetype past)
+{
+    return (past == 1 ? QStringLiteral("recorded only 1 point past this jump")
+                      : QStringLiteral("recorded only %1 points past this jump").arg(past))
+        + QStringLiteral(": the volume may be early; record a few more volumes past it.");
 }
 
 // Gran's plot for a curve with one jump: the buffer before it when it lies straight there (a weak
@@ -234,6 +253,19 @@ void addGran(Analysis& result, const QList<Jump>& jumps, std::optional<double> i
 
 } // namespace
 
+double phAt(const QList<Point>& curve, double volume)
+{
+    const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
+        [](const Point& p, double v) { return p.volume < v; });
+    if (after == curve.cbegin())
+        return curve.constFirst().ph;
+    if (after == curve.cend())
+        return curve.constLast().ph;
+    const Point& b = *after;
+    const Point& a = *(after - 1);
+    return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
+}
+
 Analysis analyse(
     const QList<Point>& points, std::optional<double> initialVolume, const VolumeNotation& volumes)
 {
@@ -288,15 +320,17 @@ Analysis analyse(
         double jump = 0;
         for (std::size_t i = steep->first; i <= steep->last; ++i)
             jump += rise[i];
-        // From the point before the steep part to the point after it: a single wild reading
-        // rises into the spike and falls back, where a jump stays up.
-        const double kept = sign
-            * (sampled[qsizetype(steep->last) + 2].ph - sampled[qsizetype(steep->first) - 1].ph);
+        // From the point before the steep part to the point after it (the last point of an
+        // open one): a single wild reading rises into the spike and falls back, where a jump
+        // stays up.
+        const qsizetype beyond = std::min(qsizetype(steep->last) + 2, sampled.size() - 1);
+        const double kept = sign * (sampled[beyond].ph - sampled[qsizetype(steep->first) - 1].ph);
         if (jump < kMinJumpRise || kept < kMinJumpRise)
             continue;
         const double middle
             = (sampled[qsizetype(top)].volume + sampled[qsizetype(top) + 1].volume) / 2;
-        if (slope[top] * (middle - start) < kMinSteepness) {
+        const double width = stepWidth(sampled, top);
+        if (slope[top] * std::max(middle - start, kScaleSteps * width) < kMinSteepness) {
             if (jump > driftRise) {
                 drift = steep;
                 driftRise = jump;
@@ -320,7 +354,9 @@ Analysis analyse(
         if (!(volume >= steepFrom && volume <= steepTo))
             volume = middle;
         result.equivalencePoints.append({ volume, phAt(curve, volume) });
-        jumps.append({ sampled[qsizetype(steep->last) + 1].volume, stepWidth(sampled, top) });
+        jumps.append({ sampled[qsizetype(steep->last) + 1].volume, width });
+        result.cautions.append(
+            steep->open ? openJumpCaution(sampled.size() - qsizetype(top) - 2) : QString());
     }
 
     if (result.equivalencePoints.isEmpty() && drift) {
@@ -330,12 +366,20 @@ Analysis analyse(
                           .arg(driftRise, 0, 'f', 1)
                           .arg(volumes(sampled[qsizetype(drift->first)].volume),
                               volumes(sampled[qsizetype(drift->last) + 1].volume));
-        return result;
-    }
-    if (result.equivalencePoints.isEmpty()) {
+    } else if (result.equivalencePoints.isEmpty()) {
         result.note = QStringLiteral(
             "No jump in the curve stands clearly above the meter's noise: no equivalence point.");
-        return result;
+    }
+    if (result.equivalencePoints.isEmpty()) {
+        GranAlone alone = granWithoutJump(curve, result.direction, initialVolume, volumes);
+        result.granNote = alone.note;
+        if (!alone.gran)
+            return result;
+        result.note.clear();
+        result.granOnly = true;
+        result.equivalencePoints.append({ alone.gran->volume, phAt(curve, alone.gran->volume) });
+        result.cautions.append(QString());
+        result.gran.append(std::move(alone.gran));
     }
 
     // Measured from the start of the curve, whatever order the rows were recorded in.
@@ -345,7 +389,8 @@ Analysis analyse(
         result.halfEquivalence.append({ volume, phAt(curve, volume) });
         previous = equivalence.volume;
     }
-    addGran(result, jumps, initialVolume, volumes);
+    if (!result.granOnly)
+        addGran(result, jumps, initialVolume, volumes);
     return result;
 }
 

@@ -30,6 +30,9 @@ struct Analysis
     QList<Point> secondDerivative;
     // One per jump of the curve, in order of volume.
     QList<CurveMark> equivalencePoints;
+    // One per equivalence point: empty, or why its volume may be off (a jump recorded only up
+    // to its last point), for the user.
+    QList<QString> cautions;
     // One per equivalence point: halfway between the previous one (for the first: the start of
     // the curve, its smallest volume) and it; for a weak acid or base its pH is the pKa.
     QList<CurveMark> halfEquivalence;
@@ -39,6 +42,9 @@ struct Analysis
     QList<std::optional<GranResult>> gran;
     // Why Gran's plot gives no volume, for the user; empty when it gives one.
     QString granNote;
+    // The one equivalence point is Gran's plot's alone: the curve has no jump the derivative
+    // finds, but its titrant's excess lies on Gran's line (a dilute sample's end point).
+    bool granOnly = false;
 };
 
 // Analyses the recorded points (any order). initialVolume is the volume in the beaker before
@@ -52,6 +58,10 @@ Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume
 // unit and decimals, with the sample's volume given in mL.
 Analysis analyseRun(
     const PointTable& table, const QList<Point>& used, std::optional<double> sampleMl);
+
+// The pH on a curve sorted by volume at `volume`, linear between neighbouring points; the end
+// values outside.
+double phAt(const QList<Point>& curve, double volume);
 
 // The numbers the concentration needs; none is assumed: a titrant or sample of 0 gives none.
 struct ConcentrationInput

@@ -342,6 +342,24 @@ QList<RunColumns> chooseColumns(const QStringList& header, const QList<bool>& ho
     const int columns = int(qMax(header.size(), holdsNumbers.size()));
     while (cells.size() < columns)
         cells.append(HeaderCell {});
+    // A name over a column without a single number (`cTiter = 0.5 mol/l` beside V and pH) is a
+    // note in the header, not a column to choose, where another column of its quantity holds
+    // numbers; a run's columns stay its own, even empty.
+    const auto withNumbers = [&](Quantity quantity) {
+        for (int c = 0; c < columns; ++c) {
+            if (cells[c].quantity == quantity && holdsNumbers.value(c))
+                return true;
+        }
+        return false;
+    };
+    for (const Quantity quantity : { Quantity::Volume, Quantity::PH }) {
+        if (!withNumbers(quantity))
+            continue;
+        for (int c = 0; c < columns; ++c) {
+            if (cells[c].quantity == quantity && cells[c].run.isEmpty() && !holdsNumbers.value(c))
+                cells[c].quantity = Quantity::Unknown;
+        }
+    }
 
     const bool namesNothing = std::all_of(cells.begin(), cells.end(),
         [](const HeaderCell& cell) { return cell.quantity == Quantity::Unknown; });

@@ -2,6 +2,7 @@
 #include "delimitedtable.h"
 
 #include "columns.h"
+#include "phrange.h"
 
 #include <QSet>
 #include <QStringList>
@@ -466,8 +467,6 @@ const QString kPositionRule
 // a volume column that looks like pH readings beside a pH column that looks like volumes.
 void checkByPosition(const RowCollector& collector)
 {
-    constexpr double kLowestPh = -2;
-    constexpr double kHighestPh = 16;
     constexpr int kFewestForSteps = 8;
     const PointTable& table = collector.table();
     QList<double> volumes;
@@ -508,6 +507,23 @@ bool marksExcluded(QByteArrayView cell)
 {
     const QByteArrayView text = trimmed(cell);
     return text.size() == 3 && QByteArrayView("yes").compare(text, Qt::CaseInsensitive) == 0;
+}
+
+// A column taken as the pH by its name (or as the one column left) must hold pH readings too:
+// a temperature column beside a potential one would otherwise be read as the pH.
+void checkPhColumn(const RowCollector& collector, const QString& name)
+{
+    const PointTable& table = collector.table();
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        const double ph = table.points[i].ph;
+        if (ph < kLowestPh || ph > kHighestPh) {
+            fail(QStringLiteral("The column %1 cannot be the pH: row %2 holds %3, outside -2 to "
+                                "16: correct that row, or name the pH column in the header")
+                     .arg(name)
+                     .arg(collector.pointRows()[i])
+                     .arg(ph));
+        }
+    }
 }
 
 } // namespace
@@ -576,6 +592,9 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
             sparse[size_t(r)]->finish();
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
+        else if (columns[r].ph >= 0)
+            checkPhColumn(collectors[size_t(r)],
+                quotedCell(preamble.header.value(columns[r].ph).trimmed(), 24));
         PointTable table = collectors[size_t(r)].take();
         table.markedExcluded = std::move(markedExcluded[size_t(r)]);
         if (columns[r].volume >= 0)

@@ -45,6 +45,8 @@ FileReport fileReport(
         source.runName = first.name;
         source.table = first.table;
         source.analysis = report.analyses.constFirst();
+        source.fit = fitCurve(source.analysis,
+            fitInputs(inputs.titrantMolPerL, inputs.sampleMl, first.table.volumeUnit));
         for (const LeftOutPoint& point :
             leftOutPoints(first.table.points.size(), {}, exclusion, 0, reasons.constFirst())) {
             source.excluded.insert(point.row, point.reason);

@@ -102,6 +102,50 @@ std::optional<GranResult> granAfter(const QList<Point>& curve, Direction directi
     return result;
 }
 
+GranAlone granWithoutJump(const QList<Point>& curve, Direction direction,
+    std::optional<double> initialVolume, const VolumeNotation& volumes)
+{
+    // Beyond these the titrant's own ion is a hundred times the water's or a weak buffer's
+    // share of it.
+    constexpr double kAcidExcessPh = 4.0;
+    constexpr double kBaseExcessPh = 10.0;
+    constexpr double kMinAloneR2 = 0.99;
+    if (curve.size() < kMinGranPoints)
+        return {};
+    const double start = curve.constFirst().volume;
+    const bool rising = direction == Direction::Rising;
+    // From the first point in the excess on: the line is fitted after the end point.
+    qsizetype first = 0;
+    while (first < curve.size()
+        && (rising ? curve[first].ph < kBaseExcessPh : curve[first].ph > kAcidExcessPh))
+        ++first;
+    if (first == 0 || curve.size() - first < kMinGranPoints)
+        return {};
+    const QString side = rising ? QStringLiteral("10") : QStringLiteral("4");
+    if (!initialVolume)
+        return { std::nullopt,
+            QStringLiteral("Without a jump, Gran's plot of the titrant's excess (pH beyond %1) "
+                           "needs the sample's volume: give it to find the end point there.")
+                .arg(side) };
+    std::optional<GranResult> gran
+        = granAfter(curve, direction, start, curve[first - 1].volume, *initialVolume);
+    if (!gran)
+        return {};
+    if (QString refusal = granRefusal(*gran, start, curve[first].volume, volumes);
+        !refusal.isEmpty())
+        return { std::nullopt,
+            QStringLiteral("Without a jump, Gran's plot of the titrant's excess (pH beyond %1) "
+                           "gives no volume: %2")
+                .arg(side, refusal) };
+    if (gran->r2 < kMinAloneR2)
+        return { std::nullopt,
+            QStringLiteral("Without a jump, Gran's plot of the titrant's excess (pH beyond %1) is "
+                           "not straight enough (r² %2) to give a volume on its own.")
+                .arg(side)
+                .arg(gran->r2, 0, 'f', 3) };
+    return { std::move(gran), {} };
+}
+
 QString granRefusal(const GranResult& gran, double start, double end, const VolumeNotation& volumes)
 {
     // Before the equivalence point the function falls to zero, after it rises from zero.

@@ -62,6 +62,20 @@ std::optional<GranResult> granBefore(
 std::optional<GranResult> granAfter(const QList<Point>& curve, Direction direction, double start,
     double afterJump, double initialVolume);
 
+// Gran's plot of the titrant's excess on a curve without a jump (a dilute sample such as a lake
+// water's alkalinity, whose end point the derivative cannot see): the points where the excess
+// ion dominates (pH 4 or below for an acid titrant, 10 or above for a base), with initialVolume
+// in the beaker at start. The volume, or why there is none.
+struct GranAlone
+{
+    std::optional<GranResult> gran;
+    QString note;
+};
+// Without initialVolume the dilution of the excess is not known: no volume then, and a note
+// that asks for it where the curve reaches the excess.
+GranAlone granWithoutJump(const QList<Point>& curve, Direction direction,
+    std::optional<double> initialVolume, const VolumeNotation& volumes = {});
+
 // Why the fitted line gives no equivalence volume for a curve recorded from volume start to end,
 // in words for the user (volumes written as `volumes` says): before the jump
 // Gran's function must fall to zero, after it rise from zero, and the line must meet zero after

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "labreport.h"
 
+#include "fitreport.h"
+
 #include "inputvalues.h"
 #include "pka.h"
 #include "pointexclusion.h"
@@ -71,6 +73,8 @@ QStringList resultLines(const LabReportSource& source)
                         .arg(volumeWithUnit(gran->volume, table.volumeDecimals, table.volumeUnit),
                             formatNumber(gran->r2, kR2Decimals));
         lines.append(line);
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            lines.append(QStringLiteral("Caution: ") + caution);
         if (gran && !gran->warning.isEmpty())
             lines.append(gran->warning);
     }
@@ -84,6 +88,11 @@ QStringList resultLines(const LabReportSource& source)
                          .arg(markText(analysis.halfEquivalence[k], table, name)));
     }
     lines.append(concentrationLine(source));
+    // "Fit: Veq …", "Fit assumes …": the fit's lines as sentences.
+    for (QString line : fitLines(source.fit, table)) {
+        line[0] = line[0].toUpper();
+        lines.append(line);
+    }
     return lines;
 }
 

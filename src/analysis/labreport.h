@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "curvefit.h"
 #include "fileinputs.h"
 #include "points.h"
 
@@ -33,6 +34,7 @@ struct LabReportSource
     // The rows left out of the analysis, each with its reason ("left out").
     QHash<int, QString> excluded;
     Analysis analysis; // of the points in use
+    FitOutcome fit {}; // of the points in use
 };
 
 struct LabReportSection

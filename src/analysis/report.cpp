@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include "filename.h"
+#include "fitreport.h"
 #include "pointexclusion.h"
 
 #include <QSet>
@@ -196,6 +197,10 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
         requireFinite(report.analysis, report.concentration);
+        report.fit = fitCurve(report.analysis,
+            fitInputs(options.concentration ? std::optional(options.concentration->titrantMolPerL)
+                                            : std::nullopt,
+                options.sampleMl, unit));
         reports.append(std::move(report));
     }
     return reports;
@@ -235,9 +240,13 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
         const MarkText mark = markText(analysis.equivalencePoints[k], table);
-        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4\n")
+        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4%5\n")
                    .arg(k + 1)
-                   .arg(mark.volume, unit, mark.ph);
+                   .arg(mark.volume, unit, mark.ph,
+                       analysis.granOnly ? QStringLiteral(" (Gran's plot alone: no jump)")
+                                         : QString());
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            out += QStringLiteral("  caution: %1\n").arg(caution);
         if (k < analysis.gran.size() && analysis.gran[k]) {
             const GranResult& gran = *analysis.gran[k];
             out += QStringLiteral(
@@ -262,6 +271,8 @@ QString reportText(const QString& file, const RunReport& run)
     if (run.concentration)
         out += QStringLiteral("  concentration: %1 mol/L\n")
                    .arg(formatConcentration(*run.concentration));
+    for (const QString& line : fitLines(run.fit, table))
+        out += QStringLiteral("  %1\n").arg(line);
     return out;
 }
 
@@ -282,14 +293,18 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     }
     skipped += ']';
 
-    const auto marks = [&](const QList<CurveMark>& list, bool withGran) {
+    const auto marks = [&](const QList<CurveMark>& list, bool equivalences) {
         QByteArray out = "[";
         for (qsizetype k = 0; k < list.size(); ++k) {
             if (k > 0)
                 out += ", ";
             const MarkText mark = markText(list[k], table);
             out += "{\"volume\": " + mark.volume.toLatin1() + ", \"ph\": " + mark.ph.toLatin1();
-            if (withGran && k < analysis.gran.size() && analysis.gran[k]) {
+            if (equivalences && analysis.granOnly)
+                out += ", \"method\": \"gran\"";
+            if (equivalences && !analysis.cautions.value(k).isEmpty())
+                out += ", \"caution\": " + jsonString(analysis.cautions.value(k));
+            if (equivalences && k < analysis.gran.size() && analysis.gran[k]) {
                 const GranResult& gran = *analysis.gran[k];
                 out += ", \"gran\": {\"volume\": "
                     + formatVolume(gran.volume, table.volumeDecimals).toLatin1()
@@ -345,6 +360,10 @@ QByteArray reportJson(const QString& file, const RunReport& run)
         out += ", \"note\": " + jsonString(analysis.note);
     if (!analysis.granNote.isEmpty())
         out += ", \"gran_note\": " + jsonString(analysis.granNote);
+    if (run.fit.fit)
+        out += ", \"fit\": " + fitJson(run.fit, table);
+    else
+        out += ", \"fit_note\": " + jsonString(run.fit.refusal);
     return out + '}';
 }
 

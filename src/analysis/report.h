@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "curvefit.h"
 #include "pointexclusion.h"
 #include "pointsfile.h"
 #include "precision.h"
@@ -49,6 +50,8 @@ struct RunReport
     Analysis analysis;
     std::optional<double> concentration;
     QList<LeftOutPoint> leftOut; // in recorded order
+    // The whole curve fitted to the chemistry, with the titrant and sample given.
+    FitOutcome fit {};
 };
 
 // The results that are not all finite numbers (values too large to compute with); the message

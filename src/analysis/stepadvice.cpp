@@ -46,12 +46,21 @@ QList<Segment> segmentsOf(const QList<Point>& curve)
     return segments;
 }
 
-// The first segment past the last equivalence point found: a new jump starts after it.
+// The jumps the analysis claims without a caution: one whose end was not yet recorded still
+// needs points past it.
+qsizetype claimedJumps(const Analysis& analysis)
+{
+    return std::count_if(analysis.cautions.cbegin(), analysis.cautions.cend(),
+        [](const QString& caution) { return caution.isEmpty(); });
+}
+
+// The first segment past the last equivalence point claimed: a new jump starts after it.
 qsizetype firstSegmentAfterEquivalence(const Analysis& analysis)
 {
-    if (analysis.equivalencePoints.isEmpty())
+    const qsizetype claimed = claimedJumps(analysis);
+    if (claimed == 0)
         return 0;
-    const double volume = analysis.equivalencePoints.constLast().volume;
+    const double volume = analysis.equivalencePoints[claimed - 1].volume;
     qsizetype first = 0;
     while (first + 1 < analysis.curve.size() && analysis.curve[first].volume < volume)
         ++first;
@@ -73,7 +82,7 @@ int pointsPastJump(
         const Segment next
             = mirror >= start ? segments[mirror] : Segment { segments.constLast().width, 0 };
         continued.append(after(continued.constLast(), next));
-        if (analyse(continued).equivalencePoints.size() > analysis.equivalencePoints.size())
+        if (claimedJumps(analyse(continued)) > claimedJumps(analysis))
             return k;
     }
     return 0;

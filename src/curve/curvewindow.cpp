@@ -8,6 +8,8 @@
 #include "curvesession.h"
 #include "filefollower.h"
 #include "filerun.h"
+#include "fitreport.h"
+#include "fitview.h"
 #include "granplotview.h"
 #include "inputvalues.h"
 #include "labreportexport.h"
@@ -208,6 +210,8 @@ QWidget* CurveWindow::buildViews()
     views->setDocumentMode(true);
     views->addTab(m_plot, QStringLiteral("&Curve"));
     views->addTab(m_granView, QStringLiteral("&Gran plot"));
+    m_fitView = new FitView;
+    views->addTab(m_fitView, QStringLiteral("F&it"));
     return views;
 }
 
@@ -306,8 +310,8 @@ void CurveWindow::fitScreen(const QScreen* screen)
 void CurveWindow::moveTablesToTabs()
 {
     auto* views = findChild<QTabWidget*>(QStringLiteral("views"));
-    if (views->count() > 2)
-        return;
+    if (views->indexOf(m_pointsTable->parentWidget()) >= 0)
+        return; // moved already
     for (const auto& [table, title] :
         { std::pair<QWidget*, QString> { m_pointsTable, QStringLiteral("&Points") },
             std::pair<QWidget*, QString> { m_runsTable, QStringLiteral("Runs t&able") } }) {
@@ -575,6 +579,12 @@ void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
         [decimals = m_table.volumeDecimals, unit = m_table.volumeUnit](
             double volume) { return volumeWithUnit(volume, decimals, unit); },
         m_table.volumeUnit);
+    const FileInputs inputs = sampleInputs();
+    m_fit = m_table.points.isEmpty()
+        ? FitOutcome {}
+        : fitCurve(
+            m_analysis, fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit));
+    m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
 }
 
 void CurveWindow::updateResults()
@@ -583,6 +593,7 @@ void CurveWindow::updateResults()
     const StepAdvice advice = isLive() ? stepAdvice(m_analysis) : StepAdvice {};
     m_readout->setAdvice(advice.text());
     m_results->showResults(m_analysis, m_table, advice);
+    m_results->showFit(m_table.points.isEmpty() ? QStringList() : fitLines(m_fit, m_table));
 
     // The points left out first: they change the results.
     const int run = exclusionRun(m_results->currentRun());
@@ -834,6 +845,7 @@ LabReportSource CurveWindow::reportSource() const
     source.table = m_table;
     source.rows = m_rows;
     source.analysis = m_analysis;
+    source.fit = m_fit;
     const QHash<int, DoubtfulPoint> doubtful
         = m_doubtful.value(exclusionRun(m_results->currentRun()));
     for (const LeftOutPoint& point : leftOutPoints()) {

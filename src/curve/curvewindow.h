@@ -25,6 +25,7 @@ class ClassSharing;
 class CurvePlot;
 class CurveSession;
 class FileFollower;
+class FitView;
 class GranPlotView;
 class LiveReadout;
 class MeterLog;
@@ -214,6 +215,7 @@ private:
     // The chosen run's points and analysis (the runs shown and their analyses are the session's).
     PointTable m_table;
     Analysis m_analysis;
+    FitOutcome m_fit; // of m_analysis
     CurveSource m_source;
     // When the live table's first point was shown: the titration's own date on its report.
     QDateTime m_firstRecorded;
@@ -241,6 +243,7 @@ private:
     QSplitter* m_splitter = nullptr; // the curve and the results beside it
     CurvePlot* m_plot = nullptr;
     GranPlotView* m_granView = nullptr;
+    FitView* m_fitView = nullptr;
     ResultsPanel* m_results = nullptr;
     PointsTable* m_pointsTable = nullptr;
     PointClicks* m_pointClicks = nullptr;

@@ -5,9 +5,6 @@
 #include "precision.h"
 #include "qcustomplotinclude.h"
 
-#include <QLabel>
-#include <QStackedLayout>
-
 #include <algorithm>
 
 namespace {
@@ -36,28 +33,11 @@ void volumeLine(QCustomPlot* plot, double volume, double low, double high, const
 } // namespace
 
 GranPlotView::GranPlotView(QWidget* parent)
-    : QWidget(parent)
+    : PlotPage(QStringLiteral("granPlot"), QStringLiteral("granNote"), parent)
 {
     setObjectName(QStringLiteral("granView"));
     setAccessibleName(QStringLiteral("Gran plot"));
-    m_plot = new QCustomPlot;
-    m_plot->setObjectName(QStringLiteral("granPlot"));
-    m_plot->setMinimumSize(400, 260);
-    m_plot->setLocale(QLocale::c());
-    m_plot->xAxis->setLabel(QStringLiteral("Volume (mL)"));
-    m_plot->legend->setVisible(true);
-    m_plot->legend->setBrush(QColor(255, 255, 255, 220));
-    m_note = new QLabel;
-    m_note->setObjectName(QStringLiteral("granNote"));
-    m_note->setTextFormat(Qt::PlainText);
-    m_note->setWordWrap(true);
-    m_note->setAlignment(Qt::AlignCenter);
-    m_note->setMargin(24);
-    // One of the two at a time: the view is no taller than the plot.
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_pages->addWidget(m_plot);
-    m_pages->addWidget(m_note);
+    plot()->xAxis->setLabel(QStringLiteral("Volume (mL)"));
 }
 
 void GranPlotView::setAnalysis(
@@ -66,45 +46,29 @@ void GranPlotView::setAnalysis(
     m_analysis = analysis;
     m_volume = volume;
     m_unit = unit;
-    m_drawn = false;
-    if (isVisible())
-        draw();
-}
-
-QCustomPlot* GranPlotView::drawnPlot()
-{
-    if (!m_drawn)
-        draw();
-    return m_pages->currentWidget() == m_plot ? m_plot : nullptr;
-}
-
-void GranPlotView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_drawn)
-        draw();
+    redraw();
 }
 
 void GranPlotView::draw()
 {
-    m_drawn = true;
+    QCustomPlot* const view = plot();
     const Analysis& analysis = m_analysis;
     const VolumeFormat& volume = m_volume;
-    m_plot->clearGraphs();
-    m_plot->xAxis->setLabel(QStringLiteral("Volume (%1)").arg(m_unit.text));
+    view->clearGraphs();
+    view->xAxis->setLabel(QStringLiteral("Volume (%1)").arg(m_unit.text));
     // The first Gran volume's plot: a curve has one where it has a single jump.
     qsizetype shown = 0;
     while (shown < analysis.gran.size()
         && (!analysis.gran.at(shown) || analysis.gran.at(shown)->points.isEmpty()))
         ++shown;
     const bool plotted = shown < analysis.gran.size();
-    m_pages->setCurrentWidget(plotted ? static_cast<QWidget*>(m_plot) : m_note);
     if (!plotted) {
         // Without a jump there is nothing to straighten: the derivative's reason says why.
         const QString reason = analysis.granNote.isEmpty() ? analysis.note : analysis.granNote;
-        m_note->setText(reason.isEmpty() ? QStringLiteral("No points to plot.") : reason);
+        showNote(reason.isEmpty() ? QStringLiteral("No points to plot.") : reason);
         return;
     }
+    showPlot();
     const GranResult& gran = *analysis.gran.at(shown);
     const double equivalence = analysis.equivalencePoints.at(shown).volume;
 
@@ -114,10 +78,10 @@ void GranPlotView::draw()
         largest = std::max(largest, std::abs(p.ph) * m_unit.millilitres);
     const GranScale granUnit = granScale(largest);
     const GranScale scale { granUnit.factor * m_unit.millilitres, granUnit.unit };
-    m_plot->yAxis->setLabel(QStringLiteral("%1 (%2)").arg(
+    view->yAxis->setLabel(QStringLiteral("%1 (%2)").arg(
         granFunctionText(gran.region, analysis.direction), scale.unit));
 
-    QCPGraph* used = addGraph(m_plot, QStringLiteral("Points used"), Qt::NoPen);
+    QCPGraph* used = addGraph(view, QStringLiteral("Points used"), Qt::NoPen);
     used->setLineStyle(QCPGraph::lsNone);
     used->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kPointColour, kPointColour, 6));
     QList<Point> scaled;
@@ -129,7 +93,7 @@ void GranPlotView::draw()
     const double from = std::min(gran.volume, gran.points.constFirst().volume);
     const double to = std::max(gran.volume, gran.points.constLast().volume);
     const auto fitted = [&](double v) { return (gran.slope * v + gran.intercept) * scale.factor; };
-    QCPGraph* line = addGraph(m_plot,
+    QCPGraph* line = addGraph(view,
         QStringLiteral("Fitted line, r² %1").arg(formatNumber(gran.r2, 4)), QPen(kLineColour, 1.5));
     setGraphPoints(line, { { from, fitted(from) }, { to, fitted(to) } });
 
@@ -142,19 +106,19 @@ void GranPlotView::draw()
     const double height = high > low ? high - low : 1;
     low -= 0.05 * height;
     high += 0.05 * height;
-    volumeLine(m_plot, gran.volume, low, high, kGranColour,
+    volumeLine(view, gran.volume, low, high, kGranColour,
         QStringLiteral("Gran: %1").arg(volume(gran.volume)));
-    volumeLine(m_plot, equivalence, low, high, kDerivativeColour,
+    volumeLine(view, equivalence, low, high, kDerivativeColour,
         QStringLiteral("dpH/dV: %1").arg(volume(equivalence)));
 
     const double left = std::min(from, equivalence);
     const double right = std::max(to, equivalence);
     const double span = std::max(right - left, 1e-9);
-    m_plot->xAxis->setRange(left - 0.05 * span, right + 0.05 * span);
-    m_plot->yAxis->setRange(low, high);
+    view->xAxis->setRange(left - 0.05 * span, right + 0.05 * span);
+    view->yAxis->setRange(low, high);
     // The corner the points leave empty: they fall towards the volume before it, rise after it.
-    m_plot->axisRect()->insetLayout()->setInsetAlignment(0,
+    view->axisRect()->insetLayout()->setInsetAlignment(0,
         Qt::AlignTop
             | (gran.region == GranRegion::BeforeEquivalence ? Qt::AlignRight : Qt::AlignLeft));
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    view->replot(QCustomPlot::rpQueuedReplot);
 }

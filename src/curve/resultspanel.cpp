@@ -70,6 +70,7 @@ ResultsPanel::ResultsPanel(QWidget* parent)
     m_equivalenceList = addList(
         layout, QStringLiteral("Equivalence points"), QStringLiteral("equivalencePoints"));
     m_granList = addList(layout, QStringLiteral("Gran's method"), QStringLiteral("gran"));
+    m_fitList = addList(layout, QStringLiteral("Curve fit"), QStringLiteral("fit"));
     m_halfEquivalenceList = addList(
         layout, QStringLiteral("Half-equivalence points"), QStringLiteral("halfEquivalencePoints"));
 
@@ -109,7 +110,13 @@ void ResultsPanel::showResults(
     const Analysis& analysis, const PointTable& table, const StepAdvice& advice)
 {
     const bool shown = !table.points.isEmpty();
-    QStringList equivalence = markLines(analysis.equivalencePoints, table);
+    QStringList equivalence;
+    const QStringList marks = markLines(analysis.equivalencePoints, table);
+    for (qsizetype k = 0; k < marks.size(); ++k) {
+        equivalence.append(marks[k]);
+        if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
+            equivalence.append(QStringLiteral("Caution: ") + caution);
+    }
     // After a jump that the analysis cannot claim yet, what to do instead of saying there is none.
     if (equivalence.isEmpty() && shown)
         equivalence.append(
@@ -135,6 +142,11 @@ void ResultsPanel::showResults(
 void ResultsPanel::setDoubtfulPoints(const QList<DoubtfulPoints::Line>& lines)
 {
     m_doubtful->setLines(lines);
+}
+
+void ResultsPanel::showFit(const QStringList& lines)
+{
+    setLines(m_fitList, lines);
 }
 
 void ResultsPanel::showConcentration(const QString& text)

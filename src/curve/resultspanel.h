@@ -35,6 +35,8 @@ public:
     void showResults(const Analysis& analysis, const PointTable& table, const StepAdvice& advice);
     void setDoubtfulPoints(const QList<DoubtfulPoints::Line>& lines);
     void showConcentration(const QString& text);
+    // The curve fit's lines (fitLines), or why there is none.
+    void showFit(const QStringList& lines);
 
     // The sample's description and the concentration's inputs as typed (no excluded rows).
     FileInputs sampleInputs() const;
@@ -54,6 +56,7 @@ private:
     RunSelector* m_runSelector = nullptr;
     QVBoxLayout* m_equivalenceList = nullptr;
     QVBoxLayout* m_granList = nullptr;
+    QVBoxLayout* m_fitList = nullptr;
     QVBoxLayout* m_halfEquivalenceList = nullptr;
     QVBoxLayout* m_skippedList = nullptr;
     QGroupBox* m_skippedBox = nullptr;

@@ -29,14 +29,6 @@ QList<Point> noisy(double (*ph)(double), const QList<double>& volumes, unsigned 
     return points;
 }
 
-QList<double> steps(double from, double to, double step)
-{
-    QList<double> volumes;
-    for (int i = 0; from + i * step <= to + 1e-9; ++i)
-        volumes.append(from + i * step);
-    return volumes;
-}
-
 QList<Point> between(const QList<Point>& points, double from, double to)
 {
     QList<Point> part;
@@ -81,6 +73,18 @@ QList<Point> mistyped(QList<Point> points, double volume, double typed)
     return points;
 }
 
+// The readings of a meter whose electrode had not settled when each was taken: each shows only
+// `settled` of the way from the reading before it to the solution's pH, rounded to 0.01.
+QList<Point> unsettled(const QList<Point>& points, double settled)
+{
+    QList<Point> read = points;
+    for (qsizetype i = 1; i < read.size(); ++i) {
+        const double shown = read[i - 1].ph + settled * (points[i].ph - read[i - 1].ph);
+        read[i].ph = std::round(shown * 100) / 100;
+    }
+    return read;
+}
+
 // The titration as recordTitration() records it, with two more readings a third and two thirds
 // into its steepest step; the second shows the first one's pH moved by only 0.1.
 QList<Point> withUnsettledReading(const Titration& titration, unsigned seed)
@@ -106,7 +110,7 @@ QList<Point> withUnsettledReading(const Titration& titration, unsigned seed)
 // A student's record of concentratedAcid(): every 2 mL up to 8 mL, then every 1 mL up to 20 mL,
 // then across the jump in four steps, from pH 1.8 to 12.2.
 const QList<double> kStudentVolumes
-    = steps(0, 8, 2) + steps(9, 20, 1) + QList<double> { 20.8, 21.4, 22.1, 23, 24, 25, 27 };
+    = evenSteps(0, 8, 2) + evenSteps(9, 20, 1) + QList<double> { 20.8, 21.4, 22.1, 23, 24, 25, 27 };
 // The meter showed the previous reading again at 9 and at 20 mL: between them the pH drifts by
 // 1, and steeper than on both sides.
 const QList<double> kStudentFlatReadings { 9, 20 };
@@ -160,6 +164,11 @@ private Q_SLOTS:
     void wildReadingBesideAJump();
     void oneJumpFromFewSteps_data();
     void oneJumpFromFewSteps();
+    void coarseSteps_data();
+    void coarseSteps();
+    void equallySteepNeighbours();
+    void publishedCurves_data();
+    void publishedCurves();
     void slowDriftIsNoJump();
     void denseRecording();
     void fewerThanFourPoints();
@@ -172,10 +181,13 @@ private Q_SLOTS:
     void granPlot_data();
     void granPlot();
     void granWithTheInitialVolume();
+    void granBufferWindowHoldsItsEnds();
     void granWarnsOfACoarseJump_data();
     void granWarnsOfACoarseJump();
     void granRefuses_data();
     void granRefuses();
+    void granWithoutAJump_data();
+    void granWithoutAJump();
 };
 
 void TestAnalysis::chemistryCurves_data()
@@ -226,14 +238,15 @@ void TestAnalysis::noJump_data()
     for (unsigned seed = 0; seed < 5; ++seed) {
         const QByteArray s = QByteArray::number(seed);
         QTest::newRow("flat, 1 mL steps " + s)
-            << noisy([](double) { return 7.0; }, steps(0, 30, 1), seed);
+            << noisy([](double) { return 7.0; }, evenSteps(0, 30, 1), seed);
         QTest::newRow("flat, 0.1 mL steps " + s)
-            << noisy([](double) { return 7.0; }, steps(0, 30, 0.1), seed);
+            << noisy([](double) { return 7.0; }, evenSteps(0, 30, 0.1), seed);
         QTest::newRow("drift, 0.1 mL steps " + s)
-            << noisy([](double v) { return 3 + 0.1 * v; }, steps(0, 30, 0.1), seed);
+            << noisy([](double v) { return 3 + 0.1 * v; }, evenSteps(0, 30, 0.1), seed);
         // A buffer region recorded in fine steps: the slope's noise is largest there.
-        QTest::newRow("acetate buffer, 0.1 mL steps " + s) << noisy(
-            [](double v) { return 4.76 + std::log10(v / (25.3 - v)); }, steps(1, 23, 0.1), seed);
+        QTest::newRow("acetate buffer, 0.1 mL steps " + s)
+            << noisy([](double v) { return 4.76 + std::log10(v / (25.3 - v)); },
+                   evenSteps(1, 23, 0.1), seed);
         // One wild reading in the buffer region: a spike, and a dip.
         QList<Point> spike = between(recordTitration(aceticAcid(), seed), 0, 22);
         spike[8].ph += 4;
@@ -286,10 +299,10 @@ void TestAnalysis::oneJumpFromFewSteps_data()
         for (const double from : { 0.0, 0.25, 0.5, 0.75 }) {
             const QByteArray start = ", from " + QByteArray::number(from) + " mL";
             QTest::newRow("hydrochloric acid, 1 mL steps" + start + s)
-                << recordAt(strongAcid(), steps(from, 35, 1), 0.01, seed)
+                << recordAt(strongAcid(), evenSteps(from, 35, 1), 0.01, seed)
                 << equivalenceVolumes(strongAcid()).constFirst() << 1.0;
             QTest::newRow("sodium hydroxide, 1 mL steps" + start + s)
-                << recordAt(strongBase(), steps(from, 35, 1), 0.01, seed)
+                << recordAt(strongBase(), evenSteps(from, 35, 1), 0.01, seed)
                 << equivalenceVolumes(strongBase()).constFirst() << 1.0;
         }
 
@@ -348,6 +361,140 @@ void TestAnalysis::oneJumpFromFewSteps()
     QVERIFY(std::abs(result.halfEquivalence.constFirst().volume - found / 2) <= 1);
 }
 
+void TestAnalysis::coarseSteps_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<int>("pointsPastTheLast"); // 0: the last jump levels off as recorded
+
+    // 10 mL of phosphoric acid whose first equivalence point lies at 4.25 mL: a step of 0.5 mL
+    // is 12 % of the volume added up to it.
+    const Titration smallPhosphoric { "phosphoric acid, small sample", 0.0425, 10, 0.1,
+        { 2.15, 7.20, 12.35 }, false, 2 };
+    const Titration carbonates = carbonate();
+    for (const double step : { 0.5, 1.0 }) {
+        for (unsigned seed = 0; seed < 5; ++seed) {
+            const QByteArray s
+                = ", " + QByteArray::number(step) + " mL steps, seed " + QByteArray::number(seed);
+            // In 1 mL steps the small sample's buffer between its jumps holds only three points.
+            for (const Titration& titration : step < 1
+                    ? QList<Titration> { smallPhosphoric, phosphoricAcid() }
+                    : QList<Titration> { phosphoricAcid() }) {
+                const QList<double> expected = equivalenceVolumes(titration);
+                for (const double from : { 0.0, 0.25 }) {
+                    const QByteArray start = ", from " + QByteArray::number(from) + " mL";
+                    const QList<Point> points = recordAt(
+                        titration, evenSteps(from, expected.constLast() + 5, step), 0.01, seed);
+                    QTest::newRow(titration.name + start + s) << points << expected << step << 0;
+                    // Read before the electrode settled, the jumps spread over more steps.
+                    for (const double settled : { 0.7, 0.5 }) {
+                        QTest::newRow(titration.name + QByteArray(", read ")
+                            + QByteArray::number(settled * 100) + " % settled" + start + s)
+                            << unsettled(points, settled) << expected << step << 0;
+                    }
+                }
+            }
+            // Stopped one point past the step across the second drop, where such a titration is
+            // stopped; in 1 mL steps that one step already levels off.
+            const QList<double> expected = equivalenceVolumes(carbonates);
+            const double last = std::ceil(expected.constLast() / step) * step + step;
+            QTest::newRow(carbonates.name + s) << recordAt(carbonates, evenSteps(0, last, step),
+                0.01, seed) << expected << step << (step < 1 ? 1 : 0);
+            const QList<Point> pastTheEnd
+                = recordAt(carbonates, evenSteps(0, last + 5, step), 0.01, seed);
+            QTest::newRow(carbonates.name + QByteArray(", recorded past the end") + s)
+                << pastTheEnd << expected << step << 0;
+            QTest::newRow(
+                carbonates.name + QByteArray(", recorded past the end, read 70 % settled") + s)
+                << unsettled(pastTheEnd, 0.7) << expected << step << 0;
+            QTest::newRow(QByteArray("glycine") + s) << recordAt(glycine(),
+                evenSteps(0, equivalenceVolumes(glycine()).constLast() + 5, step), 0.01, seed)
+                                                     << equivalenceVolumes(glycine()) << step << 0;
+        }
+    }
+}
+
+void TestAnalysis::coarseSteps()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(QList<double>, expected);
+    QFETCH(double, tolerance);
+    QFETCH(int, pointsPastTheLast);
+
+    const Analysis result = analyse(points);
+    QVERIFY2(result.note.isEmpty(), qPrintable(result.note));
+    QCOMPARE(result.equivalencePoints.size(), expected.size());
+    QCOMPARE(result.cautions.size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        const double found = result.equivalencePoints[k].volume;
+        QVERIFY2(std::abs(found - expected[k]) <= tolerance,
+            QByteArray::number(found) + " mL, expected " + QByteArray::number(expected[k]));
+        const QString& caution = result.cautions[k];
+        if (k + 1 < expected.size() || pointsPastTheLast == 0)
+            QVERIFY2(caution.isEmpty(), qPrintable(caution));
+        else
+            QVERIFY2(caution.contains(QStringLiteral("recorded only %1 point past this jump: the "
+                                                     "volume may be early")
+                                          .arg(pointsPastTheLast)),
+                qPrintable(caution));
+    }
+}
+
+void TestAnalysis::publishedCurves_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<QList<double>>("from"); // each equivalence point between from and to
+    QTest::addColumn<QList<double>>("to");
+
+    // Phosphoric acid with sodium hydroxide as published by J. Martín et al., Int. J. Adv. Res.
+    // Chem. Sci. 4(9) (2017): jumps between 10.6 and 11.0 mL and between 21.8 and 22.3 mL.
+    QTest::newRow("phosphoric acid, Martín et al.") << QList<Point> { { 0, 1.44 }, { 0.5, 1.52 },
+        { 1, 1.57 }, { 1.5, 1.63 }, { 2, 1.69 }, { 2.5, 1.75 }, { 3, 1.8 }, { 3.5, 1.85 },
+        { 4, 1.9 }, { 4.5, 2 }, { 5, 2.05 }, { 5.5, 2.1 }, { 6, 2.15 }, { 6.5, 2.22 },
+        { 6.7, 2.25 }, { 6.9, 2.29 }, { 7.2, 2.33 }, { 7.5, 2.38 }, { 7.8, 2.42 }, { 8.1, 2.47 },
+        { 8.5, 2.56 }, { 9, 2.68 }, { 9.3, 2.78 }, { 9.5, 2.84 }, { 9.9, 2.98 }, { 10.2, 3.14 },
+        { 10.4, 3.35 }, { 10.6, 3.68 }, { 10.7, 3.93 }, { 10.8, 4.1 }, { 11, 4.7 }, { 11.1, 4.91 },
+        { 11.2, 5.12 }, { 11.3, 5.18 }, { 11.5, 5.35 }, { 11.7, 5.42 }, { 11.9, 5.55 },
+        { 12.1, 5.64 }, { 12.3, 5.73 }, { 12.5, 5.79 }, { 12.8, 5.9 }, { 13.1, 5.98 },
+        { 13.5, 6.07 }, { 13.9, 6.16 }, { 14.4, 6.27 }, { 14.9, 6.36 }, { 15.4, 6.44 },
+        { 15.9, 6.52 }, { 16.5, 6.61 }, { 16.8, 6.68 }, { 17.4, 6.78 }, { 17.6, 6.82 },
+        { 18, 6.88 }, { 18.5, 6.96 }, { 18.9, 7.07 }, { 19.4, 7.17 }, { 19.9, 7.3 }, { 20.3, 7.39 },
+        { 20.5, 7.46 }, { 20.7, 7.54 }, { 20.9, 7.63 }, { 21.2, 7.78 }, { 21.4, 7.93 },
+        { 21.6, 8.1 }, { 21.8, 8.33 }, { 22, 8.87 }, { 22.1, 9.06 }, { 22.2, 9.41 }, { 22.3, 9.75 },
+        { 22.4, 9.83 }, { 22.6, 10.03 }, { 22.7, 10.19 }, { 22.9, 10.32 }, { 23.1, 10.47 },
+        { 23.2, 10.5 }, { 23.5, 10.63 }, { 24, 10.8 }, { 24.2, 10.86 }, { 24.4, 10.91 },
+        { 24.6, 10.97 }, { 24.8, 11.01 }, { 25, 11.05 }, { 25.5, 11.15 }, { 26, 11.24 },
+        { 26.5, 11.32 }, { 27, 11.38 } } << QList<double> { 10.6, 21.8 }
+                                                    << QList<double> { 11.0, 22.3 };
+}
+
+void TestAnalysis::publishedCurves()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(QList<double>, from);
+    QFETCH(QList<double>, to);
+    const Analysis result = analyse(points);
+    QVERIFY2(result.note.isEmpty(), qPrintable(result.note));
+    QCOMPARE(result.equivalencePoints.size(), from.size());
+    for (qsizetype k = 0; k < from.size(); ++k) {
+        const double found = result.equivalencePoints[k].volume;
+        QVERIFY2(found >= from[k] && found <= to[k], QByteArray::number(found));
+        QVERIFY(result.cautions[k].isEmpty());
+    }
+}
+
+void TestAnalysis::equallySteepNeighbours()
+{
+    // The jump's two steepest steps rise by exactly 4 pH each: the first of them is its top.
+    const QList<Point> points { { 0, 3 }, { 1, 3.25 }, { 2, 3.5 }, { 3, 7.5 }, { 4, 11.5 },
+        { 5, 11.75 }, { 6, 12 } };
+    const Analysis result = analyse(points);
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.equivalencePoints[0].volume, 3.0);
+    QCOMPARE(result.equivalencePoints[0].ph, 7.5);
+}
+
 void TestAnalysis::slowDriftIsNoJump()
 {
     // Stopped before the jump: between its flat readings the drift is steeper than its
@@ -375,7 +522,7 @@ void TestAnalysis::denseRecording()
     const Titration titration = phosphoricAcid();
     const QList<double> expected = equivalenceVolumes(titration);
     const double end = expected.constLast() + 10;
-    const QList<Point> points = noisy([](double) { return 0.0; }, steps(0, end, end / 9999), 7);
+    const QList<Point> points = noisy([](double) { return 0.0; }, evenSteps(0, end, end / 9999), 7);
     QList<Point> recorded;
     for (const Point& p : points)
         recorded.append(
@@ -545,8 +692,8 @@ void TestAnalysis::granPlot_data()
             QTest::newRow(c.titration.name + QByteArray(", as an operator records") + s)
                 << recordTitration(c.titration, seed) << equivalence << c.region << 0.2;
             QTest::newRow(c.titration.name + QByteArray(", 1 mL steps from 0.5 mL") + s)
-                << recordAt(c.titration, steps(0.5, equivalence + 10, 1), 0.01, seed) << equivalence
-                << c.region << 0.2;
+                << recordAt(c.titration, evenSteps(0.5, equivalence + 10, 1), 0.01, seed)
+                << equivalence << c.region << 0.2;
         }
     }
     // Both methods place the equivalence point inside the one step across the jump.
@@ -609,6 +756,28 @@ void TestAnalysis::granWithTheInitialVolume()
     }
 }
 
+void TestAnalysis::granBufferWindowHoldsItsEnds()
+{
+    // A buffer read at exactly 30 % and 95 % of the way to its equivalence point at 10 mL, and
+    // between: the window of Gran's plot holds both ends.
+    QList<Point> curve { { 0, 2.9 } };
+    for (const double v : { 3.0, 5.0, 7.0, 9.0, 9.5 })
+        curve.append({ v, 4.76 + std::log10(v / (10 - v)) });
+    curve.append({ 11, 11.5 });
+    const std::optional<GranResult> gran = granBefore(curve, Direction::Rising, 0, 10);
+    QVERIFY(gran);
+    QCOMPARE(gran->points.size(), 5);
+    QCOMPARE(gran->points.constFirst().volume, 3.0);
+    QCOMPARE(gran->points.constLast().volume, 9.5);
+    QVERIFY2(std::abs(gran->volume - 10) <= 1e-6, QByteArray::number(gran->volume));
+
+    // Without the point at 9.5 mL, four points are the fewest that give a line.
+    curve.removeAt(5);
+    const std::optional<GranResult> four = granBefore(curve, Direction::Rising, 0, 10);
+    QVERIFY(four);
+    QCOMPARE(four->points.size(), 4);
+}
+
 void TestAnalysis::granWarnsOfACoarseJump_data()
 {
     QTest::addColumn<Titration>("titration");
@@ -633,7 +802,8 @@ void TestAnalysis::granWarnsOfACoarseJump()
     // equivalence point somewhere in that step, Gran's plot does not need the jump's points.
     const double equivalence = equivalenceVolumes(titration).constFirst();
     const double before = std::floor(equivalence * 10) / 10 - 0.1;
-    const QList<double> volumes = steps(0, before, 0.1) + steps(before + 2, before + 10, 0.1);
+    const QList<double> volumes
+        = evenSteps(0, before, 0.1) + evenSteps(before + 2, before + 10, 0.1);
     for (unsigned seed = 0; seed < 3; ++seed) {
         QList<Point> points = recordAt(titration, volumes, 0.01, seed);
         for (Point& p : points)
@@ -665,10 +835,10 @@ void TestAnalysis::granRefuses_data()
 
     // Three readings after a strong acid's jump and none in a buffer.
     QTest::newRow("three points after a strong acid's jump") << recordAt(strongAcid(),
-        steps(0, 27.6, 1), 0.01, 1) << qsizetype(1) << "at least 4 points";
+        evenSteps(0, 27.6, 1), 0.01, 1) << qsizetype(1) << "at least 4 points";
     // A weak acid recorded only at its start and across its jump.
     QTest::newRow("a weak acid with no points in its buffer")
-        << recordAt(aceticAcid(), QList<double> { 0, 1, 2 } + steps(24.5, 26.1, 0.2), 0.01, 1)
+        << recordAt(aceticAcid(), QList<double> { 0, 1, 2 } + evenSteps(24.5, 26.1, 0.2), 0.01, 1)
         << qsizetype(1) << "at least 4 points";
     QTest::newRow("two jumps") << recordTitration(phosphoricAcid(), 1) << qsizetype(2)
                                << "one jump";
@@ -679,7 +849,7 @@ void TestAnalysis::granRefuses_data()
     // beaker, and its line meets zero 25 mL before the start.
     const QList<double> fewReadings { 0, 10, 20, 24.9, 25.1, 30, 40, 50 };
     const QList<double> stepReadings
-        = steps(0, 20, 5) + QList<double> { 24.9 } + steps(25.1, 50, 5);
+        = evenSteps(0, 20, 5) + QList<double> { 24.9 } + evenSteps(25.1, 50, 5);
     QTest::newRow("a step, few readings")
         << step(2, 12, fewReadings) << qsizetype(1) << "at least 4 points";
     QTest::newRow("a step, every 5 mL")
@@ -687,20 +857,21 @@ void TestAnalysis::granRefuses_data()
     QTest::newRow("a falling step, every 5 mL")
         << step(12, 2, stepReadings) << qsizetype(1) << "not after the start";
     // A strong acid's jump followed by a flat reading, and by a pH that falls back.
-    const QList<Point> strongAcidBefore = recordAt(strongAcid(), steps(0, 24, 1), 0.01, 1);
+    const QList<Point> strongAcidBefore = recordAt(strongAcid(), evenSteps(0, 24, 1), 0.01, 1);
     QTest::newRow("flat after a strong acid's jump")
-        << strongAcidBefore + readings(steps(26, 35, 1), [](double) { return 12.0; })
+        << strongAcidBefore + readings(evenSteps(26, 35, 1), [](double) { return 12.0; })
         << qsizetype(1) << "not after the start";
     QTest::newRow("falling after a strong acid's jump")
-        << strongAcidBefore + readings(steps(26, 35, 1), [](double v) { return 14 - v / 10; })
+        << strongAcidBefore + readings(evenSteps(26, 35, 1), [](double v) { return 14 - v / 10; })
         << qsizetype(1) << "falls after the jump";
     // A flat buffer before a jump, with too few readings after it for the titrant's excess.
     const QList<Point> jumpEnd { { 25, 8.7 }, { 26, 11 }, { 27, 11.3 } };
-    QTest::newRow("flat before a jump") << readings(steps(0, 24, 1), [](double) { return 4.5; })
+    QTest::newRow("flat before a jump") << readings(evenSteps(0, 24, 1), [](double) { return 4.5; })
             + jumpEnd << qsizetype(1) << "rises before the jump";
     // A buffer whose line falls to zero at 100 mL, far beyond the recording.
     QTest::newRow("a buffer's line beyond the recording") << QList<Point> { { 0, 3 } }
-            + readings(steps(1, 24, 1), [](double v) { return -std::log10(1e-5 * (100 - v) / v); })
+            + readings(
+                evenSteps(1, 24, 1), [](double v) { return -std::log10(1e-5 * (100 - v) / v); })
             + jumpEnd << qsizetype(1) << "beyond the last volume recorded (27.00 mL)";
 }
 
@@ -719,6 +890,60 @@ void TestAnalysis::granRefuses()
         QVERIFY2(result.granNote.isEmpty(), qPrintable(result.granNote));
     else
         QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
+}
+
+void TestAnalysis::granWithoutAJump_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<double>("sampleMl"); // 0: not given
+    QTest::addColumn<double>("equivalence"); // negative: none
+    QTest::addColumn<QString>("note");
+
+    // 50 mL of lake water with 1.73 mmol/L bicarbonate titrated with 0.05 mol/L HCl in 0.5 mL
+    // steps to 3.5 mL: its end point near pH 4.5 shows no jump the derivative finds; Gran's plot
+    // of the acid's excess after it gives 1.73 mL, as the alkalinity procedure finds it.
+    const Titration lake { "lake water", 1.73e-3, 50, 0.05, { 6.35, 10.33 }, true, 2, 1.73e-3 };
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const QByteArray s = ", seed " + QByteArray::number(seed);
+        const QList<Point> points = recordAt(lake, evenSteps(0, 3.5, 0.5), 0.01, seed);
+        QTest::newRow("lake water alkalinity" + s) << points << 50.0 << 1.73 << QString();
+        QTest::newRow("lake water alkalinity, no sample volume" + s)
+            << points << 0.0 << -1.0 << "needs the sample's volume";
+        // Stopped at the end point, before the excess.
+        QTest::newRow("lake water stopped at its end point" + s)
+            << between(points, 0, 1.5) << 50.0 << -1.0 << QString();
+    }
+}
+
+void TestAnalysis::granWithoutAJump()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(double, sampleMl);
+    QFETCH(double, equivalence);
+    QFETCH(QString, note);
+
+    const Analysis result = analyse(points, sampleMl > 0 ? std::optional(sampleMl) : std::nullopt);
+    if (!note.isEmpty())
+        QVERIFY2(result.granNote.contains(note), qPrintable(result.granNote));
+    if (equivalence < 0) {
+        QVERIFY(result.equivalencePoints.isEmpty());
+        QVERIFY(!result.granOnly);
+        QVERIFY(!result.note.isEmpty());
+        return;
+    }
+    QVERIFY2(result.granOnly, qPrintable(result.note + result.granNote));
+    QVERIFY(result.note.isEmpty());
+    QCOMPARE(result.equivalencePoints.size(), 1);
+    QCOMPARE(result.gran.size(), 1);
+    QVERIFY(result.gran[0]);
+    QCOMPARE(result.gran[0]->region, GranRegion::AfterEquivalence);
+    QVERIFY(result.gran[0]->r2 >= 0.99);
+    const double found = result.equivalencePoints[0].volume;
+    QVERIFY2(std::abs(found - equivalence) <= 0.05, QByteArray::number(found));
+    QCOMPARE(found, result.gran[0]->volume);
+    const std::optional<double> alkalinity = analyteConcentration(result, { 0.05, sampleMl, 1 });
+    QVERIFY(alkalinity);
+    QVERIFY2(std::abs(*alkalinity - 1.73e-3) <= 0.05e-3, QByteArray::number(*alkalinity));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysis)

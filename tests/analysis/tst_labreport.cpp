@@ -231,6 +231,12 @@ void TestLabReport::results_data()
                                << QStringList { QStringLiteral("Gran's plot: "),
                                       QStringLiteral(", pKa 4.7") }
                                << QStringLiteral(", pH 4.7");
+    // The curve fit below the concentration: its line and the fitted concentration.
+    QTest::newRow("curve fit") << recordTitration(acetic, 3) << numbers(0.1, 25)
+                               << QStringList { QStringLiteral("Analyte concentration: "),
+                                      QStringLiteral("Fit: Veq 25.3"),
+                                      QStringLiteral("Fit concentration: 0.10") }
+                               << QStringLiteral("Fit assumes");
 }
 
 void TestLabReport::results()
@@ -241,6 +247,7 @@ void TestLabReport::results()
     QFETCH(QString, absent);
     LabReportSource source = sourceOf(tableOf(points));
     source.inputs = inputs;
+    source.fit = fitCurve(source.analysis, fitInputs(inputs.titrantMolPerL, inputs.sampleMl, {}));
     const QStringList lines = sectionLines(buildLabReport(source), QStringLiteral("Results"));
     qsizetype from = 0;
     for (const QString& text : expected) {

@@ -166,8 +166,8 @@ void TestStepAdvice::advice()
     QFETCH(QString, text);
     const Analysis analysis = analyse(points);
     QCOMPARE(stepAdvice(analysis).text(), text);
-    // A jump the analysis claims is never also one it waits for.
-    if (!analysis.equivalencePoints.isEmpty()
+    // A jump the analysis claims without a caution is never also one it waits for.
+    if (!analysis.equivalencePoints.isEmpty() && analysis.cautions.constLast().isEmpty()
         && analysis.equivalencePoints.constLast().volume > points.constLast().volume - 1.5)
         QVERIFY(stepAdvice(analysis).kind != StepAdvice::Kind::PointsPastJump);
 }

@@ -272,6 +272,10 @@ void TestTableColumns::layout_data()
         << one;
     QTest::newRow("whitespace-separated, units in parentheses")
         << "Volume (mL)\tpH\n" + rows("{v} \t {p}\r\n") << one;
+    QTest::newRow("whitespace-separated, units in brackets")
+        << "Volume [mL]   pH\n" + rows("{v}   {p}\n") << one;
+    QTest::newRow("whitespace-separated, units after a slash")
+        << "Volume / mL   pH\n" + rows("{v}   {p}\n") << one;
     QTest::newRow("whitespace-separated, decimal commas") << rows("{v}  {p}\n", true) << one;
     QTest::newRow("a title, names, symbols and units on lines of their own")
         << "Vernier Format 2\nUntitled.cmbl 12/15/2026 10:23:43 .\nRun 1\nVolume\tpH\nV\tpH\n"
@@ -279,6 +283,8 @@ void TestTableColumns::layout_data()
             + rows("{v}\t{p}\n")
         << one;
     QTest::newRow("headerless, a note beside") << rows("{v},{p},start\n") << one;
+    QTest::newRow("the titrant and sample named over empty columns")
+        << "V, pH, cTiter = 0.5 mol/l, vSample = 50ml\n" + rows("{v}, {p},,\n") << one;
 
     const Points first = scaled(1, 3, 6);
     const Points second = scaled(0.5, 2.5, 9);
@@ -433,6 +439,16 @@ void TestTableColumns::refused_data()
     QTest::newRow("volume but no pH") << QByteArray("Volume (mL);mV\n0;300\n1;280\n")
                                       << "No column holds the pH (the columns are 'Volume (mL)', "
                                          "'mV')";
+    // Volume, potential and temperature: the potential is never the pH, and the temperature,
+    // the one column left, holds values no pH reading has.
+    QTest::newRow("volume in µL, potential and temperature")
+        << QByteArray("Vol,mV,TC\n0,250.1,0\n10,240.3,5.5\n20,200.2,12.5\n30,100.4,28.95\n")
+        << "The column 'TC' cannot be the pH: row 5 holds 28.95, outside -2 to 16: correct that "
+           "row, or name the pH column in the header";
+    QTest::newRow("a named pH column beyond 16")
+        << QByteArray("Volume (mL);pH\n0;3,1\n1;71\n")
+        << "The column 'pH' cannot be the pH: row 3 holds 71, outside -2 to 16: correct that row, "
+           "or name the pH column in the header";
     QTest::newRow("two volume columns")
         << QByteArray("Volume (mL),Volume (L),pH\n0,0,3\n1,0.001,4\n")
         << "Several columns could be the volume: 'Volume (mL)', 'Volume (L)'; " + keepOnly;

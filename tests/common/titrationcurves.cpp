@@ -24,14 +24,15 @@ double netCharge(const Titration& t, double titrantMl, double ph)
     double sum = 0;
     for (const double w : std::as_const(weights))
         sum += w;
-    const int fullCharge = t.baseAnalyte ? 1 : 0;
+    const int fullCharge = t.baseAnalyte ? int(t.pKa.size()) : 0;
     double analyteCharge = 0;
     for (qsizetype j = 0; j < weights.size(); ++j)
         analyteCharge += double(fullCharge - int(j)) * weights[j] / sum;
 
     // A strong base brings its cation, a strong acid its anion.
     const double titrantCharge = t.baseAnalyte ? -titrant : titrant;
-    return h - kKw / h + titrantCharge + analyte * analyteCharge;
+    const double strongAcid = t.strongAcidMolPerL * t.sampleMl / total;
+    return h - kKw / h + titrantCharge - strongAcid + analyte * analyteCharge;
 }
 
 } // namespace
@@ -50,8 +51,11 @@ double phAfter(const Titration& titration, double titrantMl)
 QList<double> equivalenceVolumes(const Titration& t)
 {
     QList<double> volumes;
+    // A base's first equivalence point comes earlier by the strong acid already in the sample,
+    // an acid's later.
+    const double strong = (t.baseAnalyte ? -1 : 1) * t.strongAcidMolPerL;
     for (int k = 1; k <= t.visibleEquivalences; ++k)
-        volumes.append(k * t.analyteMolPerL * t.sampleMl / t.titrantMolPerL);
+        volumes.append((k * t.analyteMolPerL + strong) * t.sampleMl / t.titrantMolPerL);
     return volumes;
 }
 
@@ -122,4 +126,24 @@ QList<double> classVolumes()
 {
     return { 0, 1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 23, 24, 24.5, 24.8, 24.9, 25.1, 25.2,
         25.5, 26, 27, 28, 30, 32, 35, 40 };
+}
+
+Titration glycine()
+{
+    return { "glycine", 0.0493, 25, 0.1, { 2.35, 9.78 }, false, 1 };
+}
+
+// 0.0486 mol/L carbonate and 0.0312 mol/L bicarbonate: carbonate 0.0798 mol/L in all, with 0.0312
+// mol/L of strong acid that made the bicarbonate.
+Titration carbonate()
+{
+    return { "carbonate and bicarbonate", 0.0798, 25, 0.1, { 6.35, 10.33 }, true, 2, 0.0312 };
+}
+
+QList<double> evenSteps(double from, double to, double step)
+{
+    QList<double> volumes;
+    for (int i = 0; from + i * step <= to + 1e-9; ++i)
+        volumes.append(from + i * step);
+    return volumes;
 }

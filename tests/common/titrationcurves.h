@@ -16,17 +16,21 @@ struct Titration
     // pKa of each proton of the analyte's fully protonated form, strongest first; a strong acid
     // is an acid with a very low pKa.
     QList<double> pKa;
-    // The analyte is a base (its protonated form carries +1) titrated with a strong acid;
-    // otherwise an acid titrated with a strong base.
+    // The analyte is a base (neutral when it holds none of its protons, e.g. NH₃ or CO₃²⁻ with
+    // its two Na⁺) titrated with a strong acid; otherwise an acid titrated with a strong base.
     bool baseAnalyte = false;
     // Equivalence points with a visible jump (phosphoric acid's third one has none).
     int visibleEquivalences = 1;
+    // Strong acid (mol/L) already in the sample beside the analyte, e.g. the proton that makes
+    // bicarbonate of carbonate; negative for a strong base.
+    double strongAcidMolPerL = 0;
 };
 
 // The exact pH after titrantMl of titrant.
 double phAfter(const Titration& titration, double titrantMl);
 
-// The stoichiometric volumes of the visible equivalence points.
+// The stoichiometric volumes of the visible equivalence points (the strong acid or base in the
+// sample counted with the analyte's first proton).
 QList<double> equivalenceVolumes(const Titration& titration);
 
 // As an operator records: every 1 mL from 0 to endMl, and every 0.1 mL within 0.6 mL of each
@@ -42,7 +46,7 @@ QList<Point> recordTitration(const Titration& titration, unsigned seed);
 QList<Point> recordAt(
     const Titration& titration, const QList<double>& volumes, double noise, unsigned seed);
 
-// The four titrations of the accuracy tests.
+// The titrations of the accuracy tests.
 Titration strongAcid();
 Titration aceticAcid();
 Titration ammonia();
@@ -53,3 +57,13 @@ Titration phosphoricAcid();
 // 24.5 mL on row 16 between 24 and 24.8 mL.
 Titration classAceticAcid();
 QList<double> classVolumes();
+
+// Glycine hydrochloride (H₂Gly⁺ Cl⁻) titrated with sodium hydroxide: two protons, pKa 2.35
+// and 9.78; only the first equivalence point shows a jump.
+Titration glycine();
+// Sodium carbonate with sodium bicarbonate titrated with hydrochloric acid: two drops, near
+// pH 8.3 and 4.3.
+Titration carbonate();
+
+// The volumes from `from` to `to` (included) in steps of `step`.
+QList<double> evenSteps(double from, double to, double step);

@@ -144,6 +144,7 @@ private Q_SLOTS:
     void texts();
     void runsOverlaidAndChosen();
     void rowsWithoutVolumeSummarised();
+    void cautionForAJumpAtTheEnd();
     void precisionOfTheData_data();
     void precisionOfTheData();
     void volumeUnits_data();
@@ -312,6 +313,28 @@ void TestCurveResults::rowsWithoutVolumeSummarised()
     QCOMPARE(w.lines("skippedRows"),
         QStringList { QStringLiteral("%1 rows without a volume").arg(withoutVolume) });
     QCOMPARE(w.lines("equivalencePoints"), QStringList { QStringLiteral("20.00 mL, pH 7.00") });
+}
+
+// A titration stopped one point past the step across its last drop: the panel gives that
+// equivalence point with its caution below it.
+void TestCurveResults::cautionForAJumpAtTheEnd()
+{
+    const Titration titration = carbonate();
+    const double last = std::ceil(equivalenceVolumes(titration).constLast() * 2) / 2 + 0.5;
+    QByteArray csv = "Volume (mL),pH\n";
+    for (const Point& p : recordAt(titration, evenSteps(0, last, 0.5), 0.01, 2))
+        csv += QByteArray::number(p.volume, 'f', 2) + ',' + QByteArray::number(p.ph, 'f', 2) + '\n';
+    const QString path = m_dir->filePath(QStringLiteral("carbonate.csv"));
+    QVERIFY(writeFile(path, csv));
+
+    Window w;
+    QVERIFY(w.window.openFile(path));
+    const QStringList lines = w.lines("equivalencePoints");
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("32.")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral(
+                 "Caution: recorded only 1 point past this jump: the volume may be early")),
+        qPrintable(lines[2]));
 }
 
 void TestCurveResults::precisionOfTheData_data()

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void noGranVolume_data();
     void noGranVolume();
     void sampleVolumeCountsForStrongTitrations();
+    void fitTab();
 
 private:
     QTemporaryDir m_config;
@@ -318,6 +319,47 @@ void TestGranPlot::sampleVolumeCountsForStrongTitrations()
         qPrintable(QStringLiteral("%1 %2 %3").arg(right).arg(small).arg(large)));
     QVERIFY(small > 0 && large > 0);
     QCOMPARE(r2With(strongAcid().sampleMl), right);
+}
+
+// The Fit tab beside the Gran plot: the points with the fitted curve, the residuals below,
+// and the fit's line among the results; a curve it cannot fit says why in the tab.
+void TestGranPlot::fitTab()
+{
+    const Titration titration = aceticAcid();
+    const QString path = m_dir->filePath(QStringLiteral("fit.csv"));
+    CurveWindow window;
+    QVERIFY(openShown(window, path, recordAt(titration, evenSteps(0, 30, 0.5), 0.01, 5)));
+
+    const QStringList lines = resultLines(window, "fit");
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.constFirst().startsWith(QStringLiteral("fit: Veq 25.3")),
+        qPrintable(lines.constFirst()));
+    QVERIFY2(lines.constFirst().contains(QStringLiteral("(weak monoprotic acid, RMS 0.0")),
+        qPrintable(lines.constFirst()));
+
+    auto* views = window.findChild<QTabWidget*>(QStringLiteral("views"));
+    auto* fit = window.findChild<QCustomPlot*>(QStringLiteral("fitPlot"));
+    QVERIFY(!fit->isVisible());
+    QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(views->currentIndex(), 2);
+    QVERIFY(fit->isVisible());
+    QCOMPARE(fit->graphCount(), 4);
+    QCOMPARE(fit->graph(0)->dataCount(), 61); // the points
+    QVERIFY(fit->graph(1)->dataCount() >= 100); // the fitted curve
+    QCOMPARE(fit->graph(2)->dataCount(), 61); // the residuals
+    QVERIFY(fit->graph(2)->valueAxis() != fit->graph(0)->valueAxis());
+    QVERIFY2(fit->graph(1)->name().contains(QStringLiteral("weak monoprotic acid")),
+        qPrintable(fit->graph(1)->name()));
+
+    // Six points: too few for the fit.
+    QVERIFY(writeFile(path, csv(recordAt(titration, evenSteps(20, 30, 2), 0.01, 5))));
+    QVERIFY(window.openFile(path));
+    const auto* note = window.findChild<QLabel*>(QStringLiteral("fitNote"));
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("at least 8 points")), qPrintable(note->text()));
+    QVERIFY2(
+        resultLines(window, "fit").constFirst().startsWith(QStringLiteral("fit: The fit needs")),
+        qPrintable(resultLines(window, "fit").constFirst()));
 }
 
 QTEST_MAIN(TestGranPlot)

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void opensANameThatIsNotUtf8();
     void runsInFileOrder();
     void granAndConcentrationInJson();
+    void cautionForAJumpAtTheEnd();
+    void granAloneInJsonAndText();
     void litresKeepTheirFigures();
     void volumeUnits_data();
     void volumeUnits();
@@ -266,6 +268,57 @@ void TestReport::granAndConcentrationInJson()
                                               "\\d+ points before the equivalence point\n")),
         qPrintable(text));
     QVERIFY2(text.contains("\n  concentration: 0.10"), qPrintable(text));
+}
+
+void TestReport::cautionForAJumpAtTheEnd()
+{
+    // Carbonate titrated in 0.5 mL steps and stopped one point past the step across its
+    // second drop: both drops found, the second with its caution.
+    const Titration titration = carbonate();
+    const double last = std::ceil(equivalenceVolumes(titration).constLast() * 2) / 2 + 0.5;
+    const QList<RunReport> runs = analyseRuns(
+        fileOf({ { "", recordAt(titration, evenSteps(0, last, 0.5), 0.01, 2) } }), {});
+    const QString caution = QStringLiteral(
+        "recorded only 1 point past this jump: the volume may be early; record a few more "
+        "volumes past it.");
+
+    const QJsonObject json = parsed(reportJson("c.csv", runs[0]));
+    const QJsonArray points = json["equivalence_points"].toArray();
+    QCOMPARE(points.size(), 2);
+    QVERIFY(!points[0].toObject().contains("caution"));
+    QCOMPARE(points[1]["caution"].toString(), caution);
+    QVERIFY(!json["half_equivalence"][1].toObject().contains("caution"));
+
+    const QString text = reportText("c.csv", runs[0]);
+    const QRegularExpression second(
+        QStringLiteral("\n  equivalence point 2: 32\\.\\d+ mL, pH \\d\\.\\d\\d\n  caution: ")
+        + QRegularExpression::escape(caution) + '\n');
+    QVERIFY2(text.contains(second), qPrintable(text));
+    QCOMPARE(text.count("caution:"), 1);
+}
+
+void TestReport::granAloneInJsonAndText()
+{
+    // Lake water's alkalinity in 0.5 mL steps: no jump, Gran's plot of the acid's excess alone.
+    const Titration lake { "lake water", 1.73e-3, 50, 0.05, { 6.35, 10.33 }, true, 2, 1.73e-3 };
+    ReportOptions options;
+    options.sampleMl = 50;
+    options.concentration = ConcentrationInput { 0.05, 50, 1 };
+    const QList<RunReport> runs = analyseRuns(
+        fileOf({ { "", recordAt(lake, evenSteps(0, 3.5, 0.5), 0.01, 1) } }, 2), options);
+    const QJsonObject json = parsed(reportJson("lake.csv", runs[0]));
+    const QJsonObject point = json["equivalence_points"][0].toObject();
+    QCOMPARE(point["method"].toString(), "gran");
+    QVERIFY2(std::abs(point["volume"].toDouble() - 1.73) <= 0.05,
+        qPrintable(QJsonDocument(json).toJson()));
+    QVERIFY(point["gran"]["r2"].toDouble() >= 0.99);
+    QVERIFY(!json.contains("note"));
+    QVERIFY(std::abs(json["concentration"].toDouble() - 1.73e-3) <= 0.05e-3);
+
+    const QString text = reportText("lake.csv", runs[0]);
+    QVERIFY2(text.contains(QRegularExpression("\\n  equivalence point 1: 1\\.7\\d+ mL, pH "
+                                              "\\d\\.\\d\\d \\(Gran's plot alone: no jump\\)\\n")),
+        qPrintable(text));
 }
 
 void TestReport::litresKeepTheirFigures()

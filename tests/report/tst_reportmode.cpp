@@ -139,6 +139,7 @@ private Q_SLOTS:
     void chemistryCurvesWithoutDisplay();
     void textReport();
     void jsonLine();
+    void curveFit();
     void exitStatus_data();
     void exitStatus();
     void runsOfADataLoggingSuite();
@@ -227,6 +228,7 @@ void TestReportMode::textReport()
               "  Gran's plot needs at least 4 points before the jump (a weak acid or base) or "
               "after it (a strong one).\n"
               "  half-equivalence 1: 1.500 mL, pH 3.2\n"
+              "  fit: The fit needs at least 8 points.\n"
               "\n"
             + path("empty.txt") + "\n  error: The file is empty\n");
 }
@@ -246,7 +248,48 @@ void TestReportMode::jsonLine()
               "\"equivalence_points\": [{\"volume\": 3.000, \"ph\": 7.0}], "
               "\"half_equivalence\": [{\"volume\": 1.500, \"ph\": 3.2}], "
               "\"gran_note\": \"Gran's plot needs at least 4 points before the jump (a weak acid "
-              "or base) or after it (a strong one).\"}\n");
+              "or base) or after it (a strong one).\", "
+              "\"fit_note\": \"The fit needs at least 8 points.\"}\n");
+}
+
+// Acetic acid in 0.5 mL steps: with the titrant and sample given, the fit's line gives its
+// equivalence volume, pKa and the concentration; without them, what it assumed.
+void TestReportMode::curveFit()
+{
+    const Titration titration = aceticAcid();
+    const QString file = path("acetic-fit.csv");
+    writeFile(file, asCsv(recordAt(titration, evenSteps(0, 30, 0.5), 0.01, 4)));
+
+    const Finished told
+        = runCurve({ "--report", "--json", "--titrant", "0.1", "--sample", "25", file });
+    QVERIFY2(told.status == 0, told.err);
+    const QJsonObject fit = QJsonDocument::fromJson(told.out).object()["fit"].toObject();
+    QCOMPARE(fit["model"].toString(), "weak monoprotic acid");
+    const QJsonObject volume = fit["equivalence_volumes"][0].toObject();
+    const double equivalence = equivalenceVolumes(titration).constFirst();
+    QVERIFY2(std::abs(volume["value"].toDouble() - equivalence) <= 0.05, told.out);
+    QVERIFY(volume["ci95"][0].toDouble() < volume["value"].toDouble());
+    QVERIFY(volume["ci95"][1].toDouble() > volume["value"].toDouble());
+    QVERIFY2(std::abs(fit["pka"][0]["value"].toDouble() - 4.76) <= 0.03, told.out);
+    QVERIFY2(
+        std::abs(fit["concentration"].toDouble() - titration.analyteMolPerL) <= 0.001, told.out);
+    QVERIFY(fit["rms_ph"].toDouble() > 0 && fit["rms_ph"].toDouble() < 0.012);
+    QVERIFY(!fit.contains("assumed_sample"));
+
+    const Finished text = runCurve({ "--report", "--titrant", "0.1", "--sample", "25", file });
+    QVERIFY2(text.status == 0, text.err);
+    const QRegularExpression line(QStringLiteral(
+        "\n  fit: Veq 25\\.\\d\\d ± 0\\.\\d\\d mL, pKa 4\\.\\d\\d\\d? ± 0\\.\\d\\d\\d? \\(weak "
+        "monoprotic acid, RMS 0\\.0\\d\\d pH\\)\n  fit concentration: 0\\.10\\d\\d mol/L\n"));
+    QVERIFY2(QString::fromUtf8(text.out).contains(line), text.out);
+
+    const Finished assumed = runCurve({ "--report", file });
+    QVERIFY2(assumed.status == 0, assumed.err);
+    QVERIFY2(assumed.out.contains("\n  fit assumes a sample of 30.00 mL (not given), as much as "
+                                  "the titrant recorded: from half to twice that, the "
+                                  "equivalence volumes move by up to "),
+        assumed.out);
+    QVERIFY2(assumed.out.contains("\n  fit titrant: 0.1"), assumed.out);
 }
 
 void TestReportMode::exitStatus_data()

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#include "curvefit.h"
+#include "stepcurve.h"
+#include "titrationcurves.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// The titration in 0.5 mL steps up to 5 mL past its last proton's equivalence volume (at most
+// 40 mL), each reading with up to ±0.01 pH of noise.
+QList<Point> halfMillilitreSteps(const Titration& titration, unsigned seed)
+{
+    const double perProton
+        = titration.analyteMolPerL * titration.sampleMl / titration.titrantMolPerL;
+    const double end = std::min(40.0, perProton * double(titration.pKa.size()) + 5);
+    return recordAt(titration, evenSteps(0, end, 0.5), 0.01, seed);
+}
+
+FitOutcome fitted(const Titration& titration, unsigned seed, bool told = true)
+{
+    const FitInputs inputs
+        = told ? FitInputs { titration.titrantMolPerL, titration.sampleMl } : FitInputs {};
+    return fitCurve(analyse(halfMillilitreSteps(titration, seed)), inputs);
+}
+
+QList<double> allEquivalenceVolumes(const Titration& titration)
+{
+    QList<double> volumes;
+    for (qsizetype k = 1; k <= titration.pKa.size(); ++k)
+        volumes.append(
+            double(k) * titration.analyteMolPerL * titration.sampleMl / titration.titrantMolPerL);
+    return volumes;
+}
+
+bool contains(const Estimate& e, double value)
+{
+    return e.low <= value && value <= e.high;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Titration)
+
+class TestCurveFit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void accuracy_data();
+    void accuracy();
+    void coverage_data();
+    void coverage();
+    void withoutTheSampleVolume();
+    void refusals_data();
+    void refusals();
+    void modelNames();
+};
+
+void TestCurveFit::accuracy_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QList<double>>("pkaTolerance"); // per pKa that the test checks
+    QTest::addColumn<double>("volumeTolerance"); // mL, for each visible equivalence point
+
+    QTest::newRow("acetic acid") << aceticAcid() << "weak monoprotic acid" << QList<double> { 0.03 }
+                                 << 0.05;
+    QTest::newRow("ammonia with hydrochloric acid")
+        << ammonia() << "weak monoprotic base" << QList<double> { 0.03 } << 0.05;
+    QTest::newRow("phosphoric acid")
+        << phosphoricAcid() << "triprotic acid" << QList<double> { 0.1, 0.05 } << 0.1;
+    QTest::newRow("glycine") << glycine() << "diprotic acid" << QList<double> { 0.1, 0.1 } << 0.1;
+    QTest::newRow("hydrochloric acid")
+        << strongAcid() << "strong monoprotic acid" << QList<double> {} << 0.05;
+}
+
+void TestCurveFit::accuracy()
+{
+    QFETCH(Titration, titration);
+    QFETCH(QString, model);
+    QFETCH(QList<double>, pkaTolerance);
+    QFETCH(double, volumeTolerance);
+
+    const QList<double> volumes = allEquivalenceVolumes(titration);
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        const QByteArray where = "seed " + QByteArray::number(seed);
+        const FitOutcome outcome = fitted(titration, seed);
+        QVERIFY2(outcome.fit, qPrintable(outcome.refusal));
+        const CurveFit& fit = *outcome.fit;
+        QCOMPARE(fit.model.name(), model);
+        QVERIFY2(fit.rmsPh > 0.003 && fit.rmsPh < 0.012, where);
+        QCOMPARE(fit.residuals.size(), halfMillilitreSteps(titration, seed).size());
+        QVERIFY(fit.pKa.size() >= pkaTolerance.size());
+        for (qsizetype k = 0; k < pkaTolerance.size(); ++k) {
+            QVERIFY2(std::abs(fit.pKa[k].value - titration.pKa[k]) <= pkaTolerance[k],
+                where + ": pKa " + QByteArray::number(fit.pKa[k].value));
+            QVERIFY(fit.pKa[k].low < fit.pKa[k].value && fit.pKa[k].value < fit.pKa[k].high);
+        }
+        // Each equivalence volume within the recording, and none past it.
+        const double last = halfMillilitreSteps(titration, seed).constLast().volume;
+        qsizetype within = 0;
+        for (const double v : volumes)
+            within += v <= last ? 1 : 0;
+        QCOMPARE(fit.equivalenceVolumes.size(), within);
+        for (qsizetype k = 0; k < within; ++k)
+            QVERIFY2(std::abs(fit.equivalenceVolumes[k].value - volumes[k]) <= volumeTolerance,
+                where + ": " + QByteArray::number(fit.equivalenceVolumes[k].value));
+        QVERIFY(fit.concentration);
+        QVERIFY2(std::abs(*fit.concentration - titration.analyteMolPerL)
+                <= 0.005 * titration.analyteMolPerL,
+            QByteArray::number(*fit.concentration));
+        QVERIFY(!fit.sampleAssumed);
+        QVERIFY(!fit.titrantMolPerL);
+    }
+}
+
+void TestCurveFit::coverage_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::newRow("acetic acid") << aceticAcid();
+    QTest::newRow("ammonia") << ammonia();
+    QTest::newRow("phosphoric acid") << phosphoricAcid();
+}
+
+// The 95 % intervals hold the true values in at least 90 % of 50 noise draws.
+void TestCurveFit::coverage()
+{
+    QFETCH(Titration, titration);
+    const QList<double> volumes = allEquivalenceVolumes(titration);
+    int volumeHits = 0;
+    int pkaHits = 0;
+    constexpr int kDraws = 50;
+    for (unsigned seed = 100; seed < 100 + kDraws; ++seed) {
+        const FitOutcome outcome = fitted(titration, seed);
+        QVERIFY2(outcome.fit, qPrintable(outcome.refusal));
+        volumeHits += contains(outcome.fit->equivalenceVolumes.constFirst(), volumes.constFirst());
+        pkaHits += contains(outcome.fit->pKa.constFirst(), titration.pKa.constFirst());
+    }
+    QVERIFY2(volumeHits >= 45, QByteArray::number(volumeHits));
+    QVERIFY2(pkaHits >= 45, QByteArray::number(pkaHits));
+}
+
+void TestCurveFit::withoutTheSampleVolume()
+{
+    // Neither titrant nor sample given: the titrant's concentration is fitted, the sample's
+    // volume assumed as large as the titrant recorded, and how far half or twice that moves the
+    // results is said.
+    const Titration titration = aceticAcid();
+    const FitOutcome outcome = fitted(titration, 3, false);
+    QVERIFY2(outcome.fit, qPrintable(outcome.refusal));
+    const CurveFit& fit = *outcome.fit;
+    QVERIFY(fit.sampleAssumed);
+    QCOMPARE(fit.sampleVolume, halfMillilitreSteps(titration, 3).constLast().volume);
+    QVERIFY(fit.titrantMolPerL);
+    QVERIFY(fit.titrantMolPerL->low < fit.titrantMolPerL->high);
+    QVERIFY(!fit.concentration);
+    QVERIFY2(
+        std::abs(fit.equivalenceVolumes.constFirst().value - allEquivalenceVolumes(titration)[0])
+            <= 0.1 + fit.dilutionVolumeShift,
+        QByteArray::number(fit.equivalenceVolumes.constFirst().value));
+    QVERIFY2(std::abs(fit.pKa.constFirst().value - titration.pKa.constFirst())
+            <= 0.03 + fit.dilutionPkaShift,
+        QByteArray::number(fit.pKa.constFirst().value));
+    QVERIFY(std::isfinite(fit.dilutionVolumeShift) && fit.dilutionVolumeShift > 0);
+    QVERIFY(std::isfinite(fit.dilutionPkaShift) && fit.dilutionPkaShift >= 0);
+}
+
+void TestCurveFit::refusals_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("seven points") << halfMillilitreSteps(aceticAcid(), 1).mid(0, 7)
+                                  << "at least 8 points";
+    QList<Point> sameVolume;
+    for (int i = 0; i < 10; ++i)
+        sameVolume.append({ 5, 4.0 + i * 0.01 });
+    QTest::newRow("one volume") << sameVolume << "at least 8 points";
+    // Flat on both sides of a bare step: no titration's chemistry gives that.
+    QTest::newRow("a bare step") << stepCurve(25) << "times what a meter's noise";
+    // An acetic acid curve with a slow wave on it, as a drifting electrode draws it.
+    QList<Point> wave = halfMillilitreSteps(aceticAcid(), 2);
+    for (Point& p : wave)
+        p.ph += 0.04 * std::sin(p.volume / 3);
+    QTest::newRow("a drifting electrode") << wave << "long stretches of one sign";
+}
+
+void TestCurveFit::refusals()
+{
+    QFETCH(QList<Point>, points);
+    QFETCH(QString, reason);
+    const FitOutcome outcome = fitCurve(analyse(points), { 0.1, 25 });
+    QVERIFY(!outcome.fit);
+    QVERIFY(!outcome.refusal.isEmpty());
+    QVERIFY2(outcome.refusal.contains(reason), qPrintable(outcome.refusal));
+}
+
+void TestCurveFit::modelNames()
+{
+    QCOMPARE((FitModel { 1, true, false }.name()), QStringLiteral("strong monoprotic acid"));
+    QCOMPARE((FitModel { 1, false, true }.name()), QStringLiteral("weak monoprotic base"));
+    QCOMPARE((FitModel { 2, false, false }.name()), QStringLiteral("diprotic acid"));
+    QCOMPARE((FitModel { 3, false, true }.name()), QStringLiteral("triprotic base"));
+    // The model's own curve: acetic acid half titrated is at its pKa, hydrochloric acid's
+    // equivalence point at pH 7.
+    QVERIFY(std::abs(modelPh({ 1, false, false }, 25, { 4.76 }, 0.1, 25, 12.5) - 4.76) < 0.01);
+    QVERIFY(std::abs(modelPh({ 1, true, false }, 25, {}, 0.1, 25, 25) - 7) < 1e-6);
+}
+
+QTEST_GUILESS_MAIN(TestCurveFit)
+#include "tst_curvefit.moc"
