@@ -323,6 +323,8 @@ void CurveWindow::moveTablesToTabs()
 
 bool CurveWindow::openFile(const QString& path)
 {
+    if (m_readOnly)
+        return false; // the window stays the bench's
     const CurveSource source = fileSource(path);
     PointsFile file;
     try {
@@ -360,6 +362,7 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     m_follower->stop();
     m_runsTable->clear();
     m_session->clear();
+    m_sharedReasons.clear();
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
@@ -371,6 +374,26 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
         m_firstRecorded = QDateTime::currentDateTime();
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
     showStatus(pointsSummary(m_session->runs(), sourceName));
+}
+
+void CurveWindow::showSharedRun(const PointTable& table, const QString& sourceName,
+    const QMap<int, QString>& leftOut, const FileInputs& inputs)
+{
+    m_readOnly = true;
+    m_results->setReadOnly(true);
+    updateLiveMode();
+    showPoints(table, sourceName);
+    // Exactly the bench's choice: its points left out, every other point taken in, whatever
+    // this window would leave out by default.
+    QList<int> takenIn;
+    for (int row = 1; row <= int(table.points.size()); ++row) {
+        if (!leftOut.contains(row))
+            takenIn.append(row);
+    }
+    m_session->restoreExclusions({ { 0, leftOut.keys() } }, { { 0, takenIn } });
+    for (auto point = leftOut.cbegin(); point != leftOut.cend(); ++point)
+        m_sharedReasons.insert(point.key(), point.value());
+    setSampleInputs(inputs); // analysed anew with the exclusions and the sample's volume
 }
 
 void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
@@ -419,7 +442,7 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
 
 bool CurveWindow::addRuns(const QStringList& paths, bool replace)
 {
-    if (isLive())
+    if (isLive() || m_readOnly)
         return false; // the curve stays the logger's table
     QStringList rest = paths;
     bool all = true;
@@ -475,11 +498,15 @@ void CurveWindow::chooseRun(int index)
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
+    if (m_readOnly)
+        return;
     m_session->setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
 }
 
 void CurveWindow::undoExclusion()
 {
+    if (m_readOnly)
+        return;
     m_session->undoExclusion();
 }
 
@@ -538,6 +565,8 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
         if (!reasons.contains(point.key()))
             reasons.insert(point.key(), point->detail);
     }
+    for (auto point = m_sharedReasons.cbegin(); point != m_sharedReasons.cend(); ++point)
+        reasons.insert(point.key(), point.value());
     return ::leftOutPoints(m_table.points.size(), m_rows, m_session->exclusion(), run, reasons);
 }
 
@@ -929,8 +958,8 @@ void CurveWindow::restoreInputs()
 }
 void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (isLive())
-        return; // the curve stays the logger's table
+    if (isLive() || m_readOnly)
+        return; // the curve stays the logger's table, or the bench's run
     if (!localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
 }
@@ -940,7 +969,7 @@ void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 void CurveWindow::dropEvent(QDropEvent* event)
 {
     const QStringList paths = localFiles(event->mimeData()->urls());
-    if (isLive() || paths.isEmpty())
+    if (isLive() || m_readOnly || paths.isEmpty())
         return;
     event->acceptProposedAction();
     if (paths.size() == 1)
@@ -989,16 +1018,17 @@ StabilityRule CurveWindow::savedStabilityRule()
 void CurveWindow::updateLiveMode()
 {
     const bool live = isLive();
+    const bool opens = !live && !m_readOnly;
     m_stabilityPanel->setVisible(live);
     m_readout->setVisible(live);
     // The logger's own table beside the live window lists the points; the plot keeps the room.
     m_pointsTable->setVisible(!live);
-    m_openAction->setVisible(!live);
-    m_openAction->setEnabled(!live);
-    m_addRunAction->setVisible(!live);
-    m_recentMenu->menuAction()->setVisible(!live);
-    m_addRunAction->setEnabled(!live);
-    setAcceptDrops(!live);
+    m_openAction->setVisible(opens);
+    m_openAction->setEnabled(opens);
+    m_addRunAction->setVisible(opens);
+    m_recentMenu->menuAction()->setVisible(opens);
+    m_addRunAction->setEnabled(opens);
+    setAcceptDrops(opens);
     m_shareAction->setVisible(live);
     m_stopSharingAction->setVisible(live);
     if (!live)
@@ -1070,7 +1100,7 @@ void CurveWindow::chooseClassSharing()
 
 bool CurveWindow::shareWithClass(const ShareSettings& typed, const QString& password)
 {
-    if (!isLive())
+    if (!isLive() || m_readOnly)
         return false;
     QSettings store = settings();
     saveShareSettings(store, typed);
@@ -1091,7 +1121,7 @@ void CurveWindow::stopSharing()
 
 void CurveWindow::shareShown()
 {
-    if (!m_sharing || !m_sharing->isSharing() || m_table.points.isEmpty())
+    if (m_readOnly || !m_sharing || !m_sharing->isSharing() || m_table.points.isEmpty())
         return;
     try {
         m_sharing->setRun(

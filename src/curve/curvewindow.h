@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QMap>
 #include <QTimer>
 
 #include <functional>
@@ -74,6 +75,14 @@ public:
     // numbered 1, 2, …), notes what was known of the reading when a row was recorded.
     void showPoints(const PointTable& table, const QString& sourceName, const QList<int>& rows = {},
         const QHash<int, RecordingNote>& notes = {});
+
+    // Shows a bench's run as its class shares it, read-only: the points with those the bench
+    // left out (by their place among the points, 1 for the first, with why) and no others, and
+    // the bench's inputs. Its points, exclusions and inputs cannot be changed, nothing can be
+    // opened into it and nothing is shared from it.
+    void showSharedRun(const PointTable& table, const QString& sourceName,
+        const QMap<int, QString>& leftOut, const FileInputs& inputs);
+    bool isReadOnly() const { return m_readOnly; }
 
     // Shows the stability strip fed from history (owned by the caller, outliving the window or
     // until followReadings(nullptr)) and turns live mode on; nullptr hides it and turns live
@@ -230,6 +239,10 @@ private:
     // Each run's points that break the titration's shape, by the run of the exclusion and row:
     // left out by default.
     QHash<int, QHash<int, DoubtfulPoint>> m_doubtful;
+
+    // A shared run's points left out, with the bench's reasons; read-only while shown.
+    QHash<int, QString> m_sharedReasons;
+    bool m_readOnly = false;
 
     FileFollower* m_follower = nullptr;
     // The runs shown, their analyses and points left out; the inputs kept for the files shown.
