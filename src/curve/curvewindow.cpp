@@ -2,6 +2,7 @@
 #include "curvewindow.h"
 
 #include "classsharing.h"
+#include "classwindow.h"
 #include "curveexports.h"
 #include "curvelayout.h"
 #include "curveplot.h"
@@ -268,6 +269,8 @@ void CurveWindow::buildMenu()
     m_stopSharingAction->setEnabled(false);
     connect(m_sharing, &ClassSharing::statusChanged, this,
         [this] { m_stopSharingAction->setEnabled(m_sharing->isSharing()); });
+    m_classViewAction
+        = file->addAction(QStringLiteral("C&lass view…"), this, &CurveWindow::chooseClassView);
     file->addSeparator();
     m_closeAction = file->addAction(QString(), this, &QWidget::close);
 
@@ -1031,6 +1034,7 @@ void CurveWindow::updateLiveMode()
     setAcceptDrops(opens);
     m_shareAction->setVisible(live);
     m_stopSharingAction->setVisible(live);
+    m_classViewAction->setVisible(opens);
     if (!live)
         m_sharing->stop();
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
@@ -1080,6 +1084,53 @@ void CurveWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     m_stabilityTimer.stop();
+}
+
+void CurveWindow::chooseClassView()
+{
+    ShareDialog dialog(this, ShareDialog::Purpose::ClassView);
+    const ShareSettings remembered = loadClassViewSettings(settings());
+    dialog.setSettings(remembered);
+    const QString key = passwordKeyOf(remembered);
+    if (!key.isEmpty()) {
+        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
+            if (dialog.password().isEmpty())
+                dialog.setPassword(password);
+        });
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        openClassView(dialog.settings(), dialog.password());
+}
+
+ClassWindow* CurveWindow::openClassView(const ShareSettings& typed, const QString& password)
+{
+    QString error;
+    const std::optional<ClassViewLogin> checked = checkClassViewSettings(typed, password, &error);
+    if (!checked) {
+        showFailure(
+            QStringLiteral("Cannot open the class view: %1.").arg(error), Failure::Interrupting);
+        return nullptr;
+    }
+    QSettings store = settings();
+    saveClassViewSettings(store, typed);
+    auto* window = new ClassWindow(checked->className);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->listen(checked->address, checked->login)) {
+        showFailure(window->statusText(), Failure::Interrupting);
+        delete window;
+        return nullptr;
+    }
+    if (!password.isEmpty()) {
+        PasswordStore::write(passwordKeyOf(typed), password, this, [this](const QString& failure) {
+            if (!failure.isEmpty())
+                showFailure(QStringLiteral("The password was not kept, %1: it will be asked "
+                                           "for next time, and is stored nowhere else.")
+                                .arg(failure),
+                    Failure::Background);
+        });
+    }
+    window->show();
+    return window;
 }
 
 void CurveWindow::chooseClassSharing()

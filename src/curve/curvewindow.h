@@ -23,6 +23,7 @@
 #include <optional>
 
 class ClassSharing;
+class ClassWindow;
 class CurvePlot;
 class CurveSession;
 class FileFollower;
@@ -149,6 +150,11 @@ public:
     void stopSharing();
     ClassSharing& sharing() { return *m_sharing; }
 
+    // Opens the teacher's grid of a class (File › Class view… asks for the settings, not in live
+    // mode): the names are checked before anything connects. The window, or null with the reason
+    // shown. The fields typed are remembered, the password only in the keyring.
+    ClassWindow* openClassView(const ShareSettings& typed, const QString& password);
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -205,6 +211,7 @@ private:
     QList<int> exclusionRuns(qsizetype count) const;
 
     void chooseClassSharing();
+    void chooseClassView();
     // Hands the run shown to the class's sharing, while shared.
     void shareShown();
 
@@ -268,5 +275,6 @@ private:
     QAction* m_closeAction = nullptr;
     QAction* m_shareAction = nullptr;
     QAction* m_stopSharingAction = nullptr;
+    QAction* m_classViewAction = nullptr;
     QList<QAction*> m_exportActions;
 };

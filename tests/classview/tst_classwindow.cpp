@@ -13,7 +13,9 @@
 #include "pointstable.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -178,6 +180,45 @@ private Q_SLOTS:
                                           QStringLiteral("bench-03"), QStringLiteral("bench-03") },
             MosquittoBroker::passwordOf(QStringLiteral("bench-03"))));
         QVERIFY(!full->sharing().isSharing());
+    }
+
+    // File › Class view… of the curve window: names checked before anything connects, then the
+    // grid logged in as the teacher; the password kept nowhere in the clear.
+    void classViewFromTheCurveWindow()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        CurveWindow curve;
+        QStringList messages;
+        curve.setMessagePresenter([&messages](const QString& text) { messages << text; });
+        const QString password = MosquittoBroker::passwordOf(QStringLiteral("teacher"));
+        ShareSettings typed { broker.address(), false, QString(), QStringLiteral("3B/#"), QString(),
+            QStringLiteral("teacher") };
+        QVERIFY(!curve.openClassView(typed, password));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(
+            messages.constFirst().contains(u"the class name"), qPrintable(messages.join(u'\n')));
+        QTest::qWait(300);
+        QVERIFY2(!broker.log().contains(u"u'teacher'"), qPrintable(broker.log()));
+
+        typed.className = QStringLiteral("3B");
+        publish(broker, QStringLiteral("bench-01"));
+        std::unique_ptr<ClassWindow> grid(curve.openClassView(typed, password));
+        QVERIFY(grid);
+        grid->setAttribute(Qt::WA_DeleteOnClose, false);
+        QTRY_VERIFY_WITH_TIMEOUT(broker.log().contains(u"u'teacher'"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->tile(QStringLiteral("bench-01")), 10000);
+        // No keyring here: the user is told the password was not kept, and no file holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            curve.findChild<QLabel*>(QStringLiteral("status"))->text().contains(u"not kept"),
+            20000);
+        QDirIterator files(
+            m_dir.path() + QStringLiteral("/config"), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
+        }
     }
 
     // titration-curve --class without --report opens the grid and logs in as the teacher.
