@@ -89,6 +89,19 @@ QString reasonOf(const std::exception& error)
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
 }
 
+// The fields remembered, and the password kept for them in the keyring unless one is typed first.
+void fillDialog(ShareDialog& dialog, const ShareSettings& remembered)
+{
+    dialog.setSettings(remembered);
+    const QString key = passwordKeyOf(remembered);
+    if (!key.isEmpty()) {
+        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
+            if (dialog.password().isEmpty())
+                dialog.setPassword(password);
+        });
+    }
+}
+
 } // namespace
 
 CurveWindow::CurveWindow(QWidget* parent)
@@ -1089,15 +1102,7 @@ void CurveWindow::hideEvent(QHideEvent* event)
 void CurveWindow::chooseClassView()
 {
     ShareDialog dialog(this, ShareDialog::Purpose::ClassView);
-    const ShareSettings remembered = loadClassViewSettings(settings());
-    dialog.setSettings(remembered);
-    const QString key = passwordKeyOf(remembered);
-    if (!key.isEmpty()) {
-        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
-            if (dialog.password().isEmpty())
-                dialog.setPassword(password);
-        });
-    }
+    fillDialog(dialog, loadClassViewSettings(settings()));
     if (dialog.exec() == QDialog::Accepted)
         openClassView(dialog.settings(), dialog.password());
 }
@@ -1136,15 +1141,7 @@ ClassWindow* CurveWindow::openClassView(const ShareSettings& typed, const QStrin
 void CurveWindow::chooseClassSharing()
 {
     ShareDialog dialog(this);
-    const ShareSettings remembered = loadShareSettings(settings());
-    dialog.setSettings(remembered);
-    const QString key = passwordKeyOf(remembered);
-    if (!key.isEmpty()) {
-        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
-            if (dialog.password().isEmpty())
-                dialog.setPassword(password);
-        });
-    }
+    fillDialog(dialog, loadShareSettings(settings()));
     if (dialog.exec() == QDialog::Accepted)
         shareWithClass(dialog.settings(), dialog.password());
 }
