@@ -13,7 +13,9 @@ ClassState::ClassState(const QString& className, QObject* parent)
 
 RunReport reportOfReceived(const ReceivedRun& run)
 {
-    return reportOfPoints(run.table, run.leftOut, run.inputs);
+    // The bench's choice whole: its doubtful points left out, every other point used.
+    return reportOfPoints(
+        run.table, run.leftOut, run.inputs, otherPoints(run.table, { run.leftOut, run.doubtful }));
 }
 
 void ClassState::take(const QString& topic, const QByteArray& payload, qint64 receivedMs)

@@ -3,33 +3,51 @@
 
 #include "inputvalues.h"
 #include "keptinputs.h"
+#include "keptstore.h"
 #include "pointsfile.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <memory>
+
 SharedRun sharedRunOfFile(const QString& path)
 {
     const PointsFile file = readPointsFile(path);
-    QSettings settings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
-    const FileInputs inputs = loadKeptInputs(settings, path, pointsOfRuns(file.runs)).inputs;
+    const std::unique_ptr<QSettings> settings = openKeptInputs();
+    const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
+    const FileInputs& inputs = kept.inputs;
     ReportOptions options;
     options.sampleMl = inputs.sampleMl;
     options.concentration = concentrationInput(inputs);
-    const QList<RunReport> runs
-        = analyseRuns(file, options, leftOutOfRuns(file.runs, excludedRowsByRun(inputs), {}));
+    // The points left out and the doubtful points taken in, as --report and --pdf use them.
+    const FileExclusions exclusions = fileExclusions(kept, file.runs);
+    const QList<RunReport> runs = analyseRuns(file, options,
+        leftOutOfRuns(file.runs, exclusions.kept, {}, exclusions.marked), exclusions.included);
     return { QFileInfo(path).fileName(), runs.constFirst(), inputs };
 }
 
-RunReport reportOfPoints(
-    const PointTable& table, const QMap<int, QString>& leftOut, const FileInputs& inputs)
+RunReport reportOfPoints(const PointTable& table, const QMap<int, QString>& leftOut,
+    const FileInputs& inputs, const QList<int>& takenIn)
 {
     ReportOptions options;
     options.sampleMl = inputs.sampleMl;
     options.concentration = concentrationInput(inputs);
     PointsFile file;
     file.runs.append(Run { QString(), table });
-    return analyseRuns(file, options, { { 0, leftOut } }).constFirst();
+    return analyseRuns(file, options, { { 0, leftOut } }, { { 0, takenIn } }).constFirst();
+}
+
+QList<int> otherPoints(const PointTable& table, const QList<QMap<int, QString>>& maps)
+{
+    QList<int> others;
+    for (int row = 1; row <= int(table.points.size()); ++row) {
+        if (std::none_of(maps.cbegin(), maps.cend(),
+                [row](const QMap<int, QString>& map) { return map.contains(row); }))
+            others.append(row);
+    }
+    return others;
 }
 
 SharedRun sharedRunOfTable(const QString& source, const PointTable& table,
@@ -38,7 +56,9 @@ SharedRun sharedRunOfTable(const QString& source, const PointTable& table,
     QMap<int, QString> numbered;
     for (const LeftOutPoint& point : leftOut)
         numbered.insert(int(point.index) + 1, point.reason);
-    return { QFileInfo(source).fileName(), reportOfPoints(table, numbered, inputs), inputs };
+    // The window's own choice: every point it does not leave out is used, doubtful or not.
+    return { QFileInfo(source).fileName(),
+        reportOfPoints(table, numbered, inputs, otherPoints(table, { numbered })), inputs };
 }
 
 SharedReading sharedReadingOf(const ReadingState& reading, qint64 ageMs)

@@ -16,9 +16,12 @@ SharedRun sharedRunOfTable(const QString& source, const PointTable& table,
     const QList<LeftOutPoint>& leftOut, const FileInputs& inputs);
 
 // The report of one run of points, without the points numbered in leftOut (1 for the first), by
-// the rules of every mode. Throws ReportError.
-RunReport reportOfPoints(
-    const PointTable& table, const QMap<int, QString>& leftOut, const FileInputs& inputs);
+// the rules of every mode: a point that breaks the titration's shape is left out too unless its
+// number is among takenIn. Throws ReportError.
+RunReport reportOfPoints(const PointTable& table, const QMap<int, QString>& leftOut,
+    const FileInputs& inputs, const QList<int>& takenIn = {});
+// The numbers of the table's points (1 for the first) that are in none of the maps.
+QList<int> otherPoints(const PointTable& table, const QList<QMap<int, QString>>& maps);
 
 // The reading as the live window shows it, ageMs after it came.
 SharedReading sharedReadingOf(const ReadingState& reading, qint64 ageMs);

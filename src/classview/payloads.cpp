@@ -138,11 +138,14 @@ ReceivedRun parseRunPayload(const QByteArray& payload)
         refuse(QStringLiteral("the run holds no points"));
     run.table = parsePointsFile(csv).runs.value(0).table;
 
-    const QJsonArray leftOut = run.analysis.value(u"left_out").toArray();
-    for (const QJsonValue& value : leftOut) {
-        const int row = value.toObject().value(u"row").toInt();
-        if (row >= 1 && row <= run.table.points.size())
-            run.leftOut.insert(row, value.toObject().value(u"why").toString());
+    for (const auto& [field, rows] :
+        { std::pair { u"left_out", &run.leftOut }, std::pair { u"doubtful", &run.doubtful } }) {
+        const QJsonArray listed = run.analysis.value(QString::fromUtf16(field)).toArray();
+        for (const QJsonValue& value : listed) {
+            const int row = value.toObject().value(u"row").toInt();
+            if (row >= 1 && row <= run.table.points.size())
+                rows->insert(row, value.toObject().value(u"why").toString());
+        }
     }
     const QJsonObject inputs = object->value(u"inputs").toObject();
     run.inputs.sampleName = inputs.value(u"sample").toString();

@@ -64,6 +64,9 @@ struct ReceivedRun
     QString source;
     PointTable table;
     QMap<int, QString> leftOut; // row → why
+    // The points that break the titration's shape and that the bench leaves out as doubtful
+    // (row → why); every other point is used.
+    QMap<int, QString> doubtful;
     FileInputs inputs;
     QJsonObject analysis; // as the bench computed it
 };

@@ -34,9 +34,23 @@ QString defaultBenchName();
 std::optional<BenchPublisher::Settings> checkShareSettings(
     const ShareSettings& typed, const QString& password, QString* error);
 
+// What File › Class view… opens: the teacher's login to the class, checked as the share's
+// settings are but without a bench (typed.bench is not looked at).
+struct ClassViewLogin
+{
+    BrokerAddress address;
+    BrokerLogin login;
+    QString className;
+};
+std::optional<ClassViewLogin> checkClassViewSettings(
+    const ShareSettings& typed, const QString& password, QString* error);
+
 // The keyring's key of the login typed; empty when the broker is not HOST[:PORT].
 QString passwordKeyOf(const ShareSettings& typed);
 
 // The fields last typed (the bench defaults to the machine's name); never a password.
 ShareSettings loadShareSettings(const QSettings& store);
 void saveShareSettings(QSettings& store, const ShareSettings& typed);
+// The class view's fields, kept apart from the share's; no bench, never a password.
+ShareSettings loadClassViewSettings(const QSettings& store);
+void saveClassViewSettings(QSettings& store, const ShareSettings& typed);

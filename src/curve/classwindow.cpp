@@ -117,9 +117,12 @@ CurveWindow* ClassWindow::openBench(const QString& bench)
     }
     auto* window = new CurveWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->showPoints(
-        state.run->table, QStringLiteral("%1 (class %2)").arg(bench, m_state.className()));
-    window->setSampleInputs(state.run->inputs);
+    // As the tile computes it: the bench's points left out, its inputs; read-only.
+    QMap<int, QString> leftOut = state.run->doubtful;
+    leftOut.insert(state.run->leftOut);
+    window->showSharedRun(state.run->table,
+        QStringLiteral("%1 (class %2)").arg(bench, m_state.className()), leftOut,
+        state.run->inputs);
     window->show();
     return window;
 }

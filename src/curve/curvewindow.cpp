@@ -2,6 +2,7 @@
 #include "curvewindow.h"
 
 #include "classsharing.h"
+#include "classwindow.h"
 #include "curveexports.h"
 #include "curvelayout.h"
 #include "curveplot.h"
@@ -88,6 +89,19 @@ const QString kTitrationFiles
 QString reasonOf(const std::exception& error)
 {
     return QString::fromUtf8(error.what()); // a PointsFileError's message, for the user
+}
+
+// The fields remembered, and the password kept for them in the keyring unless one is typed first.
+void fillDialog(ShareDialog& dialog, const ShareSettings& remembered)
+{
+    dialog.setSettings(remembered);
+    const QString key = passwordKeyOf(remembered);
+    if (!key.isEmpty()) {
+        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
+            if (dialog.password().isEmpty())
+                dialog.setPassword(password);
+        });
+    }
 }
 
 } // namespace
@@ -272,6 +286,8 @@ void CurveWindow::buildMenu()
     m_stopSharingAction->setEnabled(false);
     connect(m_sharing, &ClassSharing::statusChanged, this,
         [this] { m_stopSharingAction->setEnabled(m_sharing->isSharing()); });
+    m_classViewAction
+        = file->addAction(QStringLiteral("C&lass view…"), this, &CurveWindow::chooseClassView);
     file->addSeparator();
     m_closeAction = file->addAction(QString(), this, &QWidget::close);
 
@@ -327,6 +343,8 @@ void CurveWindow::moveTablesToTabs()
 
 bool CurveWindow::openFile(const QString& path)
 {
+    if (m_readOnly)
+        return false; // the window stays the bench's
     const CurveSource source = fileSource(path);
     PointsFile file;
     try {
@@ -364,6 +382,7 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
     m_follower->stop();
     m_runsTable->clear();
     m_session->clear();
+    m_sharedReasons.clear();
     m_rows = rows;
     m_notes = notes;
     // A source without a file starts empty, and keeps what is typed while its points come.
@@ -375,6 +394,26 @@ void CurveWindow::showPoints(const PointTable& table, const QString& sourceName,
         m_firstRecorded = QDateTime::currentDateTime();
     showRuns({ Run { QString(), table } }, namedSource(sourceName));
     showStatus(pointsSummary(m_session->runs(), sourceName));
+}
+
+void CurveWindow::showSharedRun(const PointTable& table, const QString& sourceName,
+    const QMap<int, QString>& leftOut, const FileInputs& inputs)
+{
+    m_readOnly = true;
+    m_results->setReadOnly(true);
+    updateLiveMode();
+    showPoints(table, sourceName);
+    // Exactly the bench's choice: its points left out, every other point taken in, whatever
+    // this window would leave out by default.
+    QList<int> takenIn;
+    for (int row = 1; row <= int(table.points.size()); ++row) {
+        if (!leftOut.contains(row))
+            takenIn.append(row);
+    }
+    m_session->restoreExclusions({ { 0, leftOut.keys() } }, { { 0, takenIn } });
+    for (auto point = leftOut.cbegin(); point != leftOut.cend(); ++point)
+        m_sharedReasons.insert(point.key(), point.value());
+    setSampleInputs(inputs); // analysed anew with the exclusions and the sample's volume
 }
 
 void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
@@ -423,7 +462,7 @@ void CurveWindow::showRuns(const QList<Run>& runs, const CurveSource& source)
 
 bool CurveWindow::addRuns(const QStringList& paths, bool replace)
 {
-    if (isLive())
+    if (isLive() || m_readOnly)
         return false; // the curve stays the logger's table
     QStringList rest = paths;
     bool all = true;
@@ -479,11 +518,15 @@ void CurveWindow::chooseRun(int index)
 
 void CurveWindow::setExcluded(int row, bool excluded)
 {
+    if (m_readOnly)
+        return;
     m_session->setExcluded(row, excluded, exclusionRun(m_results->currentRun()));
 }
 
 void CurveWindow::undoExclusion()
 {
+    if (m_readOnly)
+        return;
     m_session->undoExclusion();
 }
 
@@ -542,6 +585,8 @@ QList<LeftOutPoint> CurveWindow::leftOutPoints() const
         if (!reasons.contains(point.key()))
             reasons.insert(point.key(), point->detail);
     }
+    for (auto point = m_sharedReasons.cbegin(); point != m_sharedReasons.cend(); ++point)
+        reasons.insert(point.key(), point.value());
     return ::leftOutPoints(m_table.points.size(), m_rows, m_session->exclusion(), run, reasons);
 }
 
@@ -941,8 +986,8 @@ void CurveWindow::restoreInputs()
 }
 void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (isLive())
-        return; // the curve stays the logger's table
+    if (isLive() || m_readOnly)
+        return; // the curve stays the logger's table, or the bench's run
     if (!localFiles(event->mimeData()->urls()).isEmpty())
         event->acceptProposedAction();
 }
@@ -952,7 +997,7 @@ void CurveWindow::dragEnterEvent(QDragEnterEvent* event)
 void CurveWindow::dropEvent(QDropEvent* event)
 {
     const QStringList paths = localFiles(event->mimeData()->urls());
-    if (isLive() || paths.isEmpty())
+    if (isLive() || m_readOnly || paths.isEmpty())
         return;
     event->acceptProposedAction();
     if (paths.size() == 1)
@@ -1001,18 +1046,20 @@ StabilityRule CurveWindow::savedStabilityRule()
 void CurveWindow::updateLiveMode()
 {
     const bool live = isLive();
+    const bool opens = !live && !m_readOnly;
     m_stabilityPanel->setVisible(live);
     m_readout->setVisible(live);
     // The logger's own table beside the live window lists the points; the plot keeps the room.
     m_pointsTable->setVisible(!live);
-    m_openAction->setVisible(!live);
-    m_openAction->setEnabled(!live);
-    m_addRunAction->setVisible(!live);
-    m_recentMenu->menuAction()->setVisible(!live);
-    m_addRunAction->setEnabled(!live);
-    setAcceptDrops(!live);
+    m_openAction->setVisible(opens);
+    m_openAction->setEnabled(opens);
+    m_addRunAction->setVisible(opens);
+    m_recentMenu->menuAction()->setVisible(opens);
+    m_addRunAction->setEnabled(opens);
+    setAcceptDrops(opens);
     m_shareAction->setVisible(live);
     m_stopSharingAction->setVisible(live);
+    m_classViewAction->setVisible(opens);
     if (!live)
         m_sharing->stop();
     m_closeAction->setText(live ? QStringLiteral("&Close") : QStringLiteral("&Quit"));
@@ -1064,25 +1111,56 @@ void CurveWindow::hideEvent(QHideEvent* event)
     m_stabilityTimer.stop();
 }
 
+void CurveWindow::chooseClassView()
+{
+    ShareDialog dialog(this, ShareDialog::Purpose::ClassView);
+    fillDialog(dialog, loadClassViewSettings(settings()));
+    if (dialog.exec() == QDialog::Accepted)
+        openClassView(dialog.settings(), dialog.password());
+}
+
+ClassWindow* CurveWindow::openClassView(const ShareSettings& typed, const QString& password)
+{
+    QString error;
+    const std::optional<ClassViewLogin> checked = checkClassViewSettings(typed, password, &error);
+    if (!checked) {
+        showFailure(
+            QStringLiteral("Cannot open the class view: %1.").arg(error), Failure::Interrupting);
+        return nullptr;
+    }
+    QSettings store = settings();
+    saveClassViewSettings(store, typed);
+    auto* window = new ClassWindow(checked->className);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->listen(checked->address, checked->login)) {
+        showFailure(window->statusText(), Failure::Interrupting);
+        delete window;
+        return nullptr;
+    }
+    if (!password.isEmpty()) {
+        PasswordStore::write(passwordKeyOf(typed), password, this, [this](const QString& failure) {
+            if (!failure.isEmpty())
+                showFailure(QStringLiteral("The password was not kept, %1: it will be asked "
+                                           "for next time, and is stored nowhere else.")
+                                .arg(failure),
+                    Failure::Background);
+        });
+    }
+    window->show();
+    return window;
+}
+
 void CurveWindow::chooseClassSharing()
 {
     ShareDialog dialog(this);
-    const ShareSettings remembered = loadShareSettings(settings());
-    dialog.setSettings(remembered);
-    const QString key = passwordKeyOf(remembered);
-    if (!key.isEmpty()) {
-        PasswordStore::read(key, &dialog, [&dialog](const QString& password) {
-            if (dialog.password().isEmpty())
-                dialog.setPassword(password);
-        });
-    }
+    fillDialog(dialog, loadShareSettings(settings()));
     if (dialog.exec() == QDialog::Accepted)
         shareWithClass(dialog.settings(), dialog.password());
 }
 
 bool CurveWindow::shareWithClass(const ShareSettings& typed, const QString& password)
 {
-    if (!isLive())
+    if (!isLive() || m_readOnly)
         return false;
     QSettings store = settings();
     saveShareSettings(store, typed);
@@ -1103,7 +1181,7 @@ void CurveWindow::stopSharing()
 
 void CurveWindow::shareShown()
 {
-    if (!m_sharing || !m_sharing->isSharing() || m_table.points.isEmpty())
+    if (m_readOnly || !m_sharing || !m_sharing->isSharing() || m_table.points.isEmpty())
         return;
     try {
         m_sharing->setRun(

@@ -16,12 +16,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
+#include <QMap>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
 
 class ClassSharing;
+class ClassWindow;
 class CurvePlot;
 class CurveSession;
 class FileFollower;
@@ -75,6 +77,14 @@ public:
     // numbered 1, 2, …), notes what was known of the reading when a row was recorded.
     void showPoints(const PointTable& table, const QString& sourceName, const QList<int>& rows = {},
         const QHash<int, RecordingNote>& notes = {});
+
+    // Shows a bench's run as its class shares it, read-only: the points with those the bench
+    // left out (by their place among the points, 1 for the first, with why) and no others, and
+    // the bench's inputs. Its points, exclusions and inputs cannot be changed, nothing can be
+    // opened into it and nothing is shared from it.
+    void showSharedRun(const PointTable& table, const QString& sourceName,
+        const QMap<int, QString>& leftOut, const FileInputs& inputs);
+    bool isReadOnly() const { return m_readOnly; }
 
     // Shows the stability strip fed from history (owned by the caller, outliving the window or
     // until followReadings(nullptr)) and turns live mode on; nullptr hides it and turns live
@@ -141,6 +151,11 @@ public:
     void stopSharing();
     ClassSharing& sharing() { return *m_sharing; }
 
+    // Opens the teacher's grid of a class (File › Class view… asks for the settings, not in live
+    // mode): the names are checked before anything connects. The window, or null with the reason
+    // shown. The fields typed are remembered, the password only in the keyring.
+    ClassWindow* openClassView(const ShareSettings& typed, const QString& password);
+
     // Receives the failures that would open a message box; tests capture them with it. An empty
     // presenter restores the box.
     using MessagePresenter = std::function<void(const QString& text)>;
@@ -197,6 +212,7 @@ private:
     QList<int> exclusionRuns(qsizetype count) const;
 
     void chooseClassSharing();
+    void chooseClassView();
     // Hands the run shown to the class's sharing, while shared.
     void shareShown();
 
@@ -233,6 +249,10 @@ private:
     // left out by default.
     QHash<int, QHash<int, DoubtfulPoint>> m_doubtful;
 
+    // A shared run's points left out, with the bench's reasons; read-only while shown.
+    QHash<int, QString> m_sharedReasons;
+    bool m_readOnly = false;
+
     FileFollower* m_follower = nullptr;
     // The runs shown, their analyses and points left out; the inputs kept for the files shown.
     CurveSession* m_session = nullptr;
@@ -258,5 +278,6 @@ private:
     QAction* m_closeAction = nullptr;
     QAction* m_shareAction = nullptr;
     QAction* m_stopSharingAction = nullptr;
+    QAction* m_classViewAction = nullptr;
     QList<QAction*> m_exportActions;
 };

@@ -47,6 +47,14 @@ void DoubtfulPoints::setLines(const QList<Line>& lines)
             Qt::QueuedConnection);
         m_grid->addWidget(label, int(i), 0);
         m_grid->addWidget(button, int(i), 1, Qt::AlignTop);
+        button->setVisible(!m_readOnly);
     }
     setVisible(!lines.isEmpty());
+}
+
+void DoubtfulPoints::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (auto* button : findChildren<QPushButton*>())
+        button->setVisible(!readOnly);
 }

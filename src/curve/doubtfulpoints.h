@@ -27,6 +27,8 @@ public:
 
     // Shows the lines; hidden when there are none.
     void setLines(const QList<Line>& lines);
+    // The lines without their buttons.
+    void setReadOnly(bool readOnly);
 
 Q_SIGNALS:
     // The user asked for the row to be taken in (excluded false) or left out.
@@ -35,4 +37,5 @@ Q_SIGNALS:
 private:
     QGridLayout* m_grid = nullptr;
     QList<Line> m_lines;
+    bool m_readOnly = false;
 };

@@ -163,3 +163,9 @@ void ResultsPanel::setSampleInputs(const FileInputs& inputs)
 {
     m_inputs->setInputs(inputs);
 }
+
+void ResultsPanel::setReadOnly(bool readOnly)
+{
+    m_inputs->setReadOnly(readOnly);
+    m_doubtful->setReadOnly(readOnly);
+}

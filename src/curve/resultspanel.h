@@ -41,6 +41,8 @@ public:
     // The sample's description and the concentration's inputs as typed (no excluded rows).
     FileInputs sampleInputs() const;
     void setSampleInputs(const FileInputs& inputs);
+    // Shows the inputs and the doubtful points without a way to change them.
+    void setReadOnly(bool readOnly);
 
 Q_SIGNALS:
     void runChosen(int index);

@@ -132,3 +132,10 @@ void SampleInputs::showConcentration(const QString& text)
 {
     m_concentration->setText(text);
 }
+
+void SampleInputs::setReadOnly(bool readOnly)
+{
+    for (QLineEdit* field : { m_sampleName, m_operator, m_titrant, m_sample, m_ratio })
+        field->setReadOnly(readOnly);
+    m_notes->setReadOnly(readOnly);
+}

@@ -27,6 +27,8 @@ public:
     void setInputs(const FileInputs& inputs);
     // The analyte's concentration as the results give it.
     void showConcentration(const QString& text);
+    // Fields that show but do not take typing.
+    void setReadOnly(bool readOnly);
 
 Q_SIGNALS:
     // The user changed the titrant, the sample's volume or the ratio.

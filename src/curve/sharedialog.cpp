@@ -21,10 +21,12 @@ QLineEdit* field(const QString& name)
 
 } // namespace
 
-ShareDialog::ShareDialog(QWidget* parent)
+ShareDialog::ShareDialog(QWidget* parent, Purpose purpose)
     : QDialog(parent)
+    , m_purpose(purpose)
 {
-    setWindowTitle(QStringLiteral("Share with class"));
+    const bool share = purpose == Purpose::Share;
+    setWindowTitle(share ? QStringLiteral("Share with class") : QStringLiteral("Class view"));
     m_broker = field(QStringLiteral("broker"));
     m_broker->setPlaceholderText(QStringLiteral("host[:port]"));
     m_tls = new QCheckBox(QStringLiteral("&TLS (the broker's certificate is verified)"));
@@ -58,11 +60,15 @@ ShareDialog::ShareDialog(QWidget* parent)
     form->addRow(QString(), m_tls);
     form->addRow(QStringLiteral("C&ertificate authority:"), caRow);
     form->addRow(QStringLiteral("&Class:"), m_className);
-    form->addRow(QStringLiteral("B&ench:"), m_bench);
+    if (share)
+        form->addRow(QStringLiteral("B&ench:"), m_bench);
+    else
+        m_bench->hide();
     form->addRow(QStringLiteral("&User name:"), m_user);
     form->addRow(QStringLiteral("&Password:"), m_password);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Share"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(share ? QStringLiteral("&Share") : QStringLiteral("&Open"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ShareDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ShareDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -105,8 +111,12 @@ QString ShareDialog::problem() const
 void ShareDialog::accept()
 {
     QString error;
-    if (!checkShareSettings(settings(), password(), &error)) {
-        m_problem->setText(QStringLiteral("Cannot share: %1.").arg(error));
+    const bool share = m_purpose == Purpose::Share;
+    if (share ? !checkShareSettings(settings(), password(), &error)
+              : !checkClassViewSettings(settings(), password(), &error)) {
+        m_problem->setText(
+            (share ? QStringLiteral("Cannot share: %1.") : QStringLiteral("Cannot open: %1."))
+                .arg(error));
         m_problem->show();
         return;
     }

@@ -11,13 +11,15 @@ class QLineEdit;
 
 // File › Share with class…: the broker, TLS and its certificate file, the class, the bench, the
 // user name and the password. OK checks them (checkShareSettings) and stays open with the reason
-// while they are refused.
+// while they are refused. As File › Class view… the same without the bench, checked by
+// checkClassViewSettings.
 class ShareDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit ShareDialog(QWidget* parent = nullptr);
+    enum class Purpose { Share, ClassView };
+    explicit ShareDialog(QWidget* parent = nullptr, Purpose purpose = Purpose::Share);
 
     void setSettings(const ShareSettings& typed);
     ShareSettings settings() const;
@@ -39,4 +41,5 @@ private:
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;
     QLabel* m_problem = nullptr;
+    Purpose m_purpose = Purpose::Share;
 };

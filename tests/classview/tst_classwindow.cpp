@@ -7,14 +7,31 @@
 #include "mosquittobroker.h"
 #include "nokeyring.h"
 
+#include "classsharing.h"
+#include "curvesession.h"
+#include "pointexclusion.h"
+#include "pointstable.h"
+
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
+
+// A strong acid, the jump between 24.9 and 25.1 mL; row 4 typed 2.0 mL instead of 22, a point
+// that breaks the curve's shape and is left out by default.
+const QByteArray kJump = "volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n24,2.00\n"
+                         "24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n40,12.00\n50,12.00\n";
 
 const QByteArray kAcid = "volume,pH\n0,2.9\n5,4.2\n10,4.7\n12,5.0\n12.4,6\n12.6,8.5\n12.8,10.8\n"
                          "13,11.3\n15,11.9\n";
@@ -35,7 +52,8 @@ private:
         return env;
     }
     // titration-curve --publish as the bench, to its end.
-    void publish(const MosquittoBroker& broker, const QString& bench) const
+    void publish(const MosquittoBroker& broker, const QString& bench,
+        const QString& file = QStringLiteral("acid.csv")) const
     {
         QProcess process;
         process.setProcessEnvironment(environment(MosquittoBroker::passwordOf(bench)));
@@ -43,7 +61,7 @@ private:
         process.start(QStringLiteral(TITRATION_CURVE),
             { QStringLiteral("--publish"), broker.address(), QStringLiteral("--class"),
                 QStringLiteral("3B"), QStringLiteral("--bench"), bench, QStringLiteral("--user"),
-                bench, QStringLiteral("acid.csv") });
+                bench, file });
         QVERIFY(process.waitForFinished(20000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     }
@@ -56,6 +74,9 @@ private Q_SLOTS:
         QFile file(m_dir.path() + QStringLiteral("/acid.csv"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kAcid);
+        QFile jump(m_dir.path() + QStringLiteral("/jump.csv"));
+        QVERIFY(jump.open(QIODevice::WriteOnly));
+        jump.write(kJump);
     }
 
     void publishedBenchesInTheGrid()
@@ -96,6 +117,108 @@ private Q_SLOTS:
         QVERIFY2(
             full->windowTitle().contains(u"bench-01 (class 3B)"), qPrintable(full->windowTitle()));
         full->close();
+    }
+
+    // The bench took in the point that breaks the shape (row 4) and left out row 6: the full
+    // window shows exactly that, with the tile's results, and takes no edit.
+    void fullWindowAsTheBenchLeftItOut()
+    {
+        const QString path = m_dir.path() + QStringLiteral("/jump.csv");
+        {
+            CurveWindow bench;
+            QVERIFY(bench.openFile(path));
+            bench.setConcentrationInput({ 0.1, 25, 1 });
+            bench.session().setExcluded(4, false, 0);
+            bench.session().setExcluded(6, true, 0);
+            QCOMPARE(leftOutRows(bench.leftOutPoints()), QList<int> { 6 });
+        } // the choices kept for the file, as --publish reads them
+
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        publish(broker, QStringLiteral("bench-03"), QStringLiteral("jump.csv"));
+        ClassWindow window(QStringLiteral("3B"));
+        QVERIFY(window.listen({ QStringLiteral("127.0.0.1"), broker.port(), false, QString() },
+            { QStringLiteral("teacher"), MosquittoBroker::passwordOf(QStringLiteral("teacher")) }));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.state().benches().value(QStringLiteral("bench-03")).report, 10000);
+        const RunReport tile = *window.state().benches().value(QStringLiteral("bench-03")).report;
+        QCOMPARE(tile.analysis.equivalencePoints.size(), 1);
+        QCOMPARE(leftOutRows(tile.leftOut), QList<int> { 6 });
+        QVERIFY(tile.doubtful.isEmpty()); // row 4 taken in, as the bench chose
+
+        std::unique_ptr<CurveWindow> full(window.openBench(QStringLiteral("bench-03")));
+        QVERIFY(full);
+        full->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(full->isReadOnly());
+        QCOMPARE(leftOutRows(full->leftOutPoints()), QList<int> { 6 });
+        const auto equivalence
+            = [&full] { return full->session().analyses().at(0).equivalencePoints.at(0).volume; };
+        QCOMPARE(equivalence(), tile.analysis.equivalencePoints.at(0).volume);
+        QCOMPARE(full->sampleInputs().titrantMolPerL, std::optional<double>(0.1));
+
+        // What a user would do to points and inputs changes nothing.
+        auto* table = full->findChild<PointsTable*>();
+        QVERIFY(table);
+        Q_EMIT table->exclusionRequested(6, false);
+        Q_EMIT table->exclusionRequested(7, true);
+        QCOMPARE(leftOutRows(full->leftOutPoints()), QList<int> { 6 });
+        QCOMPARE(equivalence(), tile.analysis.equivalencePoints.at(0).volume);
+        for (const char* name :
+            { "sampleName", "operatorName", "titrantConcentration", "sampleVolume", "ratio" }) {
+            auto* field = full->findChild<QLineEdit*>(QString::fromLatin1(name));
+            QVERIFY2(field && field->isReadOnly(), name);
+        }
+        QVERIFY(full->findChild<QPlainTextEdit*>(QStringLiteral("notes"))->isReadOnly());
+        for (auto* button : full->findChildren<QPushButton*>()) {
+            QVERIFY2(!button->objectName().startsWith(u"doubtfulButton") || button->isHidden(),
+                qPrintable(button->objectName()));
+        }
+        QVERIFY(!full->openFile(path));
+        QVERIFY(!full->acceptDrops());
+        // Nothing is published from it.
+        QVERIFY(!full->shareWithClass({ broker.address(), false, QString(), QStringLiteral("3B"),
+                                          QStringLiteral("bench-03"), QStringLiteral("bench-03") },
+            MosquittoBroker::passwordOf(QStringLiteral("bench-03"))));
+        QVERIFY(!full->sharing().isSharing());
+    }
+
+    // File › Class view… of the curve window: names checked before anything connects, then the
+    // grid logged in as the teacher; the password kept nowhere in the clear.
+    void classViewFromTheCurveWindow()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        CurveWindow curve;
+        QStringList messages;
+        curve.setMessagePresenter([&messages](const QString& text) { messages << text; });
+        const QString password = MosquittoBroker::passwordOf(QStringLiteral("teacher"));
+        ShareSettings typed { broker.address(), false, QString(), QStringLiteral("3B/#"), QString(),
+            QStringLiteral("teacher") };
+        QVERIFY(!curve.openClassView(typed, password));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(
+            messages.constFirst().contains(u"the class name"), qPrintable(messages.join(u'\n')));
+        QTest::qWait(300);
+        QVERIFY2(!broker.log().contains(u"u'teacher'"), qPrintable(broker.log()));
+
+        typed.className = QStringLiteral("3B");
+        publish(broker, QStringLiteral("bench-01"));
+        std::unique_ptr<ClassWindow> grid(curve.openClassView(typed, password));
+        QVERIFY(grid);
+        grid->setAttribute(Qt::WA_DeleteOnClose, false);
+        QTRY_VERIFY_WITH_TIMEOUT(broker.log().contains(u"u'teacher'"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->tile(QStringLiteral("bench-01")), 10000);
+        // No keyring here: the user is told the password was not kept, and no file holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            curve.findChild<QLabel*>(QStringLiteral("status"))->text().contains(u"not kept"),
+            20000);
+        QDirIterator files(
+            m_dir.path() + QStringLiteral("/config"), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
+        }
     }
 
     // titration-curve --class without --report opens the grid and logs in as the teacher.

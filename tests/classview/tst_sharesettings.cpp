@@ -120,6 +120,31 @@ private Q_SLOTS:
         }
     }
 
+    // The class view checks the same fields but the bench, which it has not.
+    void classViewChecks_data() { checks_data(); }
+    void classViewChecks()
+    {
+        QFETCH(ShareSettings, typed);
+        QFETCH(QString, password);
+        QFETCH(QString, problem);
+        QFETCH(int, port);
+        QString error = QStringLiteral("stale");
+        const std::optional<ClassViewLogin> checked
+            = checkClassViewSettings(typed, password, &error);
+        if (problem.isEmpty() || problem == u"the bench name") {
+            QVERIFY2(checked, qPrintable(error));
+            QVERIFY(error.isEmpty());
+            if (port != 0)
+                QCOMPARE(checked->address.port, port);
+            QCOMPARE(checked->className, typed.className);
+            QCOMPARE(checked->login.user, typed.user);
+            QCOMPARE(checked->login.password, password);
+        } else {
+            QVERIFY(!checked);
+            QVERIFY2(error.contains(problem), qPrintable(error));
+        }
+    }
+
     void refusedNamesConnectNothing()
     {
         ClassSharing sharing;
@@ -168,6 +193,20 @@ private Q_SLOTS:
 
         const QSettings empty(m_dir.path() + QStringLiteral("/empty.ini"), QSettings::IniFormat);
         QCOMPARE(loadShareSettings(empty).bench, defaultBenchName());
+
+        // The class view's fields beside the share's, without a bench, neither changing the other.
+        ShareSettings teacher = typical();
+        teacher.className = QStringLiteral("4C");
+        teacher.user = QStringLiteral("teacher");
+        {
+            QSettings both(path, QSettings::IniFormat);
+            saveClassViewSettings(both, teacher);
+        }
+        const QSettings both(path, QSettings::IniFormat);
+        QCOMPARE(loadShareSettings(both), typed);
+        teacher.bench.clear();
+        QCOMPARE(loadClassViewSettings(both), teacher);
+        QVERIFY(!anyFileHolds(m_dir.path(), kPassword));
     }
 
     // Without a keyring the password is not kept anywhere, and the user is told why.
