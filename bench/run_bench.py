@@ -433,6 +433,54 @@ def measure_curve_window(server, build, path, runs, old_entries=OLD_SETTINGS_ENT
     return times, rss
 
 
+PLOT_BGRX = bytes((180, 119, 31))  # the pH curve's colour (31, 119, 180) as the X server stores it
+
+
+def settled_window(server, argv, title, area, env, quiet=0.5, timeout=10):
+    """Seconds from start to the first paint and to the window settled (the last change of its
+    pixels, after which they stay the same for `quiet` seconds), and whether the first frame
+    painted already holds the plot (at least half the curve-coloured pixels of the settled
+    one)."""
+    app = Program(server, argv, title, area, env)
+    try:
+        first_paint = app.wait_first_paint()
+        frame = server.pixels(*area)
+        first_plot = frame.count(PLOT_BGRX)
+        last_change = time.monotonic()
+        end = last_change + timeout
+        while time.monotonic() - last_change < quiet and time.monotonic() < end:
+            now = server.pixels(*area)
+            if now != frame:
+                frame, last_change = now, time.monotonic()
+        settled = last_change - app.started
+        plot_in_first = first_plot >= frame.count(PLOT_BGRX) // 2 > 0
+        app.close()
+    except BaseException:
+        app.kill()
+        raise
+    return first_paint, settled, plot_in_first
+
+
+def measure_settled(server, build, path, runs):
+    """The curve window and the bare QCustomPlot window on the same CSV file, in turns: first
+    paint, settled, and whether the plot is in the first frame."""
+    results = {"curve": [], "bare": []}
+    with tempfile.TemporaryDirectory(prefix="titration-bench-config-") as config:
+        env = {"XDG_CONFIG_HOME": config}
+        x, y, w, h = CURVE_WINDOW
+        programs = {
+            "curve": ([curve(build), path], CURVE_TITLE.format(os.path.basename(path))),
+            "bare": ([f"{build}/bench/bench_plot_window", path, str(x), str(y), str(w), str(h)],
+                     "QCustomPlot reference window"),
+        }
+        for run in range(runs + 1):  # the first round warms the caches and is not counted
+            for key, (argv, title) in programs.items():
+                figures = settled_window(server, argv, title, CURVE_WINDOW, env)
+                if run > 0:
+                    results[key].append(figures)
+    return results
+
+
 def measure_report(build, folder, files, runs):
     """Wall-clock seconds of `titration-curve --report --json` over the files (names in folder),
     output to a file, beside `titration-curve --version` (the process alone), in turns. Every
@@ -578,6 +626,22 @@ def curve_figures(table, build, smoke):
             times, rss = measure_curve_window(server, build, data, runs, old_entries)
         finally:
             server.close()
+        points100 = os.path.join(folder, "window", "points100.csv")
+        curve_files(build, "dense", points100, "100")
+        server = XServer()
+        try:
+            settled = measure_settled(server, build, points100, runs)
+        finally:
+            server.close()
+        paint = {k: statistics.median(f[0] for f in v) for k, v in settled.items()}
+        ready = {k: statistics.median(f[1] for f in v) for k, v in settled.items()}
+        table.add(f"curve window 100 points, settled with its plot (median of {runs})",
+                  ms(ready["curve"]), f"{ms(ready['bare'])} (bare QCustomPlot window)",
+                  f"{ready['curve'] / ready['bare']:.2f}x", "<= 1.2x",
+                  ready["curve"] / ready["bare"] <= 1.2)
+        first = all(f[2] for f in settled["curve"])
+        table.add("  same, first paint; plot in the first frame", ms(paint["curve"]),
+                  ms(paint["bare"]), "yes" if first else "no", "in the first frame", first)
         t, r = statistics.median(times["curve"]), statistics.median(times["logger"])
         table.add(f"curve window 1000 points, first paint (median of {runs})", ms(t),
                   f"{ms(r)} (logger)", f"{t / r:.2f}x", "<= 1.5x", t / r <= 1.5)
@@ -596,6 +660,11 @@ def curve_figures(table, build, smoke):
                       to - tc < 0.05 if key == "old later" else None)
 
     if not smoke:
+        gb = google_benchmark(f"{build}/bench/bench_exclusion", 5, 0.5)
+        for points, limit in ((100000, 16), (1000000, 50)):
+            t = gb[f"BM_ClickToLeaveOut/points:{points}/real_time"] / 1e6
+            table.add(f"leave out a point by clicking it, {points} points (in process, offscreen)",
+                      f"{t:.1f} ms", "", "", f"<= {limit} ms", t <= limit)
         gb = {b["run_name"]: b for b in google_benchmark_runs(
             f"{build}/bench/bench_settings", ["--benchmark_repetitions=1"])}
         for entries in (0, OLD_SETTINGS_ENTRIES):

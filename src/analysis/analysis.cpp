@@ -64,9 +64,11 @@ constexpr double kAgreeingShare = 0.01;
 // Sorted by volume; points of the same volume become one with their mean pH.
 QList<Point> sortedCurve(const QList<Point>& points)
 {
+    const auto byVolume = [](const Point& a, const Point& b) { return a.volume < b.volume; };
     QList<Point> sorted = points;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const Point& a, const Point& b) { return a.volume < b.volume; });
+    // Points recorded in order need no sort (nor its buffer): the common case, checked in O(n).
+    if (!std::is_sorted(sorted.cbegin(), sorted.cend(), byVolume))
+        std::stable_sort(sorted.begin(), sorted.end(), byVolume);
     QList<Point> curve;
     curve.reserve(sorted.size());
     for (qsizetype i = 0; i < sorted.size();) {

@@ -13,8 +13,14 @@ void PointExclusion::setLeftOutByDefault(const QSet<int>& rows, int run)
 
 bool PointExclusion::isExcluded(int row, int run) const
 {
-    const auto choice = m_choices.constFind({ run, row });
-    return choice != m_choices.cend() ? *choice : m_defaults.value(run).contains(row);
+    // Looked up without copying the run's defaults: called for every point of a run.
+    if (!m_choices.isEmpty()) {
+        const auto choice = m_choices.constFind({ run, row });
+        if (choice != m_choices.cend())
+            return *choice;
+    }
+    const auto defaults = m_defaults.constFind(run);
+    return defaults != m_defaults.cend() && defaults->contains(row);
 }
 
 void PointExclusion::setExcluded(int row, bool excluded, int run)

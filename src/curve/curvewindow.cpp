@@ -661,8 +661,7 @@ void CurveWindow::updateResults()
     shareShown();
     // Hidden while live: the logger's table lists the points.
     if (!isLive())
-        m_pointsTable->setContent(
-            pointsTableContent(m_table, m_rows, m_session->exclusion(), run, m_analysis.curve));
+        m_pointsTable->showPoints(m_table, m_rows, m_session->exclusion(), run, m_analysis.curve);
     updateConcentration();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 #include "qcustomplotinclude.h"
 
 PointClicks::PointClicks(QCustomPlot* plot)
@@ -30,11 +32,16 @@ void PointClicks::released(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if ((at - m_pressedAt).manhattanLength() > QApplication::startDragDistance())
         return;
+    // Only the points within reach along the volume can be picked: of a long run, few.
     QList<QPointF> pixels;
-    pixels.reserve(m_points.size());
-    for (const Point& point : std::as_const(m_points))
-        pixels.append(
-            { m_plot->xAxis->coordToPixel(point.volume), m_plot->yAxis->coordToPixel(point.ph) });
+    QList<qsizetype> indexes;
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        const double x = m_plot->xAxis->coordToPixel(m_points.at(i).volume);
+        if (!(std::abs(x - at.x()) <= kPickReachPx))
+            continue;
+        pixels.append({ x, m_plot->yAxis->coordToPixel(m_points.at(i).ph) });
+        indexes.append(i);
+    }
     if (const std::optional<qsizetype> index = pickedPoint(pixels, at))
-        Q_EMIT pointClicked(*index);
+        Q_EMIT pointClicked(indexes.at(*index));
 }

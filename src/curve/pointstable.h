@@ -16,6 +16,12 @@ public:
     explicit PointsTable(QWidget* parent = nullptr);
 
     void setContent(const PointsTableContent& content);
+    // As PointsTableModel::showPoints.
+    void showPoints(const PointTable& table, const QList<int>& rows,
+        const PointExclusion& exclusion, int run, const QList<Point>& curve)
+    {
+        m_model.showPoints(table, rows, exclusion, run, curve);
+    }
     const PointsTableModel& points() const { return m_model; }
 
     // The selected lines (all of them when none is selected) as copy puts them on the clipboard.

@@ -9,15 +9,41 @@ namespace {
 
 constexpr int kSlopeFigures = 3;
 
-// The slope from the curve point before the one at volume to it.
-std::optional<double> slopeAt(const QList<Point>& curve, double volume)
+// The slope from the curve point before the one at volume to it. `hint` is where the last
+// lookup ended: points recorded in order of volume are found there or just after it, without a
+// search.
+std::optional<double> slopeAt(const QList<Point>& curve, double volume, qsizetype& hint)
 {
-    const auto at = std::lower_bound(curve.cbegin(), curve.cend(), volume,
-        [](const Point& point, double v) { return point.volume < v; });
+    // The curve's volumes rise strictly: a match near the hint is the match.
+    auto at = curve.cbegin() + std::min(hint, curve.size());
+    for (int step = 0; step < 4 && at != curve.cend() && at->volume < volume; ++step)
+        ++at;
+    if (at == curve.cend() || at->volume != volume)
+        at = std::lower_bound(curve.cbegin(), curve.cend(), volume,
+            [](const Point& point, double v) { return point.volume < v; });
+    hint = at - curve.cbegin();
     if (at == curve.cbegin() || at == curve.cend() || at->volume != volume)
         return std::nullopt;
     const Point& before = *(at - 1);
     return (at->ph - before.ph) / (at->volume - before.volume);
+}
+
+} // namespace
+
+namespace {
+
+// The line of table.points[i]; hint as for slopeAt.
+PointsTableRow lineOf(const PointTable& table, const QList<int>& rows,
+    const PointExclusion& exclusion, int run, const QList<Point>& curve, qsizetype i,
+    qsizetype& hint)
+{
+    PointsTableRow line;
+    line.row = rowOfPoint(rows, i);
+    line.point = table.points.at(i);
+    line.used = !exclusion.isExcluded(line.row, run);
+    if (line.used)
+        line.slope = slopeAt(curve, line.point.volume, hint);
+    return line;
 }
 
 } // namespace
@@ -30,16 +56,26 @@ PointsTableContent pointsTableContent(const PointTable& table, const QList<int>&
     content.phDecimals = table.phDecimals;
     content.volumeUnit = table.volumeUnit;
     content.rows.reserve(table.points.size());
-    for (qsizetype i = 0; i < table.points.size(); ++i) {
-        PointsTableRow line;
-        line.row = rowOfPoint(rows, i);
-        line.point = table.points.at(i);
-        line.used = !exclusion.isExcluded(line.row, run);
-        if (line.used)
-            line.slope = slopeAt(curve, line.point.volume);
-        content.rows.append(line);
-    }
+    qsizetype hint = 0;
+    for (qsizetype i = 0; i < table.points.size(); ++i)
+        content.rows.append(lineOf(table, rows, exclusion, run, curve, i, hint));
     return content;
+}
+
+bool refillPointsTableContent(PointsTableContent& content, const PointTable& table,
+    const QList<int>& rows, const PointExclusion& exclusion, int run, const QList<Point>& curve)
+{
+    if (content.rows.size() != table.points.size() || content.volumeDecimals != table.volumeDecimals
+        || content.phDecimals != table.phDecimals || content.volumeUnit != table.volumeUnit)
+        return false;
+    for (qsizetype i = 0; i < table.points.size(); ++i) {
+        if (content.rows.at(i).row != rowOfPoint(rows, i))
+            return false;
+    }
+    qsizetype hint = 0;
+    for (qsizetype i = 0; i < table.points.size(); ++i)
+        content.rows[i] = lineOf(table, rows, exclusion, run, curve, i, hint);
+    return true;
 }
 
 PointsTableModel::PointsTableModel(QObject* parent)
@@ -73,6 +109,17 @@ void PointsTableModel::setContent(const PointsTableContent& content)
         Q_EMIT dataChanged(index(0, 0), index(kept - 1, ColumnCount - 1));
     if (headerChanged)
         Q_EMIT headerDataChanged(Qt::Horizontal, VolumeColumn, VolumeColumn);
+}
+
+void PointsTableModel::showPoints(const PointTable& table, const QList<int>& rows,
+    const PointExclusion& exclusion, int run, const QList<Point>& curve)
+{
+    if (!refillPointsTableContent(m_content, table, rows, exclusion, run, curve)) {
+        setContent(pointsTableContent(table, rows, exclusion, run, curve));
+        return;
+    }
+    if (!m_content.rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_content.rows.size()) - 1, ColumnCount - 1));
 }
 
 int PointsTableModel::rowCount(const QModelIndex& parent) const

@@ -41,6 +41,12 @@ struct PointsTableContent
 PointsTableContent pointsTableContent(const PointTable& table, const QList<int>& rows,
     const PointExclusion& exclusion, int run, const QList<Point>& curve);
 
+// The same content written into `content` in place, without allocating, when it holds the same
+// lines (the same rows in the same order, with the same decimals and unit); false, and content
+// unchanged, otherwise.
+bool refillPointsTableContent(PointsTableContent& content, const PointTable& table,
+    const QList<int>& rows, const PointExclusion& exclusion, int run, const QList<Point>& curve);
+
 // The points as a table: row, volume, pH, dpH/dV, and a check box that says whether the point is
 // used. Unticking or ticking a point asks for it to be left out or taken in; what the table shows
 // changes only with the next setContent.
@@ -57,6 +63,10 @@ public:
     // recorded or a file grown) keep their place, so a selection in a view keeps them too.
     void setContent(const PointsTableContent& content);
     const PointsTableContent& content() const { return m_content; }
+    // Shows pointsTableContent(table, rows, exclusion, run, curve); the lines shown already are
+    // refilled in place (a point left out changes only its line and its neighbours' slopes).
+    void showPoints(const PointTable& table, const QList<int>& rows,
+        const PointExclusion& exclusion, int run, const QList<Point>& curve);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

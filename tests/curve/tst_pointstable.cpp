@@ -74,6 +74,8 @@ class TestPointsTable : public QObject
 private Q_SLOTS:
     void slopesAndUse_data();
     void slopesAndUse();
+    void refilledOnlyForTheSameLines_data();
+    void refilledOnlyForTheSameLines();
     void texts_data();
     void texts();
     void tickingAsksForTheChange();
@@ -140,6 +142,41 @@ void TestPointsTable::slopesAndUse()
             QVERIFY2(std::abs(*line.slope - *slopes.at(i)) < 1e-12,
                 qPrintable(QString::number(*line.slope)));
     }
+
+    // Refilled in place from the lines shown before the choice, the same content.
+    PointsTableContent refilled = contentOf(tableOf(points), rows, {}, 1);
+    PointExclusion exclusion;
+    for (const int row : excluded)
+        exclusion.setExcluded(row, true, 1);
+    const QList<Point> curve = analyse(usedPoints(points, rows, exclusion, 1)).curve;
+    QVERIFY(refillPointsTableContent(refilled, tableOf(points), rows, exclusion, 1, curve));
+    QCOMPARE(refilled, content);
+}
+
+// Lines are refilled only where they stay the same lines; otherwise the content is left alone.
+void TestPointsTable::refilledOnlyForTheSameLines_data()
+{
+    QTest::addColumn<PointTable>("table");
+    QTest::addColumn<QList<int>>("rows");
+
+    const QList<Point> points { { 0, 2 }, { 5, 3 }, { 10, 6 } };
+    QTest::newRow("a point more") << tableOf(points + QList<Point> { { 12, 7 } }) << QList<int> {};
+    QTest::newRow("a point fewer") << tableOf(points.first(2)) << QList<int> {};
+    QTest::newRow("other rows") << tableOf(points) << QList<int> { 2, 3, 4 };
+    QTest::newRow("other decimals") << tableOf(points, 2, 2) << QList<int> {};
+}
+
+void TestPointsTable::refilledOnlyForTheSameLines()
+{
+    QFETCH(PointTable, table);
+    QFETCH(QList<int>, rows);
+
+    const PointsTableContent before = contentOf(tableOf({ { 0, 2 }, { 5, 3 }, { 10, 6 } }));
+    PointsTableContent content = before;
+    const PointExclusion none;
+    QVERIFY(!refillPointsTableContent(
+        content, table, rows, none, 0, analyse(usedPoints(table.points, rows, none, 0)).curve));
+    QCOMPARE(content, before);
 }
 
 void TestPointsTable::texts_data()
