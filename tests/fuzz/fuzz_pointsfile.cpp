@@ -4,6 +4,7 @@
 // the analysis and the report of every run it gives hold theirs.
 #include "analysis.h"
 #include "number.h"
+#include "phrange.h"
 #include "pointsfile.h"
 #include "report.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +91,18 @@ void checkRoundTrip(const QList<Point>& points, const QByteArray& input)
             csv.append(buffer, result.ptr - buffer);
             csv.append(i == 0 ? ',' : '\n');
         }
+    }
+    // A table's pH column holds readings that can be a pH; a logger table read any text.
+    if (std::any_of(points.cbegin(), points.cend(),
+            [](const Point& p) { return p.ph < kLowestPh || p.ph > kHighestPh; })) {
+        bool refused = false;
+        try {
+            parsePointsFile(csv);
+        } catch (const PointsFileError&) {
+            refused = true;
+        }
+        check(refused, "a pH column outside -2 to 16 read as the pH", input);
+        return;
     }
     const PointsFile again = parsePointsFile(csv);
     check(again.format == PointsFileFormat::Delimited, "written points are no table", input);
