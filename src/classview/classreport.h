@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "labreport.h"
 #include "replicates.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class ClassState;
 
@@ -18,3 +22,22 @@ QByteArray classReportJson(const ClassState& state, bool summary);
 
 // The benches' runs as replicates, named by bench.
 ReplicateSummary classSummary(const ClassState& state);
+
+// One bench in the class report: its lab report and what its figures are drawn from.
+struct BenchReportPages
+{
+    QString bench;
+    LabReportSource source;
+    LabReport report; // titled with the bench's name first
+};
+
+// The class report's content before it is laid out: every bench's lab report by bench name, then
+// the class's summary page (the --summary text, then the benches that have no report and why).
+struct ClassReportPages
+{
+    QString title; // "Class 3B"
+    QList<BenchReportPages> benches;
+    QString summaryTitle;
+    QStringList summary;
+};
+ClassReportPages classReportPages(const ClassState& state, const QDateTime& made);

@@ -3,11 +3,16 @@
 
 #include "benchsummary.h"
 #include "benchtile.h"
+#include "classreport.h"
 #include "curvewindow.h"
+#include "labreportexport.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -48,6 +53,11 @@ ClassWindow::ClassWindow(const QString& className, QWidget* parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exportAction = file->addAction(
+        QStringLiteral("Export class report…"), this, &ClassWindow::chooseReportFile);
+    exportAction->setObjectName(QStringLiteral("exportClassReport"));
 
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
@@ -125,6 +135,31 @@ CurveWindow* ClassWindow::openBench(const QString& bench)
         state.run->inputs);
     window->show();
     return window;
+}
+
+void ClassWindow::chooseReportFile()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export class report"),
+        QDir::home().filePath(QStringLiteral("class-%1.pdf").arg(m_state.className())),
+        QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportReport(path);
+}
+
+bool ClassWindow::exportReport(const QString& path)
+{
+    const ClassReportPages pages = classReportPages(m_state, QDateTime::currentDateTime());
+    if (pages.benches.isEmpty()) {
+        showStatus(QStringLiteral("Could not export the class report: no bench has shared a run"));
+        return false;
+    }
+    const QString error = writeClassReportPdf(path, pages, QLocale());
+    if (!error.isEmpty()) {
+        showStatus(QStringLiteral("Could not export to %1: %2").arg(path, error));
+        return false;
+    }
+    showStatus(QStringLiteral("Class report written to %1").arg(path));
+    return true;
 }
 
 void ClassWindow::showStatus(const QString& text)

@@ -35,11 +35,15 @@ public:
     BenchTile* tile(const QString& bench) const { return m_tiles.value(bench); }
     // Opens the bench's curve in full (what a click on its tile does); the window, or null.
     CurveWindow* openBench(const QString& bench);
+    // Writes the class report (File › Export class report…) to path: every bench's lab report,
+    // then the class's summary. False with the reason in the status bar when it could not.
+    bool exportReport(const QString& path);
 
 private:
     void benchChanged(const QString& bench);
     void updateResults();
     void showStatus(const QString& text);
+    void chooseReportFile();
 
     ClassState m_state;
     ClassListener m_listener;

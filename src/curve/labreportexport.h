@@ -4,8 +4,11 @@
 #include "labreport.h"
 #include "labreportpage.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+struct ClassReportPages;
 
 class QCustomPlot;
 class QPrinter;
@@ -18,6 +21,25 @@ class QPrinter;
 // With a Gran plot, the two figures share the plot's place, the curve on the left.
 bool paintLabReportWithPlot(QPagedPaintDevice& device, const LabReport& report, QCustomPlot& plot,
     QCustomPlot* gran = nullptr);
+
+// One of several reports painted on one document, with its figures (`gran` may be null).
+struct LabReportFigures
+{
+    const LabReport* report = nullptr;
+    QCustomPlot* plot = nullptr;
+    QCustomPlot* gran = nullptr;
+};
+
+// Paints the reports in turn, each from a new page, as paintLabReportWithPlot paints one, then
+// `closing` from a new page. False when the device could not be painted on.
+bool paintLabReportsWithPlots(
+    QPagedPaintDevice& device, const QList<LabReportFigures>& reports, const TextPage& closing);
+
+// Writes the class report as one PDF on the locale's paper, the whole file or nothing: each
+// bench's lab report with its curve and Gran plot, then the class's summary. Returns why it could
+// not (empty when written).
+QString writeClassReportPdf(
+    const QString& path, const ClassReportPages& pages, const QLocale& locale = {});
 
 // Writes the report as a PDF on the locale's paper, the whole file or nothing, never over one of
 // `inputs` (the files it was made from): returns why it could not (empty when written). `gran`,

@@ -34,10 +34,10 @@ constexpr std::array kColumnShares = { 0.14, 0.40, 0.20, 0.26 };
 // A table that would start with fewer rows than this under its heading starts on the next page.
 constexpr int kMinTableRows = 3;
 
-QFont fontOf(int size, bool bold = false)
+QFont fontOf(int size, bool bold = false, bool fixedWidth = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font(fixedWidth ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(fixedWidth ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(size);
     font.setBold(bold);
     return font;
@@ -176,6 +176,16 @@ void paintTable(PageFlow& flow, QPainter& painter, const LabReport& report)
     }
 }
 
+// One unit a point, whatever the device's resolution; the paintable area's size in points.
+QSizeF scaleToPoints(QPainter& painter, const QPagedPaintDevice& device)
+{
+    const double scaleX = device.logicalDpiX() / 72.0;
+    const double scaleY = device.logicalDpiY() / 72.0;
+    painter.scale(scaleX, scaleY);
+    painter.setPen(Qt::black);
+    return { device.width() / scaleX, device.height() / scaleY };
+}
+
 } // namespace
 
 QRectF labReportPlotArea(const QSizeF& paintable)
@@ -186,12 +196,7 @@ QRectF labReportPlotArea(const QSizeF& paintable)
 bool paintLabReport(
     QPainter& painter, QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot)
 {
-    // One unit a point, whatever the device's resolution.
-    const double scaleX = device.logicalDpiX() / 72.0;
-    const double scaleY = device.logicalDpiY() / 72.0;
-    painter.scale(scaleX, scaleY);
-    const QSizeF paintable(device.width() / scaleX, device.height() / scaleY);
-    painter.setPen(Qt::black);
+    const QSizeF paintable = scaleToPoints(painter, device);
 
     paintHeader(painter, report, paintable.width());
     const QRectF plotArea = labReportPlotArea(paintable);
@@ -216,6 +221,17 @@ bool paintLabReport(
     }
     flow.advance(kGap / 2);
     paintTable(flow, painter, report);
+    return flow.ok();
+}
+
+bool paintTextPage(QPainter& painter, QPagedPaintDevice& device, const TextPage& page)
+{
+    PageFlow flow(device, painter, scaleToPoints(painter, device));
+    flow.text(page.title, fontOf(kTitleSize, true));
+    flow.advance(kGap);
+    const QFont text = fontOf(kTextSize, false, true);
+    for (const QString& line : page.lines)
+        flow.text(line, text);
     return flow.ok();
 }
 

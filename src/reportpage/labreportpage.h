@@ -5,6 +5,8 @@
 
 #include <QLocale>
 #include <QRectF>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,6 +30,18 @@ QRectF labReportPlotArea(const QSizeF& paintable);
 // continued on further pages when long. False when a page could not be added.
 bool paintLabReport(
     QPainter& painter, QPagedPaintDevice& device, const LabReport& report, const PlotPainter& plot);
+
+// A page of plain text after the reports: a title, then lines in a fixed-width font so that the
+// columns of a terminal's text line up.
+struct TextPage
+{
+    QString title;
+    QStringList lines;
+};
+
+// Lays the text page out from the top of the device's current page, on further pages when long,
+// with the painter begun on it. False when a page could not be added.
+bool paintTextPage(QPainter& painter, QPagedPaintDevice& device, const TextPage& page);
 
 // Sets a PDF writer up for a report: the locale's paper, the report's margins, its title.
 void setUpForLabReport(QPdfWriter& writer, const QLocale& locale, const QString& title);

@@ -52,7 +52,7 @@ MosquittoBroker::MosquittoBroker()
 {
     const QString dir = m_dir.path();
     QByteArray passwords;
-    for (const char* user : { "bench-01", "bench-02", "bench-03", "teacher" })
+    for (const char* user : { "bench-01", "bench-02", "bench-03", "bench-04", "teacher" })
         passwords += QByteArray(user) + ':' + passwordOf(QString::fromLatin1(user)).toUtf8() + '\n';
     writeFile(dir + QStringLiteral("/passwd"), passwords);
     // Hashed in place: the file in the clear never reaches the broker.

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 // A mosquitto of its own for a test: listening on a free port of 127.0.0.1 only, with a password
-// file (bench-01, bench-02, bench-03 and teacher, each with its own password), the class's ACL
+// file (bench-01 to bench-04 and teacher, each with its own password), the class's ACL
 // (a bench writes only under its own name, the teacher reads titration/#) and persistence in a
 // temporary folder. Never the system's broker or its port.
 class MosquittoBroker

@@ -7,10 +7,12 @@
 #include "mosquittobroker.h"
 #include "nokeyring.h"
 
+#include "classreport.h"
 #include "classsharing.h"
 #include "curvesession.h"
 #include "pointexclusion.h"
 #include "pointstable.h"
+#include "replicates.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +38,9 @@ const QByteArray kJump = "volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n24,2
 
 const QByteArray kAcid = "volume,pH\n0,2.9\n5,4.2\n10,4.7\n12,5.0\n12.4,6\n12.6,8.5\n12.8,10.8\n"
                          "13,11.3\n15,11.9\n";
+// The same acid with 2 mL more at every point but the first: a bench whose equivalence is off.
+const QByteArray kOffAcid = "volume,pH\n0,2.9\n7,4.2\n12,4.7\n14,5.0\n14.4,6\n14.6,8.5\n"
+                            "14.8,10.8\n15,11.3\n17,11.9\n";
 
 } // namespace
 
@@ -50,6 +56,23 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TITRATION_MQTT_PASSWORD"), password);
         return env;
+    }
+    bool writeFile(const QString& name, const QByteArray& content) const
+    {
+        QFile file(m_dir.path() + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+    // The text of the PDF's pages, as pdftotext reads them.
+    static QStringList pdfPages(const QString& pdf)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, "-" });
+        if (!process.waitForFinished(20000) || process.exitCode() != 0)
+            return {};
+        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
     }
     // titration-curve --publish as the bench, to its end.
     void publish(const MosquittoBroker& broker, const QString& bench,
@@ -219,6 +242,87 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
         }
+    }
+
+    // File › Export class report…: one PDF with each bench's lab report from a new page, by bench
+    // name, then the class's summary with the mean and the bench that Grubbs' test rejects; a
+    // file that cannot be written is said in the status bar.
+    void exportClassReport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext is missing: bash scripts/install-deps.sh test");
+        QVERIFY(writeFile(QStringLiteral("class-acid.csv"), kAcid));
+        QVERIFY(writeFile(QStringLiteral("class-off.csv"), kOffAcid));
+        for (const char* name : { "class-acid.csv", "class-off.csv" }) {
+            CurveWindow bench; // the concentration's inputs kept for the file, as --publish reads
+            QVERIFY(bench.openFile(m_dir.path() + u'/' + QString::fromLatin1(name)));
+            bench.setConcentrationInput({ 0.1, 25, 1 });
+        }
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        // Published out of order: the report is by bench name.
+        publish(broker, QStringLiteral("bench-03"), QStringLiteral("class-acid.csv"));
+        publish(broker, QStringLiteral("bench-01"), QStringLiteral("class-acid.csv"));
+        publish(broker, QStringLiteral("bench-04"), QStringLiteral("class-off.csv"));
+        publish(broker, QStringLiteral("bench-02"), QStringLiteral("class-acid.csv"));
+
+        ClassWindow window(QStringLiteral("3B"));
+        window.show();
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("exportClassReport")));
+        QVERIFY(window.listen({ QStringLiteral("127.0.0.1"), broker.port(), false, QString() },
+            { QStringLiteral("teacher"), MosquittoBroker::passwordOf(QStringLiteral("teacher")) }));
+        const QStringList benches { QStringLiteral("bench-01"), QStringLiteral("bench-02"),
+            QStringLiteral("bench-03"), QStringLiteral("bench-04") };
+        for (const QString& bench : benches)
+            QTRY_VERIFY_WITH_TIMEOUT(window.state().benches().value(bench).report, 10000);
+
+        const ReplicateSummary summary = classSummary(window.state());
+        QVERIFY(summary.outlier);
+        QCOMPARE(summary.outlier->file, QStringLiteral("bench-04"));
+        const QString mean = equivalenceStatisticsText(summary).mean;
+        const QString concentration = concentrationStatisticsText(summary).mean;
+        QVERIFY(!mean.isEmpty() && !concentration.isEmpty());
+
+        const QString pdf = m_dir.path() + QStringLiteral("/class.pdf");
+        QVERIFY2(window.exportReport(pdf), qPrintable(window.statusText()));
+        const QStringList pages = pdfPages(pdf);
+        QVERIFY2(pages.size() >= 5, qPrintable(pages.join(u"\n----\n")));
+        // Each bench's report starts a page, in bench-name order.
+        qsizetype page = -1;
+        for (const QString& bench : benches) {
+            const QString title = bench + QStringLiteral(" — class-");
+            const auto found = std::find_if(pages.cbegin() + page + 1, pages.cend(),
+                [&title](const QString& text) { return text.trimmed().startsWith(title); });
+            QVERIFY2(found != pages.cend(), qPrintable(bench + u'\n' + pages.join(u"\n----\n")));
+            page = found - pages.cbegin();
+        }
+        const QString last = pages.last();
+        QVERIFY2(last.trimmed().startsWith(u"Class 3B: summary"), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("mean %1 mL").arg(mean)), qPrintable(last));
+        QVERIFY2(
+            last.contains(QStringLiteral("mean %1 mol/L").arg(concentration)), qPrintable(last));
+        const qsizetype outlier = last.indexOf(u"outlier (Grubbs");
+        QVERIFY2(outlier >= 0, qPrintable(last));
+        QVERIFY2(last.indexOf(u"bench-04", outlier) > outlier, qPrintable(last));
+
+        // A folder that is not there: the reason in the status bar, no file.
+        const QString missing = m_dir.path() + QStringLiteral("/no-such-folder/class.pdf");
+        QVERIFY(!window.exportReport(missing));
+        QVERIFY2(
+            window.statusText().startsWith(QStringLiteral("Could not export to %1: ").arg(missing)),
+            qPrintable(window.statusText()));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    // A class without a run shared: nothing written, and the status bar says why.
+    void exportClassReportWithoutRuns()
+    {
+        ClassWindow window(QStringLiteral("3B"));
+        const QString pdf = m_dir.path() + QStringLiteral("/empty-class.pdf");
+        QVERIFY(!window.exportReport(pdf));
+        QVERIFY2(window.statusText().contains(u"no bench has shared a run"),
+            qPrintable(window.statusText()));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // titration-curve --class without --report opens the grid and logs in as the teacher.

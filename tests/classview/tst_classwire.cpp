@@ -2,6 +2,7 @@
 // The class view's names, broker addresses, payloads and the class's state, without a broker.
 #include "benchsummary.h"
 #include "brokeraddress.h"
+#include "classreport.h"
 #include "classstate.h"
 #include "classtopics.h"
 #include "payloads.h"
@@ -28,6 +29,16 @@ SharedRun acidRun()
     inputs.titrantMolPerL = 0.1;
     inputs.sampleMl = 25;
     return { QStringLiteral("acid.csv"), report, inputs };
+}
+
+// A strong acid with row 4 typed 2.0 mL instead of 22: a point that breaks the curve's shape, left
+// out as doubtful.
+SharedRun jumpRun()
+{
+    const PointsFile file = parsePointsFile("volume_mL,pH\n0,2.00\n10,2.00\n20,2.00\n2.0,2.40\n"
+                                            "24,2.00\n24.9,2.00\n25.1,12.00\n26,12.00\n30,12.00\n");
+    const RunReport report = analyseRuns(file, {}, {}).constFirst();
+    return { QStringLiteral("jump.csv"), report, {} };
 }
 
 } // namespace
@@ -225,6 +236,62 @@ private Q_SLOTS:
         QCOMPARE(rows.at(3).at(0), QStringLiteral("Mean"));
         QVERIFY(!rows.at(3).at(1).isEmpty());
         QCOMPARE(rows.at(4).at(1), QStringLiteral("0.00")); // two equal runs
+    }
+
+    // The class report's pages: a lab report per bench with a run, by name, titled with the
+    // bench, its points left out (the bench's and the doubtful ones) marked; then the --summary
+    // text and the benches without a report.
+    void classReportPages()
+    {
+        ClassState state(QStringLiteral("3B"));
+        const BenchIdentity b1 { QStringLiteral("3B"), QStringLiteral("b1") };
+        const BenchIdentity b2 { QStringLiteral("3B"), QStringLiteral("b2") };
+        const BenchIdentity b4 { QStringLiteral("3B"), QStringLiteral("b4") };
+        state.take(QStringLiteral("titration/3B/b2/run"), runPayload(b2, jumpRun(), 1, 10), 10);
+        state.take(QStringLiteral("titration/3B/b1/run"), runPayload(b1, acidRun(), 1, 10), 20);
+        state.take(QStringLiteral("titration/3B/b3/status"), statusPayload(true, 15), 30);
+        state.take(QStringLiteral("titration/3B/b4/run"), "{\"schema\": 1}", 40);
+        QVERIFY(!state.benches().value(QStringLiteral("b4")).runError.isEmpty());
+
+        const QDateTime made(QDate(2026, 3, 4), QTime(10, 30));
+        const ClassReportPages pages = ::classReportPages(state, made);
+        QCOMPARE(pages.title, QStringLiteral("Class 3B"));
+        QCOMPARE(pages.benches.size(), 2);
+
+        const BenchReportPages& first = pages.benches.at(0);
+        QCOMPARE(first.bench, QStringLiteral("b1"));
+        QCOMPARE(first.report.title, QStringLiteral("b1 — Vinegar \"B\""));
+        QVERIFY(first.report.details.contains(QStringLiteral("File: acid.csv")));
+        QVERIFY(first.report.details.contains(QStringLiteral("Report made: 2026-03-04 10:30")));
+        QCOMPARE(first.source.excluded.keys(), QList<int>({ 2 }));
+        QCOMPARE(first.report.table.size(), 9);
+        QCOMPARE(first.report.table.at(1).at(3), QStringLiteral("excluded"));
+        QCOMPARE(first.report.table.at(2).at(3), QString());
+        const RunReport b1Report = *state.benches().value(QStringLiteral("b1")).report;
+        QCOMPARE(first.source.analysis.equivalencePoints.constFirst().volume,
+            b1Report.analysis.equivalencePoints.constFirst().volume);
+        QVERIFY(first.source.inputs.titrantMolPerL == 0.1);
+
+        const BenchReportPages& second = pages.benches.at(1);
+        QCOMPARE(second.bench, QStringLiteral("b2"));
+        QCOMPARE(second.report.title, QStringLiteral("b2 — jump.csv"));
+        QCOMPARE(second.source.excluded.keys(), QList<int>({ 4 }));
+        QVERIFY(!second.source.excluded.value(4).isEmpty());
+        QCOMPARE(second.report.table.at(3).at(3), QStringLiteral("excluded"));
+
+        QStringList summary
+            = replicateSummaryText(classSummary(state)).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(summary.first().startsWith(u"summary of 2 runs"));
+        summary << QStringLiteral("benches without a report")
+                << QStringLiteral("  b3: no run shared yet")
+                << QStringLiteral("  b4: ") + state.benches().value(QStringLiteral("b4")).runError;
+        QCOMPARE(pages.summaryTitle, QStringLiteral("Class 3B: summary"));
+        QCOMPARE(pages.summary, summary);
+
+        // An empty class: no pages of benches, a summary of no run.
+        const ClassReportPages empty = ::classReportPages(ClassState(QStringLiteral("4C")), made);
+        QVERIFY(empty.benches.isEmpty());
+        QCOMPARE(empty.summary.first(), QStringLiteral("summary of 0 runs"));
     }
 };
 
