@@ -2,6 +2,7 @@
 #include "points.h"
 
 #include "number.h"
+#include "phrange.h"
 
 #include <optional>
 
@@ -73,6 +74,14 @@ PointTable pointsFromRows(const QList<CellRow>& rows)
     for (const CellRow& r : rows) {
         const std::optional<CellNumber> volume = parseCellNumber(r.volume);
         const std::optional<CellNumber> ph = parseCellNumber(r.ph);
+        // The table's pH column takes what the logger showed; a number that cannot be a pH
+        // reading (a temperature, a potential, a cut-off reading) is no point of the curve.
+        if (volume && ph && (ph->value < kLowestPh || ph->value > kHighestPh)) {
+            table.skipped.append(SkippedRow { r.row,
+                QStringLiteral("pH %1 is not a pH reading (outside -2 to 16)")
+                    .arg(quotedCell(trimCell(r.ph))) });
+            continue;
+        }
         if (volume && ph) {
             table.addRecorded(*volume, *ph);
             continue;

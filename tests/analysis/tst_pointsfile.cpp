@@ -197,6 +197,14 @@ void TestPointsFile::rows_data()
                                       << "pH '" + QString(39, u'y') + "z…' is not a number";
     QTest::newRow("surrogate pair not split") << "5" << QString(39, u'y') + "😀😀" << Points {}
                                               << "pH '" + QString(39, u'y') + "…' is not a number";
+    QTest::newRow("pH above 16") << "5"
+                                 << "110.0" << Points {}
+                                 << "pH '110.0' is not a pH reading (outside -2 to 16)";
+    QTest::newRow("pH below -2") << "5"
+                                 << "-12.3" << Points {}
+                                 << "pH '-12.3' is not a pH reading (outside -2 to 16)";
+    QTest::newRow("pH at the ends") << "5"
+                                    << "16.00" << Points { { 5, 16 } } << QString();
     QTest::newRow("controls shown as replacement")
         << "5"
         << "7\x1b[2J\x9b" << Points {} << "pH '7\ufffd[2J\ufffd' is not a number";
