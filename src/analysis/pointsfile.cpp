@@ -127,7 +127,7 @@ PointTable readLoggerTable(QByteArrayView text, qsizetype rows, Encoding encodin
     QByteArrayView volume;
     QByteArrayView ph;
     for (qsizetype row = 1; row < rows && volumes.next(volume) && phs.next(ph); ++row)
-        collector.add(int(row), volume, ph);
+        collector.addRecorded(int(row), volume, ph);
     return collector.take();
 }
 

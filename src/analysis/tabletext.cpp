@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tabletext.h"
 
+#include "phrange.h"
 #include "pointsfile.h"
 
 #include <QStringDecoder>
@@ -66,6 +67,16 @@ void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
     const QString reason = problemOf(volume, ph);
     if (!reason.isEmpty())
         skip(row, reason);
+}
+
+void RowCollector::addRecorded(int row, QByteArrayView volume, QByteArrayView ph)
+{
+    const std::optional<CellNumber> p = numberOf(ph);
+    if (p && (p->value < kLowestPh || p->value > kHighestPh) && numberOf(volume)) {
+        skip(row, problemOf(volume, ph));
+        return;
+    }
+    add(row, volume, ph);
 }
 
 QString RowCollector::problemOf(QByteArrayView volume, QByteArrayView ph) const

@@ -73,6 +73,9 @@ public:
 
     // A row of a volume cell and a pH cell: a point, ignored (both blank) or skipped.
     void add(int row, QByteArrayView volume, QByteArrayView ph);
+    // A row of the logger's table, whose pH cell holds what the logger showed: a number that
+    // cannot be a pH reading (outside -2 to 16) is skipped with its reason.
+    void addRecorded(int row, QByteArrayView volume, QByteArrayView ph);
     void addPoint(int row, const CellNumber& volume, const CellNumber& ph);
     void skip(int row, const QString& reason);
     // Why a row that is neither a point nor blank is skipped ("pH 'x' is not a number").

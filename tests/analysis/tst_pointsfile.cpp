@@ -318,6 +318,12 @@ void TestPointsFile::content_data()
     QTest::newRow("logger with commas and semicolons")
         << loggerFile(12, { { "5,5", "7,1" }, { "6", "7;2" }, { "1,5", "2,5" } }) << logger
         << Points { { 5.5, 7.1 }, { 1.5, 2.5 } } << Skipped { { 2, "pH '7;2' is not a number" } };
+    QTest::newRow("logger row whose pH cannot be a reading")
+        << loggerFile(
+               12, { { "0", "2.00" }, { "10", "110.0" }, { "20", "-12.3" }, { "25", "7.0" } })
+        << logger << Points { { 0, 2 }, { 25, 7 } }
+        << Skipped { { 2, "pH '110.0' is not a pH reading (outside -2 to 16)" },
+               { 3, "pH '-12.3' is not a pH reading (outside -2 to 16)" } };
     QTest::newRow("logger rows skipped by table row")
         << loggerFile(12,
                { { "0", "3.1" }, { "", "" },
