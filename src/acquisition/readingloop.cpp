@@ -64,20 +64,25 @@ TickDecision ReadingLoop::takeLines()
         if (!isLineEnd(m_waiting[i]))
             continue;
         const QByteArrayView raw = QByteArrayView(m_waiting).sliced(start, i - start);
-        const bool startSeen = start > 0 || m_lineStartSeen;
+        // The first line may have begun in bytes taken earlier, a chunk at a time: it is read
+        // whole, with that start.
+        const bool continued = start == 0 && !m_lineSoFar.isEmpty();
+        const bool startSeen = start > 0 || (continued ? m_lineSoFarStartSeen : m_lineStartSeen);
+        const QByteArray whole = continued ? m_lineSoFar + raw.toByteArray() : QByteArray();
         start = i + 1;
         const QByteArray line = cleanedLine(raw);
-        if (line.isEmpty())
+        const QByteArray judged = continued ? cleanedLine(whole) : line;
+        if (!line.isEmpty())
+            decision.skippedLines << QString::fromLatin1(line);
+        if (!startSeen || judged.isEmpty())
             continue;
-        const QString text = QString::fromLatin1(line);
-        decision.skippedLines << text;
-        if (!startSeen)
-            continue;
-        const MeterValues values = readMeterLine(line);
+        const QString text = QString::fromLatin1(judged);
+        const MeterValues values = readMeterLine(judged);
         if (!values.ph.isEmpty()) {
             show(values.ph);
-        } else if (!values.hasDigit && isStatusText(line)) {
-            const TickDecision status = decideTick(chunkOfLine(raw, m_waiting[i]));
+        } else if (!values.hasDigit && isStatusText(judged)) {
+            const TickDecision status
+                = decideTick(chunkOfLine(continued ? QByteArrayView(whole) : raw, m_waiting[i]));
             if (status.setCaption)
                 show(status.caption);
         }
@@ -107,6 +112,24 @@ void ReadingLoop::consume(qsizetype bytes)
 {
     if (bytes <= 0)
         return;
+    // The start of a line that the bytes taken leave unfinished, for the whole line's reading
+    // once its end comes.
+    const QByteArrayView taken = QByteArrayView(m_waiting).first(bytes);
+    qsizetype lastEnd = bytes;
+    while (lastEnd > 0 && !isLineEnd(taken[lastEnd - 1]))
+        --lastEnd;
+    if (lastEnd > 0) {
+        m_lineSoFar = taken.sliced(lastEnd).toByteArray();
+        m_lineSoFarStartSeen = true;
+    } else {
+        if (m_lineSoFar.isEmpty())
+            m_lineSoFarStartSeen = m_lineStartSeen;
+        m_lineSoFar += taken.toByteArray();
+    }
+    if (m_lineSoFar.size() > kLongestLine) {
+        m_lineSoFar.clear();
+        m_lineSoFarStartSeen = false;
+    }
     m_atLineStart = isLineEnd(m_waiting[bytes - 1]);
     m_lineStartSeen = m_atLineStart;
     m_waiting.remove(0, bytes);
@@ -122,6 +145,8 @@ void ReadingLoop::clear()
     m_waiting.clear();
     m_atLineStart = true;
     m_lineStartSeen = false;
+    m_lineSoFar.clear();
+    m_lineSoFarStartSeen = false;
     m_wholeLines = m_answersRequests;
     m_endsNoLines = false;
 }

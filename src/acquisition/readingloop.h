@@ -69,6 +69,9 @@ private:
     bool m_wholeLines = false;
     bool m_answersRequests = false;
     bool m_endsNoLines = false; // more than the longest line came without a line end
+    // The bytes taken of the line not yet ended, and whether its start was seen.
+    QByteArray m_lineSoFar;
+    bool m_lineSoFarStartSeen = false;
 };
 
 // A line without digits that a meter sends in place of a reading: an error or range word

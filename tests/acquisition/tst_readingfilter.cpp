@@ -275,11 +275,16 @@ void TestReadingFilter::ticksOverALine_data()
         << QList<QByteArray> { "", "  7.02p", "H    25.0oC\r\n", "  7.0", "3pH    25.0oC\r\n" }
         << QStringList { "7.02pH    25.0oC", "7.03pH    25.0oC" }
         << QStringList { "0", "0", "7.02", "7.02", "7.03" };
-    // Until a line longer than a chunk has come, a chunk's worth is what it has always been.
+    // Until a line longer than a chunk has come, a chunk's worth is what it has always been; once
+    // the line's end comes, the line is read whole, with the chunk taken before.
     QTest::newRow("the first chunk of a long line")
         << QList<QByteArray> { "", "  7.0", "2pH    25.0oC\r\n", "  7.03pH    25.0oC\r\n" }
         << QStringList { "7.0", "2pH    25.0oC", "7.03pH    25.0oC" }
-        << QStringList { "0", "7.0", "7.0", "7.03" };
+        << QStringList { "0", "7.0", "7.02", "7.03" };
+    QTest::newRow("a labelled line's first chunk")
+        << QList<QByteArray> { "", "pH: ", "7.02\r\npOH: 6.98\r\nmV: -1.23\r\n-----\r\n", "" }
+        << QStringList { "pH:", "7.02", "pOH: 6.98", "mV: -1.23", "-----" }
+        << QStringList { "0", "pH:", "7.02", "7.02" };
     QTest::newRow("a tail under way when the line opened")
         << QList<QByteArray> { "2pH    25.0oC\r\n", "  7.03pH    25.0oC\r\n" }
         << QStringList { "2pH    25.0oC", "7.03pH    25.0oC" } << QStringList { "0", "7.03" };

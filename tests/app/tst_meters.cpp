@@ -229,8 +229,16 @@ void TestMeters::recordsThePh()
         QCOMPARE(f.meter.readAvailable(), QByteArray());
     QVERIFY(f.errors.isEmpty());
 
-    for (const QString& caption : std::as_const(captions))
-        QVERIFY2(caption == QStringLiteral("0") || caption == ph, qPrintable(caption));
+    // Once the pH is shown, nothing else is. Before it, the first record's first five characters
+    // may show for one tick, where a tick lands within them: until a line longer than five
+    // characters has come, the meter cannot be told from one that sends a bare number.
+    const qsizetype first = captions.indexOf(ph);
+    QVERIFY(first >= 0);
+    for (qsizetype i = first; i < captions.size(); ++i)
+        QVERIFY2(captions[i] == ph, qPrintable(captions[i]));
+    const auto fragments = std::count_if(captions.cbegin(), captions.cbegin() + first,
+        [](const QString& caption) { return caption != QStringLiteral("0"); });
+    QVERIFY2(fragments <= 1, qPrintable(captions.join(u'|')));
     const QStringList memo = f.child<TMemo>("Memo1")->lines();
     QVERIFY2(memo.contains(firstLine), qPrintable(memo.join(u'|')));
 }
