@@ -268,10 +268,21 @@ double phAt(const QList<Point>& curve, double volume)
     return a.ph + (b.ph - a.ph) * (volume - a.volume) / (b.volume - a.volume);
 }
 
-Analysis analyse(
-    const QList<Point>& points, std::optional<double> initialVolume, const VolumeNotation& volumes)
+namespace {
+
+// The derivative's jumps of a curve (pH, or pH-like values of a potential), with a note that
+// says in the signal's words why none was found.
+struct Jumps
 {
     Analysis result;
+    QList<Jump> jumps;
+};
+
+Jumps findJumps(const QList<Point>& points, const VolumeNotation& volumes, Signal signal)
+{
+    Jumps found;
+    Analysis& result = found.result;
+    QList<Jump>& jumps = found.jumps;
     result.recorded = points;
     result.curve = sortedCurve(points);
     const QList<Point>& curve = result.curve;
@@ -305,12 +316,11 @@ Analysis analyse(
     if (curve.size() < kMinPoints) {
         result.note = QStringLiteral("Fewer than %1 points: no equivalence point can be found.")
                           .arg(kMinPoints);
-        return result;
+        return found;
     }
 
     // The steepest rise that passed every test but the steepness, to say why it is no jump.
     std::optional<Span> drift;
-    QList<Jump> jumps;
     double driftRise = 0;
     const double start = curve.constFirst().volume;
     for (std::size_t top = 1; top + 1 < segments; ++top) {
@@ -361,17 +371,65 @@ Analysis analyse(
             steep->open ? openJumpCaution(sampled.size() - qsizetype(top) - 2) : QString());
     }
 
-    if (result.equivalencePoints.isEmpty() && drift) {
+    const QString from = drift ? volumes(sampled[qsizetype(drift->first)].volume) : QString();
+    const QString to = drift ? volumes(sampled[qsizetype(drift->last) + 1].volume) : QString();
+    if (result.equivalencePoints.isEmpty() && drift && signal == Signal::Potential) {
+        // The pH-like value rises as the potential falls.
+        result.note = QStringLiteral("The potential %1 by %2 mV from %3 to %4, too gradually for "
+                                     "a jump: no equivalence point.")
+                          .arg(sign > 0 ? QStringLiteral("falls") : QStringLiteral("rises"))
+                          .arg(driftRise * kNernstMvPerPh, 0, 'f', 0)
+                          .arg(from, to);
+    } else if (result.equivalencePoints.isEmpty() && drift) {
         result.note = QStringLiteral("The pH %1 by %2 from %3 to %4, too gradually for a jump: "
                                      "no equivalence point.")
                           .arg(sign > 0 ? QStringLiteral("rises") : QStringLiteral("falls"))
                           .arg(driftRise, 0, 'f', 1)
-                          .arg(volumes(sampled[qsizetype(drift->first)].volume),
-                              volumes(sampled[qsizetype(drift->last) + 1].volume));
+                          .arg(from, to);
     } else if (result.equivalencePoints.isEmpty()) {
         result.note = QStringLiteral(
             "No jump in the curve stands clearly above the meter's noise: no equivalence point.");
     }
+    return found;
+}
+
+// The jumps of a curve of potentials (mV), found on its pH-like values and given in mV.
+Analysis analysePotential(const QList<Point>& points, const VolumeNotation& volumes)
+{
+    QList<Point> like = points;
+    for (Point& p : like)
+        p.ph = phLike(Signal::Potential, p.ph);
+    Analysis result = findJumps(like, volumes, Signal::Potential).result;
+    result.signal = Signal::Potential;
+    result.recorded = points;
+    result.curve = sortedCurve(points);
+    if (result.curve.size() >= 2)
+        result.direction = result.curve.constLast().ph < result.curve.constFirst().ph
+            ? Direction::Falling
+            : Direction::Rising;
+    for (QList<Point>* derivative : { &result.firstDerivative, &result.secondDerivative }) {
+        for (Point& p : *derivative)
+            p.ph = readingOfPhLike(Signal::Potential, p.ph);
+    }
+    for (CurveMark& mark : result.equivalencePoints)
+        mark.ph = phAt(result.curve, mark.volume);
+    if (!result.equivalencePoints.isEmpty())
+        result.granNote = QStringLiteral(
+            "Gran's plot and the pKa need pH readings: a potential (mV) curve gives neither.");
+    return result;
+}
+
+} // namespace
+
+Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume,
+    const VolumeNotation& volumes, Signal signal)
+{
+    if (signal == Signal::Potential)
+        return analysePotential(points, volumes);
+    Jumps found = findJumps(points, volumes, Signal::PH);
+    Analysis result = std::move(found.result);
+    const QList<Jump> jumps = std::move(found.jumps);
+    const QList<Point>& curve = result.curve;
     if (result.equivalencePoints.isEmpty()) {
         GranAlone alone = granWithoutJump(curve, result.direction, initialVolume, volumes);
         result.granNote = alone.note;
@@ -401,7 +459,7 @@ Analysis analyseRun(
 {
     const VolumeUnit& unit = table.volumeUnit;
     return analyse(used, sampleMl ? std::optional(unit.fromMillilitres(*sampleMl)) : std::nullopt,
-        { table.volumeDecimals, unit });
+        { table.volumeDecimals, unit }, table.signal);
 }
 
 std::optional<double> analyteConcentration(

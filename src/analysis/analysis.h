@@ -9,7 +9,8 @@
 
 #include <optional>
 
-// A point found on the curve: its volume (mL) and the pH interpolated there.
+// A point found on the curve: its volume (mL) and the pH (for a potential curve: the potential
+// in mV) interpolated there.
 struct CurveMark
 {
     double volume = 0;
@@ -18,10 +19,15 @@ struct CurveMark
 
 struct Analysis
 {
+    // What the points' readings are; for a potential, every reading below (the curve, the
+    // derivatives in mV/mL, the marks) is in mV.
+    Signal signal = Signal::PH;
     // The points as recorded.
     QList<Point> recorded;
     // The points sorted by volume, points of the same volume averaged into one.
     QList<Point> curve;
+    // The way the readings go, from the first point to the last (a potential falls as the pH
+    // rises).
     Direction direction = Direction::Rising;
     // dpH/dV at the middle of each pair of neighbouring curve points (volume, value); a curve
     // of more than 1 000 points is first merged in equal groups of neighbours down to 1 000.
@@ -51,8 +57,11 @@ struct Analysis
 // the first addition, in the points' unit, for Gran's plot of a strong acid or base; without it
 // the titrant volume at the equivalence point is taken (a sample about as large as the titrant
 // it needs). The notes write volumes as `volumes` says: the data's decimals and unit.
+// A curve of potentials (mV) is analysed on its pH-like values (phLike), by the same rule with the
+// same thresholds, and its results are given in mV; it has no half-equivalence points (no pKa) and
+// no Gran's plot, which need the pH itself.
 Analysis analyse(const QList<Point>& points, std::optional<double> initialVolume = std::nullopt,
-    const VolumeNotation& volumes = {});
+    const VolumeNotation& volumes = {}, Signal signal = Signal::PH);
 
 // The analysis of a table's points in use (all of them, or those not left out), in the table's
 // unit and decimals, with the sample's volume given in mL.

@@ -32,6 +32,14 @@ const QSet<QString>& otherWords()
     return words;
 }
 
+// The words of otherWords that name an electrode's potential.
+const QSet<QString>& potentialWords()
+{
+    static const QSet<QString> words { "potential", "potentiel", "potencial", "voltage", "spannung",
+        "tension", "volt", "volts", "mv", "emf", "redox", "orp", "e", "u" };
+    return words;
+}
+
 // Words that, alone, say little: a column that names nothing else with them is Other.
 const QSet<QString>& weakOtherWords()
 {
@@ -89,12 +97,20 @@ struct HeaderCell
 {
     QString run; // the run prefix, or empty
     Quantity quantity = Quantity::Unknown;
+    bool potential = false; // names a potential (an Other quantity)
+    bool volts = false; // a potential whose name gives volts, not millivolts
 };
 
 HeaderCell headerCell(const QString& name)
 {
     const QString run = runPrefix(name);
-    return HeaderCell { run, quantityOf(run.isEmpty() ? name : name.mid(name.indexOf(u':') + 1)) };
+    const QString rest = run.isEmpty() ? name : name.mid(name.indexOf(u':') + 1);
+    const bool potential = namesPotential(rest);
+    const QStringList words = wordsOf(rest.toCaseFolded());
+    const bool volts = potential && !words.contains(QStringLiteral("mv"))
+        && (words.contains(QStringLiteral("v")) || words.contains(QStringLiteral("volt"))
+            || words.contains(QStringLiteral("volts")));
+    return HeaderCell { run, quantityOf(rest), potential, volts };
 }
 
 // How a message names a column: its header name, or its position.
@@ -172,7 +188,7 @@ public:
         }
         if (run.volume < 0)
             run.volume = unnamed(Quantity::Volume, columns, run, where);
-        if (run.ph < 0)
+        if (run.ph < 0 && !potential(columns, shared, run, where))
             run.ph = unnamed(Quantity::PH, columns, run, where);
         return run;
     }
@@ -191,7 +207,45 @@ private:
         return found.isEmpty() ? -1 : found.front();
     }
 
-    int unnamed(Quantity role, const QList<int>& columns, RunColumns& run, const QString& where)
+    // Without a pH column, named or the one unnamed column of numbers: the one column that names
+    // a potential becomes the run's readings. Returns whether one did.
+    bool potential(
+        const QList<int>& columns, const QList<int>& shared, RunColumns& run, const QString& where)
+    {
+        if (!unnamedOf(columns).isEmpty())
+            return false;
+        QList<int> found = potentialsOf(columns);
+        if (found.isEmpty())
+            found = potentialsOf(shared);
+        if (found.isEmpty())
+            return false;
+        if (found.size() > 1) {
+            fail(QStringLiteral("No column%1 holds the pH, and several could be the potential: "
+                                "%2; keep only the volume and potential columns")
+                     .arg(where, columnLabels(m_header, found)));
+        }
+        const int column = found.front();
+        if (m_cells[column].volts) {
+            fail(QStringLiteral("The column %1 holds a potential in volts, and potentials are read "
+                                "in mV: write them in mV and name the column e.g. 'E (mV)'")
+                     .arg(columnLabel(m_header, column)));
+        }
+        run.ph = column;
+        run.signal = Signal::Potential;
+        return true;
+    }
+
+    QList<int> potentialsOf(const QList<int>& columns) const
+    {
+        QList<int> found;
+        for (const int c : columns) {
+            if (m_cells[c].potential && c < m_holdsNumbers.size() && m_holdsNumbers[c])
+                found.append(c);
+        }
+        return found;
+    }
+
+    QList<int> unnamedOf(const QList<int>& columns) const
     {
         QList<int> found;
         for (const int c : columns) {
@@ -199,6 +253,12 @@ private:
                 && m_holdsNumbers[c])
                 found.append(c);
         }
+        return found;
+    }
+
+    int unnamed(Quantity role, const QList<int>& columns, RunColumns& run, const QString& where)
+    {
+        const QList<int> found = unnamedOf(columns);
         if (found.size() > 1) {
             fail(QStringLiteral("No column%1 is named as the %2, and several could be it: %3; %4")
                      .arg(where, roleName(role), columnLabels(m_header, found), kKeepOnly));
@@ -304,6 +364,25 @@ Quantity quantityOf(QStringView name)
     if (anyIn(words, weakOtherWords()) || folded.contains(u'#'))
         return Quantity::Other;
     return Quantity::Unknown;
+}
+
+bool namesPotential(QStringView name)
+{
+    const QString folded = name.toString().toCaseFolded();
+    if (folded.contains(u'δ') || folded.contains(u'∆'))
+        return false;
+    const QStringList words = wordsOf(folded);
+    if (std::any_of(words.begin(), words.end(), isDerivativeWord))
+        return false;
+    bool potential = false;
+    for (const QString& word : words) {
+        if (potentialWords().contains(word))
+            potential = true;
+        else if (otherWords().contains(word) || dropWords().contains(word)
+            || word == QStringLiteral("ph"))
+            return false;
+    }
+    return potential;
 }
 
 std::optional<VolumeUnit> volumeUnitIn(QStringView name)

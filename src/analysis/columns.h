@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "points.h"
 #include "volumeunit.h"
 
 #include <QList>
@@ -22,6 +23,12 @@ enum class Quantity {
 // potential (mV) and drop counts are Other. "Run 1: " before the name does not count.
 Quantity quantityOf(QStringView name);
 
+// Whether a header name names an electrode's potential: the words potential, voltage, mV, E, U,
+// emf, redox or ORP (also in German, French and Spanish), in any letter case, and no other
+// quantity's word, no derivative ("dE/dV", "ΔmV"). quantityOf calls such a column Other: it is
+// never the pH, but it is the reading of a potentiometric titration where no column holds the pH.
+bool namesPotential(QStringView name);
+
 // The unit that a volume column's name gives, in any letter case ("Volume (L)", "V / cm3",
 // "Run 1: Volume of NaOH Added (cm³)"): its last word that is a unit; millilitres when none is.
 VolumeUnit volumeUnitOf(QStringView name);
@@ -38,12 +45,13 @@ struct RunColumns
 {
     QString name; // "Run 1"; empty for the only titration of a file
     int volume = -1; // column index, from 0; -1: none
-    int ph = -1;
+    int ph = -1; // the readings: the pH, or the potential where signal says so
     // Taken by position (volume first, pH second) because no header names them: the values must
     // be checked for plausibility.
     bool byPosition = false;
     // Why the run has no points when a column is missing ("Run 2 has no pH column").
     QString problem;
+    Signal signal = Signal::PH;
 };
 
 // The runs of a table from its header names (empty when it has no header line) and, for each

@@ -520,6 +520,11 @@ double modelPh(const FitModel& model, double perProton, const QList<double>& pKa
 
 FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
 {
+    if (analysis.signal == Signal::Potential) {
+        // The charge balance gives the pH; a potential's E0 is not known to turn it into one.
+        return { std::nullopt,
+            QStringLiteral("The fit needs pH readings: a potential (mV) curve is not fitted.") };
+    }
     setUpGsl();
     const QList<Point>& curve = analysis.curve;
     constexpr qsizetype kMinFitPoints = 8;

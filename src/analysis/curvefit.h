@@ -86,7 +86,8 @@ struct FitOutcome
 // sample included, by weighted nonlinear least squares; the model with the lowest corrected
 // Akaike information criterion among those whose parameters stay within what a pH curve can
 // show is kept. Refused, with the reason, when no model converges, when its residuals run in
-// long stretches of one sign, or when a parameter lies at the edge of its range.
+// long stretches of one sign, or when a parameter lies at the edge of its range. A potential (mV)
+// curve is refused: the model gives the pH.
 FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs = {});
 
 // The pH of the model's charge balance after `titrant` of titrant (points' unit, from the first

@@ -592,11 +592,12 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
             sparse[size_t(r)]->finish();
         if (columns[r].byPosition)
             checkByPosition(collectors[size_t(r)]);
-        else if (columns[r].ph >= 0)
+        else if (columns[r].ph >= 0 && columns[r].signal == Signal::PH)
             checkPhColumn(collectors[size_t(r)],
                 quotedCell(preamble.header.value(columns[r].ph).trimmed(), 24));
         PointTable table = collectors[size_t(r)].take();
         table.markedExcluded = std::move(markedExcluded[size_t(r)]);
+        table.signal = columns[r].signal;
         if (columns[r].volume >= 0)
             table.volumeUnit = volumeUnitOfColumn(preamble, columns[r].volume);
         runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });

@@ -6,6 +6,16 @@
 
 #include <optional>
 
+double phLike(Signal signal, double reading)
+{
+    return signal == Signal::Potential ? -reading / kNernstMvPerPh : reading;
+}
+
+double readingOfPhLike(Signal signal, double value)
+{
+    return signal == Signal::Potential ? -value * kNernstMvPerPh : value;
+}
+
 QString withoutControls(QStringView text)
 {
     QString out = text.toString();

@@ -8,8 +8,26 @@
 #include <QString>
 #include <QStringView>
 
+// What a table's readings are: the pH, or an electrode's potential in mV (a potentiometric
+// titration recorded without a pH column).
+enum class Signal {
+    PH,
+    Potential,
+};
+
+// The Nernst slope of a glass electrode at 25 °C: its potential falls by this many mV for each pH
+// unit the solution rises.
+inline constexpr double kNernstMvPerPh = 59.16;
+
+// A reading as a pH-like value: the pH itself, or -E / 59.16 for a potential E in mV, which
+// is the pH offset by the electrode's E0 / 59.16 mV. Jumps and noise in it are those of the pH, so
+// the rules written for pH curves keep their thresholds.
+double phLike(Signal signal, double reading);
+// The reading that a pH-like value stands for: the inverse of phLike.
+double readingOfPhLike(Signal signal, double value);
+
 // One recorded titration point: reagent volume (in its table's unit, mL unless the table says
-// otherwise) and pH.
+// otherwise) and pH (for a table of potentials: the potential in mV).
 struct Point
 {
     double volume = 0;
@@ -62,6 +80,8 @@ struct PointTable
     // The points that the file marks left out, by number (1, 2, … in recorded order): an
     // `excluded` column reading "yes", as the curve's CSV export writes it.
     QList<int> markedExcluded {};
+    // What the points' readings are: pH, or potentials in mV.
+    Signal signal = Signal::PH;
 
     // Appends the point of a row's two cells, with its decimals as typed.
     void addRecorded(const CellNumber& volume, const CellNumber& ph);

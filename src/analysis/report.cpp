@@ -62,9 +62,36 @@ struct MarkText
     QString ph;
 };
 
+// A potential's mark with the readings' decimals, one where they are unknown, at most three.
+QString readingMarkText(double reading, const PointTable& table)
+{
+    constexpr int kMostPotentialDecimals = 3;
+    if (table.signal == Signal::Potential)
+        return formatNumber(
+            reading, table.phDecimals < 0 ? 1 : std::min(table.phDecimals, kMostPotentialDecimals));
+    return formatPh(reading, table.phDecimals);
+}
+
 MarkText markText(const CurveMark& mark, const PointTable& table)
 {
-    return { formatVolume(mark.volume, table.volumeDecimals), formatPh(mark.ph, table.phDecimals) };
+    return { formatVolume(mark.volume, table.volumeDecimals), readingMarkText(mark.ph, table) };
+}
+
+bool potential(const PointTable& table)
+{
+    return table.signal == Signal::Potential;
+}
+
+// A reading in text: "pH 6.45", or "-120.3 mV" for a potential.
+QString readingText(const PointTable& table, const QString& value)
+{
+    return potential(table) ? value + QStringLiteral(" mV") : QStringLiteral("pH ") + value;
+}
+
+// The JSON key of a reading: "ph", or "mv" for a potential.
+QByteArray readingKey(const PointTable& table)
+{
+    return potential(table) ? "\"mv\"" : "\"ph\"";
 }
 
 QString regionText(GranRegion region)
@@ -157,10 +184,10 @@ QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
 {
     const Point& p = table.points.at(point.index);
     const PointDecimals decimals = table.decimalsOf(point.index);
-    return QStringLiteral("row %1 (%2 %3, pH %4)")
+    return QStringLiteral("row %1 (%2 %3, %4)")
         .arg(point.row)
         .arg(formatRecorded(p.volume, decimals.volume), table.volumeUnit.text,
-            formatRecorded(p.ph, decimals.ph));
+            readingText(table, formatRecorded(p.ph, decimals.ph)));
 }
 
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
@@ -215,11 +242,22 @@ QString reportText(const QString& file, const RunReport& run)
     if (!run.name.isEmpty())
         out += QStringLiteral(": ") + printableFileName(run.name);
     out += u'\n';
-    out += QStringLiteral("  points: %1, %2\n")
-               .arg(table.points.size())
-               .arg(analysis.direction == Direction::Rising
-                       ? QStringLiteral("rising (acid titrated with base)")
-                       : QStringLiteral("falling (base titrated with acid)"));
+    if (potential(table)) {
+        // A pH electrode's potential falls as the pH rises.
+        out += QStringLiteral("  points: %1, potential (mV) %2\n")
+                   .arg(table.points.size())
+                   .arg(analysis.direction == Direction::Falling
+                           ? QStringLiteral("falling (acid titrated with base)")
+                           : QStringLiteral("rising (base titrated with acid)"));
+        out += QStringLiteral("  potentiometric titration: the jumps of the potential (mV); no "
+                              "half-equivalence pH or pKa\n");
+    } else {
+        out += QStringLiteral("  points: %1, %2\n")
+                   .arg(table.points.size())
+                   .arg(analysis.direction == Direction::Rising
+                           ? QStringLiteral("rising (acid titrated with base)")
+                           : QStringLiteral("falling (base titrated with acid)"));
+    }
     if (table.rowsWithoutVolume > 0) {
         out += table.rowsWithoutVolume == 1
             ? QStringLiteral("  1 row without a volume\n")
@@ -229,10 +267,11 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  skipped %1\n").arg(row.describe());
     for (const DoubtfulPoint& point : run.doubtful) {
         const Point& p = table.points[point.index];
-        out += QStringLiteral("  left out: row %1 (%2 %3, pH %4): %5\n")
+        out += QStringLiteral("  left out: row %1 (%2 %3, %4): %5\n")
                    .arg(rowOfPoint({}, point.index))
                    .arg(formatRecorded(p.volume, table.decimalsOf(point.index).volume), unit,
-                       formatRecorded(p.ph, table.decimalsOf(point.index).ph), point.why());
+                       readingText(table, formatRecorded(p.ph, table.decimalsOf(point.index).ph)),
+                       point.why());
     }
     for (const LeftOutPoint& point : run.leftOut)
         out += QStringLiteral("  left out: %1\n").arg(leftOutPointText(table, point));
@@ -240,9 +279,9 @@ QString reportText(const QString& file, const RunReport& run)
         out += QStringLiteral("  %1\n").arg(analysis.note);
     for (qsizetype k = 0; k < analysis.equivalencePoints.size(); ++k) {
         const MarkText mark = markText(analysis.equivalencePoints[k], table);
-        out += QStringLiteral("  equivalence point %1: %2 %3, pH %4%5\n")
+        out += QStringLiteral("  equivalence point %1: %2 %3, %4%5\n")
                    .arg(k + 1)
-                   .arg(mark.volume, unit, mark.ph,
+                   .arg(mark.volume, unit, readingText(table, mark.ph),
                        analysis.granOnly ? QStringLiteral(" (Gran's plot alone: no jump)")
                                          : QString());
         if (const QString caution = analysis.cautions.value(k); !caution.isEmpty())
@@ -299,7 +338,8 @@ QByteArray reportJson(const QString& file, const RunReport& run)
             if (k > 0)
                 out += ", ";
             const MarkText mark = markText(list[k], table);
-            out += "{\"volume\": " + mark.volume.toLatin1() + ", \"ph\": " + mark.ph.toLatin1();
+            out += "{\"volume\": " + mark.volume.toLatin1() + ", " + readingKey(table) + ": "
+                + mark.ph.toLatin1();
             if (equivalences && analysis.granOnly)
                 out += ", \"method\": \"gran\"";
             if (equivalences && !analysis.cautions.value(k).isEmpty())
@@ -333,12 +373,14 @@ QByteArray reportJson(const QString& file, const RunReport& run)
         if (leftOut.size() > 1)
             leftOut += ", ";
         leftOut += "{\"row\": " + QByteArray::number(point.row)
-            + ", \"volume\": " + formatRecorded(p.volume, decimals.volume).toLatin1()
-            + ", \"ph\": " + formatRecorded(p.ph, decimals.ph).toLatin1()
+            + ", \"volume\": " + formatRecorded(p.volume, decimals.volume).toLatin1() + ", "
+            + readingKey(table) + ": " + formatRecorded(p.ph, decimals.ph).toLatin1()
             + ", \"why\": " + jsonString(point.reason) + '}';
     }
     out += ", \"left_out\": " + leftOut + ']';
     out += ", \"direction\": " + jsonString(directionText(analysis.direction));
+    if (potential(table))
+        out += ", \"signal\": \"mV\"";
     out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
     QByteArray doubtful = "[";
     for (const DoubtfulPoint& point : run.doubtful) {
@@ -347,8 +389,9 @@ QByteArray reportJson(const QString& file, const RunReport& run)
         const Point& p = table.points[point.index];
         doubtful += "{\"row\": " + QByteArray::number(rowOfPoint({}, point.index))
             + ", \"volume\": "
-            + formatRecorded(p.volume, table.decimalsOf(point.index).volume).toLatin1()
-            + ", \"ph\": " + formatRecorded(p.ph, table.decimalsOf(point.index).ph).toLatin1()
+            + formatRecorded(p.volume, table.decimalsOf(point.index).volume).toLatin1() + ", "
+            + readingKey(table) + ": "
+            + formatRecorded(p.ph, table.decimalsOf(point.index).ph).toLatin1()
             + ", \"why\": " + jsonString(point.why()) + '}';
     }
     out += ", \"doubtful\": " + doubtful + ']';
@@ -382,7 +425,8 @@ QByteArray pointsCsv(
         left.append(excluded.contains(rowOfPoint(rows, i)));
     const bool withExcluded = left.contains(true);
 
-    QByteArray out = "volume_" + table.volumeUnit.text.toUtf8() + ",pH";
+    QByteArray out
+        = "volume_" + table.volumeUnit.text.toUtf8() + (potential(table) ? ",mV" : ",pH");
     out += withExcluded ? ",excluded\n" : "\n";
     for (qsizetype i = 0; i < table.points.size(); ++i) {
         const Point& p = table.points.at(i);

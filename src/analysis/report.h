@@ -79,7 +79,8 @@ std::optional<double> analyteConcentration(
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
     const LeftOutByRun& leftOut = {}, const QMap<int, QList<int>>& included = {});
 
-// "row 16 (2.45 mL, pH 6.45)": a point left out of the table, with its values as recorded.
+// "row 16 (2.45 mL, pH 6.45)" ("row 16 (2.45 mL, -120.3 mV)" for a potential): a point left out of
+// the table, with its values as recorded.
 QString leftOutPointText(const PointTable& table, const LeftOutPoint& point);
 
 // The results of one run as a block of text for a terminal, headed by the file's name (and the
@@ -94,7 +95,8 @@ QByteArray jsonString(const QString& text);
 QByteArray reportJson(const QString& file, const RunReport& run);
 QByteArray reportJsonError(const QString& file, const QString& error);
 
-// The points as CSV: header "volume_mL,pH" (the unit's text after "volume_"), then one "volume,pH"
+// The points as CSV: header "volume_mL,pH" (the unit's text after "volume_"; "mV" for a table of
+// potentials), then one "volume,pH"
 // line per point in recorded order, "." decimals, each number as formatRecorded writes it with the
 // decimals recorded for it (the shortest form where the table has none). When the row of some
 // point (rowOfPoint(rows, index)) is among excludedRows, a third column "excluded" holds "yes" for

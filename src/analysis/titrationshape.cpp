@@ -164,7 +164,12 @@ double shapeTolerance(const QList<Point>& points)
 
 QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
 {
-    const QList<Point>& points = table.points;
+    // A potential's readings are followed as pH-like values, so that the tolerance is the pH's.
+    QList<Point> points = table.points;
+    if (table.signal == Signal::Potential) {
+        for (Point& p : points)
+            p.ph = phLike(table.signal, p.ph);
+    }
     const qsizetype n = points.size();
     if (n < kMinPoints)
         return {};
@@ -250,9 +255,14 @@ QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
             point.detail = orderDetail(table, index);
         } else {
             point.kind = DoubtfulPoint::Kind::OffTheCurve;
-            point.detail = QStringLiteral("pH %1 where the curve is near %2")
-                               .arg(recordedText(points[index].ph, table.decimalsOf(index).ph),
-                                   formatNumber(curveAt(points[index].volume), 1));
+            const QString reading
+                = recordedText(table.points[index].ph, table.decimalsOf(index).ph);
+            const double near = curveAt(points[index].volume);
+            point.detail = table.signal == Signal::Potential
+                ? QStringLiteral("%1 mV where the curve is near %2 mV")
+                      .arg(reading, formatNumber(readingOfPhLike(table.signal, near), 0))
+                : QStringLiteral("pH %1 where the curve is near %2")
+                      .arg(reading, formatNumber(near, 1));
         }
         out.append(point);
     }

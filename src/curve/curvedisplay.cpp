@@ -50,6 +50,32 @@ AxisRange phRange(const QList<Point>& curve)
     return { ph->lower - margin, ph->upper + margin };
 }
 
+AxisRange potentialRange(const QList<Point>& curve)
+{
+    constexpr double kLeastMargin = 10;
+    const auto mv = span(curve, [](const Point& p) { return p.ph; });
+    if (!mv)
+        return { -300, 300 };
+    const double margin = std::max(kLeastMargin, 0.05 * (mv->upper - mv->lower));
+    return { mv->lower - margin, mv->upper + margin };
+}
+
+AxisRange readingRange(Signal signal, const QList<Point>& curve)
+{
+    return signal == Signal::Potential ? potentialRange(curve) : phRange(curve);
+}
+
+QString readingAxisTitle(Signal signal)
+{
+    return signal == Signal::Potential ? QStringLiteral("Potential (mV)") : QStringLiteral("pH");
+}
+
+QString derivativeAxisTitle(Signal signal, const VolumeUnit& unit)
+{
+    return signal == Signal::Potential ? QStringLiteral("dE/dV (mV/%1)").arg(unit.text)
+                                       : QStringLiteral("dpH/dV");
+}
+
 AxisRange derivativeRange(const QList<Point>& derivative)
 {
     const auto values = span(derivative, [](const Point& p) { return p.ph; });
@@ -61,8 +87,15 @@ AxisRange derivativeRange(const QList<Point>& derivative)
     return { lower < 0 ? lower - margin : 0.0, upper > 0 ? upper + margin : 0.0 };
 }
 
-QString markText(const CurveMark& mark, int volumeDecimals, int phDecimals, const VolumeUnit& unit)
+QString markText(const CurveMark& mark, int volumeDecimals, int phDecimals, const VolumeUnit& unit,
+    Signal signal)
 {
+    constexpr int kMostPotentialDecimals = 3;
+    if (signal == Signal::Potential)
+        return QStringLiteral("%1, %2 mV")
+            .arg(volumeWithUnit(mark.volume, volumeDecimals, unit),
+                formatNumber(
+                    mark.ph, phDecimals < 0 ? 1 : std::min(phDecimals, kMostPotentialDecimals)));
     return QStringLiteral("%1, pH %2")
         .arg(volumeWithUnit(mark.volume, volumeDecimals, unit), formatPh(mark.ph, phDecimals));
 }

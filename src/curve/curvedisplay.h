@@ -32,6 +32,17 @@ AxisRange volumeRange(const QList<Point>& curve);
 // each side (at least 0.5 pH), so readings beyond the usual scale stay on the plot.
 AxisRange phRange(const QList<Point>& curve);
 
+// The span of a potential curve's readings (mV) with 5 % margin on each side, at least 10 mV.
+AxisRange potentialRange(const QList<Point>& curve);
+
+// The axis range of the readings: phRange for the pH, potentialRange for a potential.
+AxisRange readingRange(Signal signal, const QList<Point>& curve);
+
+// The axis titles of the readings and of their derivative: "pH" and "dpH/dV", or
+// "Potential (mV)" and "dE/dV (mV/mL)" (the volume unit's text in place of "mL").
+QString readingAxisTitle(Signal signal);
+QString derivativeAxisTitle(Signal signal, const VolumeUnit& unit = {});
+
 // From the most negative to the most positive derivative, always including 0, with 10 % margin;
 // 0 to 1 when the derivative is flat. A falling titration's derivative is negative.
 AxisRange derivativeRange(const QList<Point>& derivative);
@@ -42,9 +53,10 @@ bool marksEachPoint(qsizetype points);
 
 // "25.00 mL, pH 7.00", with the precision the data carries: the decimals of the data's volumes
 // and pH (-1 when unknown) as the reports write them, in the data's unit ("0.02219 L, pH 8.72"
-// for a table in litres).
+// for a table in litres); "25.00 mL, -120.3 mV" for a potential, with the readings' decimals (one
+// when unknown, at most three).
 QString markText(const CurveMark& mark, int volumeDecimals = -1, int phDecimals = -1,
-    const VolumeUnit& unit = {});
+    const VolumeUnit& unit = {}, Signal signal = Signal::PH);
 
 // "25.00 mL", the label of an equivalence point's line.
 QString volumeText(double volume, int volumeDecimals = -1, const VolumeUnit& unit = {});

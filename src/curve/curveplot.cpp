@@ -16,6 +16,9 @@ constexpr int kDerivativeGraph = 1;
 constexpr int kHalfEquivalenceGraph = 2;
 constexpr int kLeftOutGraph = 3;
 constexpr int kDriftingGraph = 4;
+// The potential axis's ticks, in mV (a pH unit is about 59 mV), in multiples where the span is
+// wide.
+constexpr double kPotentialTickStep = 50;
 
 // The colours of the plot's parts (Tableau 10: well apart, also for most colour-blind eyes).
 const QColor kDerivativeColour(255, 127, 14);
@@ -153,9 +156,17 @@ void CurvePlot::showRuns(
     m_fittedVolumes = volumeRange(shown);
     if (!keepZoom)
         setRange(xAxis, m_fittedVolumes);
-    setRange(yAxis, phRange(shown));
+    setRange(yAxis, readingRange(analysis.signal, shown));
     setRange(yAxis2, derivativeRange(analysis.firstDerivative));
     xAxis->setLabel(QStringLiteral("Volume (%1)").arg(table.volumeUnit.text));
+    yAxis->setLabel(readingAxisTitle(analysis.signal));
+    yAxis2->setLabel(derivativeAxisTitle(analysis.signal, table.volumeUnit));
+    // Whole pH units, or steps of the ticker's own choosing over the potential's span.
+    auto ticks = QSharedPointer<QCPAxisTickerFixed>::create();
+    ticks->setTickStep(analysis.signal == Signal::Potential ? kPotentialTickStep : 2);
+    ticks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    yAxis->setTicker(ticks);
+    graph(kDerivativeGraph)->setName(derivativeAxisTitle(analysis.signal, table.volumeUnit));
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     replot(QCustomPlot::rpQueuedReplot);

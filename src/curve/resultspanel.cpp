@@ -42,7 +42,8 @@ QStringList markLines(const QList<CurveMark>& marks, const PointTable& table)
 {
     QStringList lines;
     for (const CurveMark& mark : marks)
-        lines.append(markText(mark, table.volumeDecimals, table.phDecimals, table.volumeUnit));
+        lines.append(
+            markText(mark, table.volumeDecimals, table.phDecimals, table.volumeUnit, table.signal));
     return lines;
 }
 

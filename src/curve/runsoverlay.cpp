@@ -34,7 +34,10 @@ void RunsOverlay::show(const QList<Run>& runs, const QList<Analysis>& analyses, 
     QPen pen = m_ph->pen();
     pen.setColor(m_chosenColour);
     m_ph->setPen(pen);
-    m_ph->setName(several ? runName(runs, chosen) : QStringLiteral("pH"));
+    m_ph->setName(several
+            ? runName(runs, chosen)
+            : (analyses.at(chosen).signal == Signal::Potential ? QStringLiteral("Potential (mV)")
+                                                               : QStringLiteral("pH")));
     if (several)
         putRunsFirstInLegend(chosen);
 }

@@ -159,6 +159,9 @@ class TestAnalysis : public QObject
 private Q_SLOTS:
     void chemistryCurves_data();
     void chemistryCurves();
+    void potentiometricCurves_data();
+    void potentiometricCurves();
+    void potentialDriftIsNoJump();
     void noJump_data();
     void noJump();
     void wildReadingBesideAJump();
@@ -228,6 +231,93 @@ void TestAnalysis::chemistryCurves()
                 where + ": half-equivalence pH " + QByteArray::number(ph));
         }
     }
+}
+
+// A pH electrode's potential, E = E0 - 59.16 mV · pH, gives the equivalence points of the pH
+// curve within the same 0.05 mL, in mV, with no half-equivalence and no Gran's plot; its
+// concentration is the pH curve's.
+void TestAnalysis::potentiometricCurves_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<double>("e0Mv");
+    QTest::addColumn<Direction>("direction"); // of the potential
+
+    for (const double e0 : { 400.0, -50.0 }) {
+        const QByteArray at = ", E0 " + QByteArray::number(e0) + " mV";
+        QTest::newRow("strong acid" + at) << strongAcid() << e0 << Direction::Falling;
+        QTest::newRow("acetic acid" + at) << aceticAcid() << e0 << Direction::Falling;
+        QTest::newRow("ammonia, strong acid" + at) << ammonia() << e0 << Direction::Rising;
+        QTest::newRow("phosphoric acid" + at) << phosphoricAcid() << e0 << Direction::Falling;
+    }
+}
+
+void TestAnalysis::potentiometricCurves()
+{
+    QFETCH(Titration, titration);
+    QFETCH(double, e0Mv);
+    QFETCH(Direction, direction);
+    const QList<double> expected = equivalenceVolumes(titration);
+    constexpr double kNoiseMv = 0.6; // about 0.01 pH
+
+    for (unsigned seed = 0; seed < kNoiseSeeds; ++seed) {
+        const QList<Point> points = recordPotentials(titration, e0Mv, kNoiseMv, seed);
+        const Analysis result = analyse(points, std::nullopt, {}, Signal::Potential);
+        const QByteArray where = "noise seed " + QByteArray::number(seed);
+        QVERIFY2(result.signal == Signal::Potential, where);
+        QVERIFY2(result.direction == direction, where);
+        QVERIFY2(result.note.isEmpty(), where + ": " + result.note.toUtf8());
+        QCOMPARE(result.equivalencePoints.size(), expected.size());
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            const CurveMark& mark = result.equivalencePoints[k];
+            QVERIFY2(std::abs(mark.volume - expected[k]) <= 0.05,
+                where + ": equivalence at " + QByteArray::number(mark.volume) + " mL, expected "
+                    + QByteArray::number(expected[k]));
+            // The mark reads the potential of the recorded curve there, not a pH-like value: it
+            // lies between the readings of the points on either side.
+            const auto after = std::find_if(result.curve.cbegin(), result.curve.cend(),
+                [&](const Point& p) { return p.volume >= mark.volume; });
+            QVERIFY2(after != result.curve.cbegin() && after != result.curve.cend(), where);
+            const double low = std::min(after->ph, (after - 1)->ph);
+            const double high = std::max(after->ph, (after - 1)->ph);
+            QVERIFY2(mark.ph >= low && mark.ph <= high,
+                where + ": " + QByteArray::number(mark.ph) + " mV outside "
+                    + QByteArray::number(low) + " … " + QByteArray::number(high));
+        }
+        QVERIFY(result.halfEquivalence.isEmpty());
+        QCOMPARE(result.gran.size(), 0);
+        QVERIFY(!result.granNote.isEmpty());
+        QCOMPARE(result.recorded, points);
+        // The derivative in mV/mL: its steepest value is the jump's, with the potential's sign.
+        const auto steepest
+            = std::max_element(result.firstDerivative.cbegin(), result.firstDerivative.cend(),
+                [](const Point& a, const Point& b) { return std::abs(a.ph) < std::abs(b.ph); });
+        QVERIFY(steepest != result.firstDerivative.cend());
+        QCOMPARE(steepest->ph < 0, direction == Direction::Falling);
+        QVERIFY2(std::abs(steepest->ph) > 100, where);
+
+        const ConcentrationInput input { titration.titrantMolPerL, titration.sampleMl, 1.0 };
+        const std::optional<double> fromMv = analyteConcentration(result, input);
+        const std::optional<double> fromPh
+            = analyteConcentration(analyse(recordTitration(titration, seed)), input);
+        QVERIFY(fromMv && fromPh);
+        QVERIFY2(std::abs(*fromMv / *fromPh - 1) <= 0.005, where);
+    }
+}
+
+// The pH drift that is no jump (slowDriftIsNoJump) read as a potential is none either, and the
+// note says so in mV.
+void TestAnalysis::potentialDriftIsNoJump()
+{
+    QList<Point> drift = withFlatReadings(
+        between(recordAt(concentratedAcid(), kStudentVolumes, 0, 0), 0, 20), kStudentFlatReadings);
+    for (Point& p : drift)
+        p.ph = 250 - kNernstMvPerPh * p.ph;
+    const Analysis result = analyse(drift, std::nullopt, {}, Signal::Potential);
+    QVERIFY(result.equivalencePoints.isEmpty());
+    QVERIFY2(
+        result.note.startsWith(QStringLiteral("The potential falls by ")), qPrintable(result.note));
+    QVERIFY2(result.note.contains(QStringLiteral(" mV from ")), qPrintable(result.note));
+    QVERIFY2(result.note.contains("too gradually"), qPrintable(result.note));
 }
 
 void TestAnalysis::noJump_data()

@@ -104,6 +104,10 @@ private Q_SLOTS:
     void sparseVolumes();
     void refused_data();
     void refused();
+    void namesPotential_data();
+    void namesPotential();
+    void potentialColumns_data();
+    void potentialColumns();
     void headerlessVolumeFirst_data();
     void headerlessVolumeFirst();
 
@@ -436,9 +440,19 @@ void TestTableColumns::refused_data()
         << QByteArray("Time (s),pH,Temperature (\xc2\xb0"
                       "C)\n0,2.8,21\n1,2.9,21\n")
         << "No column holds the volume (the columns are 'Time (s)', 'pH', 'Temperature (°C)')";
-    QTest::newRow("volume but no pH") << QByteArray("Volume (mL);mV\n0;300\n1;280\n")
-                                      << "No column holds the pH (the columns are 'Volume (mL)', "
-                                         "'mV')";
+    // A potential beside the volume is a potentiometric titration (potentialColumns); a
+    // conductivity is nothing this program reads.
+    QTest::newRow("volume but no pH")
+        << QByteArray("Volume (mL);Conductivity (mS)\n0;3,1\n1;2,8\n")
+        << "No column holds the pH (the columns are 'Volume (mL)', 'Conductivity (mS)')";
+    QTest::newRow("a potential in volts")
+        << QByteArray("Volume (mL);E (V)\n0;0,300\n1;0,280\n")
+        << "The column 'E (V)' holds a potential in volts, and potentials are read in mV: write "
+           "them in mV and name the column e.g. 'E (mV)'";
+    QTest::newRow("two potentials")
+        << QByteArray("V (mL),E (mV),U (mV)\n0,300,301\n1,280,281\n")
+        << "No column holds the pH, and several could be the potential: 'E (mV)', 'U (mV)'; keep "
+           "only the volume and potential columns";
     // Volume, potential and temperature: the potential is never the pH, and the temperature,
     // the one column left, holds values no pH reading has.
     QTest::newRow("volume in µL, potential and temperature")
@@ -540,6 +554,60 @@ void TestTableColumns::refused()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     QCOMPARE(refusal(content), message);
+}
+
+void TestTableColumns::namesPotential_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("potential");
+
+    for (const char* name : { "mV", "E", "E (mV)", "U / mV", "Potential (mV)", "potentiel",
+             "Voltage", "EMF (mV)", "Redox (mV)", "ORP", "Run 1: mV" })
+        QTest::newRow(name) << QString::fromUtf8(name) << true;
+    for (const char* name : { "pH", "Volume (mL)", "V", "dE/dV", "dmV/dV", "ΔmV", "Time (s)",
+             "Temperature (°C)", "mV/pH", "Reading", "" })
+        QTest::newRow(name) << QString::fromUtf8(name) << false;
+}
+
+void TestTableColumns::namesPotential()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, potential);
+    const QString rest = runPrefix(name).isEmpty() ? name : name.mid(name.indexOf(u':') + 1);
+    QCOMPARE(::namesPotential(rest), potential);
+}
+
+// The columns of a potentiometric titration, and a pH beside a potential, which stays the reading.
+void TestTableColumns::potentialColumns_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Signal>("signal");
+    QTest::addColumn<Points>("points");
+
+    const Points potentials { { 0, 300.5 }, { 1, 280 }, { 2, -12.5 } };
+    QTest::newRow("volume and mV") << QByteArray("Volume (mL);mV\n0;300,5\n1;280\n2;-12,5\n")
+                                   << Signal::Potential << potentials;
+    QTest::newRow("E (mV) first, time beside")
+        << QByteArray("E (mV)\tTime (s)\tV\n300.5\t0\t0\n280\t5\t1\n-12.5\t9\t2\n")
+        << Signal::Potential << potentials;
+    QTest::newRow("potential and temperature")
+        << QByteArray("Vol (mL),Potential (mV),Temperature (\xc2\xb0"
+                      "C)\n0,300.5,21\n1,280,21\n2,-12.5,21\n")
+        << Signal::Potential << potentials;
+    QTest::newRow("pH beside mV") << QByteArray("Volume (mL),mV,pH\n0,300,3.1\n1,280,3.5\n")
+                                  << Signal::PH << Points { { 0, 3.1 }, { 1, 3.5 } };
+}
+
+void TestTableColumns::potentialColumns()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Signal, signal);
+    QFETCH(Points, points);
+    const QList<Run> runs = readContent(content).runs;
+    QCOMPARE(runs.size(), 1);
+    const PointTable& table = runs.front().table;
+    QCOMPARE(table.signal, signal);
+    QCOMPARE(table.points, points);
 }
 
 // The plausibility check of columns taken by position lets every titration recorded in the right

@@ -96,6 +96,21 @@ QList<Point> recordTitration(const Titration& titration, unsigned seed)
         0.01, seed);
 }
 
+QList<Point> recordPotentials(
+    const Titration& titration, double e0Mv, double noiseMv, unsigned seed)
+{
+    constexpr double kMvPerPh = 59.16;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> error(-noiseMv, noiseMv);
+    QList<Point> points;
+    for (const double v : operatorVolumes(
+             equivalenceVolumes(titration), equivalenceVolumes(titration).constLast() + 10)) {
+        const double mv = e0Mv - kMvPerPh * phAfter(titration, v) + error(random);
+        points.append({ v, std::round(mv * 10) / 10 });
+    }
+    return points;
+}
+
 // Concentrations chosen so that no equivalence volume falls on the operator's 0.1 mL grid.
 Titration strongAcid()
 {

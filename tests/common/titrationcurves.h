@@ -41,6 +41,12 @@ QList<double> operatorVolumes(const QList<double>& equivalences, double endMl);
 // meter reads it: up to ±0.01 pH of noise (uniform, from seed), rounded to 0.01.
 QList<Point> recordTitration(const Titration& titration, unsigned seed);
 
+// The titration recorded with a pH electrode's potential instead of the pH, at operatorVolumes up
+// to 10 mL past the last equivalence point: E = e0Mv - 59.16 mV · pH, with up to ±noiseMv of
+// noise (uniform, from seed), rounded to 0.1 mV, as a titrator exports it.
+QList<Point> recordPotentials(
+    const Titration& titration, double e0Mv, double noiseMv, unsigned seed);
+
 // The titration recorded at the given volumes, in that order: up to ±noise pH (uniform, from
 // seed) on each reading, rounded to 0.01.
 QList<Point> recordAt(

@@ -140,6 +140,9 @@ private Q_SLOTS:
     void textReport();
     void jsonLine();
     void curveFit();
+    void potentiometric_data();
+    void potentiometric();
+    void potentialBesideThePh();
     void exitStatus_data();
     void exitStatus();
     void runsOfADataLoggingSuite();
@@ -418,6 +421,82 @@ void TestReportMode::readingsLoggedBetweenAdditions()
     QCOMPARE(result["points"].toInt(), points.size());
     const double volume = result["equivalence_points"][0]["volume"].toDouble();
     QVERIFY2(std::abs(volume - equivalenceVolumes(aceticAcid())[0]) <= 0.05, json.out);
+}
+
+void TestReportMode::potentiometric_data()
+{
+    QTest::addColumn<QByteArray>("header"); // of the volume and the potential, the separator
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<Titration>("titration");
+
+    QTest::newRow("Volume (mL),mV, acetic acid")
+        << QByteArray("Volume (mL),mV") << ',' << aceticAcid();
+    QTest::newRow("V;E (mV), strong acid") << QByteArray("V;E (mV)") << ';' << strongAcid();
+    QTest::newRow("tab, U, ammonia with HCl") << QByteArray("Volume\tU") << '\t' << ammonia();
+    QTest::newRow("Potential (mV), phosphoric acid")
+        << QByteArray("Volume (mL),Potential (mV)") << ',' << phosphoricAcid();
+}
+
+// A titrator's export of volume and potential: the equivalence points in mV, the concentration
+// from the first one, no half-equivalence, Gran's plot or fit.
+void TestReportMode::potentiometric()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(char, separator);
+    QFETCH(Titration, titration);
+    QByteArray csv = header + '\n';
+    for (const Point& p : recordPotentials(titration, 380, 0.6, 11))
+        csv += QByteArray::number(p.volume, 'f', 1) + separator + QByteArray::number(p.ph, 'f', 1)
+            + '\n';
+    const QString file = path("potentiometric.csv");
+    writeFile(file, csv);
+    const QStringList inputs { "--titrant", QString::number(titration.titrantMolPerL), "--sample",
+        QString::number(titration.sampleMl) };
+
+    const Finished json
+        = runCurve(QStringList { "--report", "--json" } + inputs + QStringList { file });
+    QVERIFY2(json.status == 0, json.out + json.err);
+    const QJsonObject result = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(result["signal"].toString(), "mV");
+    const QList<double> expected = equivalenceVolumes(titration);
+    const QJsonArray marks = result["equivalence_points"].toArray();
+    QCOMPARE(marks.size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        const QJsonObject mark = marks[k].toObject();
+        QVERIFY2(std::abs(mark["volume"].toDouble() - expected[k]) <= 0.05, json.out);
+        QVERIFY2(mark.contains("mv") && !mark.contains("ph") && !mark.contains("gran"), json.out);
+    }
+    QCOMPARE(result["half_equivalence"].toArray().size(), 0);
+    QVERIFY2(std::abs(result["concentration"].toDouble() / titration.analyteMolPerL - 1) <= 0.005,
+        json.out);
+    QVERIFY2(
+        !result.contains("fit") && result["fit_note"].toString().contains("pH readings"), json.out);
+    QVERIFY2(result["gran_note"].toString().contains("potential"), json.out);
+
+    const Finished text = runCurve(QStringList { "--report" } + inputs + QStringList { file });
+    QVERIFY2(text.status == 0, text.out + text.err);
+    QVERIFY2(text.out.contains(", potential (mV) "), text.out);
+    const QRegularExpression line("\n  equivalence point 1: \\d+\\.\\d+ mL, -?\\d+\\.\\d mV\n");
+    QVERIFY2(QString::fromUtf8(text.out).contains(line), text.out);
+    QVERIFY2(!text.out.contains("half-equivalence 1") && !text.out.contains(", pH "), text.out);
+}
+
+// With a pH column beside the potential, the pH is the reading, as without it.
+void TestReportMode::potentialBesideThePh()
+{
+    QByteArray csv = "Volume (mL),mV,pH\n";
+    for (const Point& p : recordTitration(aceticAcid(), 3))
+        csv += QByteArray::number(p.volume, 'f', 1) + ','
+            + QByteArray::number(400 - kNernstMvPerPh * p.ph, 'f', 1) + ','
+            + QByteArray::number(p.ph, 'f', 2) + '\n';
+    const QString file = path("both.csv");
+    writeFile(file, csv);
+    const Finished json = runCurve({ "--report", "--json", file });
+    QVERIFY2(json.status == 0, json.out + json.err);
+    const QJsonObject result = QJsonDocument::fromJson(json.out).object();
+    QVERIFY2(!result.contains("signal"), json.out);
+    QVERIFY2(result["equivalence_points"][0].toObject().contains("ph"), json.out);
+    QCOMPARE(result["half_equivalence"].toArray().size(), 1);
 }
 
 void TestReportMode::concentration_data()
