@@ -19,7 +19,11 @@
 // - the preamble: the lines before the first one with a number in a cell. Of these, the one that
 //   names most quantities is the header (a data-logging suite may write a title, the names,
 //   their symbols and their units on lines of their own); '#' comment lines count as well, so
-//   that "# volume pH" names the columns of a whitespace-separated table;
+//   that "# volume pH" names the columns of a whitespace-separated table. Where a block of
+//   method data comes first (lines of a name and a number, "Sample Volume (ml)  50"), the table
+//   starts at the first run of rows of numbers alone, as many in each row; the lines without a
+//   number right above that run are the preamble, and the sample volume and the titrant's
+//   concentration that the block names are kept (MethodData);
 // - how many rows hold a number in each column: for the choice of columns where the names leave
 //   it open, and to tell a sparse volume column (see SparseRows);
 // - the rows themselves.
@@ -38,6 +42,8 @@ constexpr int kSeparatorSampleLines = 20;
 constexpr int kMaxPreambleLines = 200;
 // The separator of a whitespace-separated table: any run of spaces and tabs.
 constexpr char kWhitespace = ' ';
+// Rows of numbers alone, as many in each, that start a table below a block of method data.
+constexpr int kConsistentRows = 3;
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -195,13 +201,17 @@ bool isNumberRow(const CellSplitter& cells)
     return numbers >= 2;
 }
 
+int numbersIn(const CellSplitter& cells)
+{
+    int numbers = 0;
+    for (int i = 0; i < cells.size(); ++i)
+        numbers += numberOf(cells.cell(i)) ? 1 : 0;
+    return numbers;
+}
+
 bool hasNumber(const CellSplitter& cells)
 {
-    for (int i = 0; i < cells.size(); ++i) {
-        if (numberOf(cells.cell(i)))
-            return true;
-    }
-    return false;
+    return numbersIn(cells) > 0;
 }
 
 // Of tab, ";", "," and blanks, the separator that splits most of the first lines into numbers,
@@ -274,7 +284,123 @@ struct Preamble
     QStringList header;
     // The lines between the header and the first row, e.g. a data-logging export's units.
     QList<QStringList> belowHeader;
+    MethodData method; // named by a block of method data above the header
 };
+
+// One line of a block of method data, its cells decoded: a name, a number, and perhaps a unit
+// ("Sample Volume (ml)", "50"; "Titrant concentration", "0.1", "mol/L"). Keeps the sample volume
+// (in mL: from the unit the line names, mL where it names none) and the titrant's concentration
+// (mol/L or normality; mmol/L converted), the first of each; other lines name neither.
+void readMethodLine(const QStringList& cells, MethodData& method)
+{
+    QString name;
+    std::optional<CellNumber> number;
+    QString unit;
+    for (const QString& cell : cells) {
+        if (cell.isEmpty())
+            continue;
+        const std::optional<CellNumber> n = parseCellNumber(QStringView(cell));
+        if (number) {
+            unit = cell;
+            break;
+        }
+        if (n && name.isEmpty())
+            return; // a number before any name names nothing
+        if (n)
+            number = n;
+        else
+            name += u' ' + cell;
+    }
+    if (!number || !std::isfinite(number->value) || number->value <= 0)
+        return;
+    const QString text = (name + u' ' + unit).toCaseFolded();
+    const auto has = [&text](const char* word) { return text.contains(QLatin1StringView(word)); };
+    const bool concentration = has("normality") || has("molarity") || has("conc") || has("mol/l")
+        || has("mol / l") || has("(n)") || has("(m)");
+    if (has("sample")) {
+        if (concentration || has("mol"))
+            return;
+        const std::optional<VolumeUnit> volumeUnit = volumeUnitIn(text);
+        if (!method.sampleMl && (volumeUnit || has("vol")))
+            method.sampleMl = volumeUnit.value_or(VolumeUnit {}).toMillilitres(number->value);
+    } else if (!method.titrantMolPerL && concentration
+        && (has("titrant") || has("titer") || has("titre") || has("normality"))) {
+        method.titrantMolPerL = has("mmol") ? number->value / 1000 : number->value;
+    }
+}
+
+// A line of a table with its number, and what is known of it.
+struct NumberedLine
+{
+    int number = 0;
+    QByteArrayView line;
+    bool hasNumber = false;
+    bool numberRow = false;
+    LineReader before { QByteArrayView() }; // where the line starts
+};
+
+// Where the rows of a table start below a block of method data, and the lines above them.
+struct RowsBelowMethod
+{
+    LineReader rows { QByteArrayView() };
+    int firstRowLine = 0;
+    QList<NumberedLine> method; // the block, from the first line with a number
+    QList<NumberedLine> header; // the lines without a number right above the rows
+};
+
+// From the first line with a number (`lines` just before it, its line number `lineNumber`): the
+// first run of kConsistentRows rows of numbers alone, as many in each row, within
+// kMaxPreambleLines lines. The lines before it are a block of method data and a header when each
+// of them that holds a number holds a name too (it is no row of numbers alone) and the line
+// right above the run holds no number. None where the run starts at the first line with a
+// number, where there is no such run, or where the lines above it are not so: the table is then
+// read from the first line with a number.
+std::optional<RowsBelowMethod> rowsBelowMethodBlock(
+    LineReader lines, int lineNumber, CellSplitter& cells)
+{
+    QList<NumberedLine> seen;
+    int runLength = 0;
+    int runNumbers = 0;
+    QByteArrayView line;
+    for (int number = lineNumber; runLength < kConsistentRows; ++number) {
+        const LineReader before = lines;
+        if (seen.size() > kMaxPreambleLines || !lines.next(line))
+            return std::nullopt;
+        if (isBlank(line))
+            continue;
+        if (isComment(line)) {
+            seen.append({ number, line, false, false, before });
+            runLength = 0;
+            continue;
+        }
+        cells.split(line);
+        const int numbers = numbersIn(cells);
+        const bool numberRow = isNumberRow(cells);
+        seen.append({ number, line, numbers > 0, numberRow, before });
+        if (!numberRow) {
+            runLength = 0;
+            continue;
+        }
+        runLength = runLength > 0 && numbers == runNumbers ? runLength + 1 : 1;
+        runNumbers = numbers;
+    }
+    const qsizetype start = seen.size() - kConsistentRows;
+    if (start == 0 || seen[start - 1].hasNumber)
+        return std::nullopt;
+    qsizetype lastWithNumber = -1;
+    for (qsizetype i = 0; i < start; ++i) {
+        if (seen[i].numberRow)
+            return std::nullopt;
+        if (seen[i].hasNumber)
+            lastWithNumber = i;
+    }
+    RowsBelowMethod below;
+    below.rows = seen[start].before;
+    below.firstRowLine = seen[start].number - 1;
+    below.method = seen.mid(0, lastWithNumber + 1);
+    below.header = seen.mid(lastWithNumber + 1, start - lastWithNumber - 1);
+    return below;
+}
 
 // The unit of a volume column: from its name, else from a units line below the header.
 VolumeUnit volumeUnitOfColumn(const Preamble& preamble, qsizetype column)
@@ -328,6 +454,16 @@ Preamble preambleOf(QByteArrayView text, char separator, Encoding encoding)
     }
     if (found) {
         preamble.firstRowLine = lineNumber - 1;
+        if (const std::optional<RowsBelowMethod> below
+            = rowsBelowMethodBlock(before, lineNumber, cells)) {
+            for (const NumberedLine& method : below->method)
+                readMethodLine(names(method.line, method.number), preamble.method);
+            candidates.clear();
+            for (const NumberedLine& header : below->header)
+                candidates.append({ header.number, header.line });
+            before = below->rows;
+            preamble.firstRowLine = below->firstRowLine;
+        }
     } else {
         // No number, or a preamble too long to be one: the first line that is not blank or a
         // comment is the header, and the rows follow it.
@@ -598,6 +734,7 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
         PointTable table = collectors[size_t(r)].take();
         table.markedExcluded = std::move(markedExcluded[size_t(r)]);
         table.signal = columns[r].signal;
+        table.method = preamble.method;
         if (columns[r].volume >= 0)
             table.volumeUnit = volumeUnitOfColumn(preamble, columns[r].volume);
         runs.append(TableRun { Run { columns[r].name, std::move(table) }, columns[r].problem });

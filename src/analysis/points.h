@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // What a table's readings are: the pH, or an electrode's potential in mV (a potentiometric
 // titration recorded without a pH column).
 enum class Signal {
@@ -62,6 +64,19 @@ struct SkippedRow
     friend bool operator==(const SkippedRow&, const SkippedRow&) = default;
 };
 
+// What a block of method data above a table names, as titrators and lab templates write it
+// ("Sample Volume (ml)  50", "Titrant normality  0.05"); none where the block does not name it.
+struct MethodData
+{
+    std::optional<double> sampleMl;
+    // The titrant's concentration: mol/L, or a normality (equivalents per litre), which is what
+    // the concentration of a titrant reacting one to one means.
+    std::optional<double> titrantMolPerL;
+
+    bool isEmpty() const { return !sampleMl && !titrantMolPerL; }
+    friend bool operator==(const MethodData&, const MethodData&) = default;
+};
+
 // The points of a table in recorded order, and the rows that were skipped.
 struct PointTable
 {
@@ -82,6 +97,8 @@ struct PointTable
     QList<int> markedExcluded {};
     // What the points' readings are: pH, or potentials in mV.
     Signal signal = Signal::PH;
+    // The sample volume and the titrant's concentration named above the table, where they are.
+    MethodData method {};
 
     // Appends the point of a row's two cells, with its decimals as typed.
     void addRecorded(const CellNumber& volume, const CellNumber& ph);

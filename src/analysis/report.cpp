@@ -6,6 +6,7 @@
 #include "pointexclusion.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,23 @@ QString regionText(GranRegion region)
 QString directionText(Direction direction)
 {
     return direction == Direction::Rising ? QStringLiteral("rising") : QStringLiteral("falling");
+}
+
+// A value of a block of method data as the block wrote it: "50", "0.05".
+QString methodValue(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// "sample 50 mL, titrant 0.05 mol/L": what the method data above the table named.
+QString methodDataText(const MethodData& method)
+{
+    QStringList parts;
+    if (method.sampleMl)
+        parts.append(QStringLiteral("sample %1 mL").arg(methodValue(*method.sampleMl)));
+    if (method.titrantMolPerL)
+        parts.append(QStringLiteral("titrant %1 mol/L").arg(methodValue(*method.titrantMolPerL)));
+    return parts.join(QStringLiteral(", "));
 }
 
 bool finite(const CurveMark& mark)
@@ -258,6 +276,8 @@ QString reportText(const QString& file, const RunReport& run)
                            ? QStringLiteral("rising (acid titrated with base)")
                            : QStringLiteral("falling (base titrated with acid)"));
     }
+    if (!table.method.isEmpty())
+        out += QStringLiteral("  method data: %1\n").arg(methodDataText(table.method));
     if (table.rowsWithoutVolume > 0) {
         out += table.rowsWithoutVolume == 1
             ? QStringLiteral("  1 row without a volume\n")
@@ -382,6 +402,15 @@ QByteArray reportJson(const QString& file, const RunReport& run)
     if (potential(table))
         out += ", \"signal\": \"mV\"";
     out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
+    if (!table.method.isEmpty()) {
+        QByteArray method;
+        if (table.method.sampleMl)
+            method += "\"sample_mL\": " + methodValue(*table.method.sampleMl).toLatin1();
+        if (table.method.titrantMolPerL)
+            method += QByteArray(method.isEmpty() ? "" : ", ")
+                + "\"titrant_mol_per_L\": " + methodValue(*table.method.titrantMolPerL).toLatin1();
+        out += ", \"method_data\": {" + method + '}';
+    }
     QByteArray doubtful = "[";
     for (const DoubtfulPoint& point : run.doubtful) {
         if (doubtful.size() > 1)

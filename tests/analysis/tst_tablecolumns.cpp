@@ -110,10 +110,14 @@ private Q_SLOTS:
     void potentialColumns();
     void headerlessVolumeFirst_data();
     void headerlessVolumeFirst();
+    void methodBlock_data();
+    void methodBlock();
 
 private:
     PointsFile readContent(const QByteArray& content);
     QString refusal(const QByteArray& content);
+    // The file read, or the test failed with the reason it was refused.
+    PointsFile readAccepted(const QByteArray& content);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -133,6 +137,16 @@ PointsFile TestTableColumns::readContent(const QByteArray& content)
         throw PointsFileError(QStringLiteral("test: cannot write ") + path);
     file.close();
     return readPointsFile(path);
+}
+
+PointsFile TestTableColumns::readAccepted(const QByteArray& content)
+{
+    try {
+        return readContent(content);
+    } catch (const PointsFileError& e) {
+        QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+        return {};
+    }
 }
 
 QString TestTableColumns::refusal(const QByteArray& content)
@@ -345,12 +359,9 @@ void TestTableColumns::layout()
     QFETCH(QByteArray, content);
     QFETCH(ExpectedRuns, runs);
 
-    PointsFile file;
-    try {
-        file = readContent(content);
-    } catch (const PointsFileError& e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    const PointsFile file = readAccepted(content);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(file.format, PointsFileFormat::Delimited);
     QCOMPARE(file.runs.size(), runs.size());
     for (qsizetype i = 0; i < runs.size(); ++i) {
@@ -544,6 +555,17 @@ void TestTableColumns::refused_data()
     QTest::newRow("no run has a volume column")
         << QByteArray("Run 1: Time (s),Run 1: pH,Run 2: Time (s),Run 2: pH\n0,3,0,3.1\n")
         << "The file holds no points: Run 1 has no volume column";
+    QTest::newRow("method data above a table, a column of numbers whose name says nothing")
+        << QByteArray("Sample Volume (ml)\t50\nTitrant normality\t0.05\n"
+                      "Titrant Volume (ml)\tpH\tF1\n0.00\t7.85\t0\n0.50\t7.40\t0\n1.00\t6.90\t0\n")
+        << "Besides 'Titrant Volume (ml)', 'pH', taken by name, 'F1' holds numbers under a name "
+           "not known here and could be the volume or the pH; "
+            + keepOnly;
+    QTest::newRow("method data above a header that names nothing")
+        << QByteArray("Sample Volume (ml),50,\nTime (s),Temperature (C),Reading\n0,21,3\n1,21,4\n"
+                      "2,21,5\n")
+        << "The header names no volume and no pH column (the columns are 'Time (s)', "
+           "'Temperature (C)', 'Reading'); name them, e.g. 'Volume (mL)' and 'pH'";
     QTest::newRow("no run has points")
         << QByteArray("Run 1: V (mL),Run 1: pH,Run 2: V (mL),Run 2: pH\n1,x,,\n")
         << "The file holds no points: Run 1: row 2: pH 'x' is not a number";
@@ -630,14 +652,79 @@ void TestTableColumns::headerlessVolumeFirst()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, points);
-    PointsFile file;
-    try {
-        file = readContent(content);
-    } catch (const PointsFileError& e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    const PointsFile file = readAccepted(content);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(file.runs.size(), 1);
     QCOMPARE(file.runs.front().table.points.size(), points);
+}
+
+// A block of method data above the table, as titrators and lab templates write it: passed over,
+// the header taken from the line right above the first rows of numbers, and the sample volume
+// and the titrant's concentration kept where the block names them (-1: not named).
+void TestTableColumns::methodBlock_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("sampleMl");
+    QTest::addColumn<double>("titrantMolPerL");
+
+    const QByteArray tabRows = rows("{v}\t{p}\n");
+    const QByteArray commaRows = rows("{v},{p}\n");
+    QTest::newRow("tabs: sample volume and normality")
+        << "Sample Volume (ml)\t50\nTitrant normality\t0.05\nTitrant Volume (ml)\tpH\n" + tabRows
+        << kPoints << 50.0 << 0.05;
+    QTest::newRow("commas: sample volume and normality")
+        << "Sample Volume (ml),50\nTitrant normality,0.05\nTitrant Volume (ml),pH\n" + commaRows
+        << kPoints << 50.0 << 0.05;
+    QTest::newRow("semicolons, decimal commas, units in cells of their own")
+        << "Sample volume;25;mL\nTitrant concentration;0,1;mol/L\nVolume (mL);pH\n"
+            + rows("{v};{p}\n", true)
+        << kPoints << 25.0 << 0.1;
+    QTest::newRow("whitespace-separated, sample in litres, titrant in mmol/L")
+        << "Sample volume (L)  0.02\nTitrant conc. (mmol/L)  50\nVolume (mL)   pH\n"
+            + rows("{v}   {p}\n")
+        << kPoints << 20.0 << 0.05;
+    QTest::newRow("tabs: a block whose lines name neither")
+        << "Method\tAlkalinity 2\nElectrode\t3\nTemperature (°C)\t25.0\nDate\t12.03.2026\n"
+           "Volume (mL)\tpH\n"
+            + tabRows
+        << kPoints << -1.0 << -1.0;
+    QTest::newRow("commas: a block whose lines hold several numbers, a title above it")
+        << "Titration report\nCalibration,4.01,7.00,10.01\nSlope (%),98.7,\nSample ID,17,\n"
+           "Volume (mL),pH\n"
+            + commaRows
+        << kPoints << -1.0 << -1.0;
+    QTest::newRow("a sample weight and a titer factor are neither")
+        << "Sample weight (g)\t0.512\nTiter\t1.002\nVolume (mL)\tpH\n" + tabRows << kPoints << -1.0
+        << -1.0;
+    QTest::newRow("only the titrant named, a blank line and units below the header")
+        << "Titrant (mol/L)\t0.1\n\nVolume\tpH\nmL\t\n" + tabRows << kPoints << -1.0 << 0.1;
+    // Without a block: the first rows are read as they always were.
+    QTest::newRow("no block") << "Volume (mL),pH\n" + commaRows << kPoints << -1.0 << -1.0;
+    QTest::newRow("a first row with fewer numbers than those below is a row")
+        << QByteArray("Volume (mL),pH,Temperature (°C)\n0,2.9,\n1,3.1,25\n2,3.3,25\n3,3.5,25\n")
+        << Points { { 0, 2.9 }, { 1, 3.1 }, { 2, 3.3 }, { 3, 3.5 } } << -1.0 << -1.0;
+    QTest::newRow("a first row with a note is a row")
+        << QByteArray("Volume (mL),pH,Note\n0,2.9,start\n1,3.1,\n2,3.3,\n3,3.5,\n")
+        << Points { { 0, 2.9 }, { 1, 3.1 }, { 2, 3.3 }, { 3, 3.5 } } << -1.0 << -1.0;
+}
+
+void TestTableColumns::methodBlock()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Points, points);
+    QFETCH(double, sampleMl);
+    QFETCH(double, titrantMolPerL);
+    const PointsFile file = readAccepted(content);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(file.runs.size(), 1);
+    const PointTable& table = file.runs.front().table;
+    QCOMPARE(table.points, points);
+    QCOMPARE(table.skipped, Skipped {});
+    QCOMPARE(table.method.sampleMl.value_or(-1), sampleMl);
+    QCOMPARE(table.method.titrantMolPerL.value_or(-1), titrantMolPerL);
 }
 
 QTEST_GUILESS_MAIN(TestTableColumns)

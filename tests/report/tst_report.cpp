@@ -70,6 +70,8 @@ private Q_SLOTS:
     void volumeUnits_data();
     void volumeUnits();
     void numbersThatAreNotFinite();
+    void methodData_data();
+    void methodData();
 };
 
 void TestReport::volumePrecision_data()
@@ -433,6 +435,49 @@ void TestReport::numbersThatAreNotFinite()
         huge.append({ 1.0e308 + double(k) * 1.0e307, ph[k] });
     QVERIFY_THROWS_EXCEPTION(ReportError, analyseRuns(fileOf({ { "", huge } }), ReportOptions {}));
     QVERIFY(reportJsonError("h.csv", "x").startsWith("{\"file\": \"h.csv\", \"error\""));
+}
+
+// The sample volume and titrant's concentration a block of method data names, in text and JSON;
+// nothing of it where the block names neither.
+void TestReport::methodData_data()
+{
+    QTest::addColumn<double>("sampleMl");
+    QTest::addColumn<double>("titrantMolPerL");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("json");
+
+    QTest::newRow("both") << 50.0 << 0.05 << "  method data: sample 50 mL, titrant 0.05 mol/L\n"
+                          << "{\"sample_mL\": 50, \"titrant_mol_per_L\": 0.05}";
+    QTest::newRow("the sample alone") << 25.5 << -1.0 << "  method data: sample 25.5 mL\n"
+                                      << "{\"sample_mL\": 25.5}";
+    QTest::newRow("the titrant alone") << -1.0 << 0.1 << "  method data: titrant 0.1 mol/L\n"
+                                       << "{\"titrant_mol_per_L\": 0.1}";
+    QTest::newRow("neither") << -1.0 << -1.0 << QString() << QString();
+}
+
+void TestReport::methodData()
+{
+    QFETCH(double, sampleMl);
+    QFETCH(double, titrantMolPerL);
+    QFETCH(QString, line);
+    QFETCH(QString, json);
+    PointsFile file = fileOf({ { "", recordTitration(aceticAcid(), 4) } });
+    if (sampleMl > 0)
+        file.runs[0].table.method.sampleMl = sampleMl;
+    if (titrantMolPerL > 0)
+        file.runs[0].table.method.titrantMolPerL = titrantMolPerL;
+    const QList<RunReport> runs = analyseRuns(file, ReportOptions {});
+    const QString text = reportText("m.csv", runs[0]);
+    const QByteArray object = reportJson("m.csv", runs[0]);
+    if (line.isEmpty()) {
+        QVERIFY2(!text.contains(u"method data"), qPrintable(text));
+        QVERIFY2(!object.contains("method_data"), object);
+        return;
+    }
+    // Below the points line, the data the block named.
+    QVERIFY2(text.section(u'\n', 2, 2) + u'\n' == line, qPrintable(text));
+    QVERIFY2(object.contains("\"method_data\": " + json.toUtf8()), object);
+    QVERIFY(!parsed(object).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReport)
