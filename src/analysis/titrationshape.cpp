@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "titrationshape.h"
 
+#include "analysis.h"
 #include "pointexclusion.h"
 #include "precision.h"
 
@@ -234,15 +235,6 @@ QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
     QList<Point> curve;
     for (const qsizetype index : kept)
         curve.append(points[index]);
-    const auto curveAt = [&](double volume) {
-        const auto after = std::lower_bound(curve.cbegin(), curve.cend(), volume,
-            [](const Point& p, double v) { return p.volume < v; });
-        if (after == curve.cbegin())
-            return curve.constFirst().ph;
-        if (after == curve.cend())
-            return curve.constLast().ph;
-        return lineAt(*(after - 1), *after, volume);
-    };
 
     const std::vector<bool> outOfOrder = outOfOrderRows(points);
     std::sort(named.begin(), named.end());
@@ -257,7 +249,7 @@ QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
             point.kind = DoubtfulPoint::Kind::OffTheCurve;
             const QString reading
                 = recordedText(table.points[index].ph, table.decimalsOf(index).ph);
-            const double near = curveAt(points[index].volume);
+            const double near = phAt(curve, points[index].volume);
             point.detail = table.signal == Signal::Potential
                 ? QStringLiteral("%1 mV where the curve is near %2 mV")
                       .arg(reading, formatNumber(readingOfPhLike(table.signal, near), 0))

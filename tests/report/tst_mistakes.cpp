@@ -3,39 +3,25 @@
 // 28 points): a volume typed 2.45 for 24.5, or a reading of pH 9.45 where the curve is near 4.9.
 // The mistaken row is left out and named, and every mode gives the results of the curve without
 // it: 25.00 mL, pH 4.76 at half-equivalence, 0.1000 mol/L.
+#include "processrun.h"
 #include "titrationcurves.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Finished
+// titration-curve in a session without any display.
+Finished runCurve(const QStringList& arguments)
 {
-    int status = -1;
-    QByteArray out;
-};
-
-Finished run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput() };
+    return runProcess(QStringLiteral(TITRATION_CURVE), arguments, environment);
 }
 
 // The class's record as a CSV, the volumes as typed and the pH as the meter showed it.
@@ -103,8 +89,7 @@ void TestMistakes::leftOutAndNamedInEveryMode()
     const QStringList inputs { QStringLiteral("--titrant"), QStringLiteral("0.1"),
         QStringLiteral("--sample"), QStringLiteral("25") };
 
-    const Finished text = run(QStringLiteral(TITRATION_CURVE),
-        QStringList { "--report" } + inputs + QStringList { path });
+    const Finished text = runCurve(QStringList { "--report" } + inputs + QStringList { path });
     QCOMPARE(text.status, 0);
     const QString report = QString::fromUtf8(text.out);
     QVERIFY2(report.contains(QStringLiteral("left out: ") + named), qPrintable(report));
@@ -114,8 +99,8 @@ void TestMistakes::leftOutAndNamedInEveryMode()
         qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("concentration: 0.1000")), qPrintable(report));
 
-    const Finished json = run(QStringLiteral(TITRATION_CURVE),
-        QStringList { "--report", "--json" } + inputs + QStringList { path });
+    const Finished json
+        = runCurve(QStringList { "--report", "--json" } + inputs + QStringList { path });
     QCOMPARE(json.status, 0);
     const QJsonObject result = QJsonDocument::fromJson(json.out.trimmed()).object();
     const QJsonArray doubtful = result.value(QStringLiteral("doubtful")).toArray();
@@ -135,12 +120,9 @@ void TestMistakes::leftOutAndNamedInEveryMode()
 
     // The lab report: the same results, the row named with its reason.
     const QString pdf = m_dir.filePath(QStringLiteral("class.pdf"));
-    QCOMPARE(run(QStringLiteral(TITRATION_CURVE),
-                 QStringList { "--pdf", pdf } + inputs + QStringList { path })
-                 .status,
-        0);
-    const Finished pdfText
-        = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    QCOMPARE(runCurve(QStringList { "--pdf", pdf } + inputs + QStringList { path }).status, 0);
+    const Finished pdfText = runProcess(
+        QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     QCOMPARE(pdfText.status, 0);
     // The PDF's text may hold ligatures ("ﬀ" for "ff"): compared in compatibility form.
     const QString page
