@@ -27,7 +27,9 @@ const QSet<QString>& otherWords()
         "mv", "emf", "redox", "orp", "e", "u",
         // derivatives
         "derivative", "deriv", "derivation", "ableitung", "dérivée", "derivee", "derivada", "slope",
-        "steigung"
+        "steigung",
+        // Gran's functions that alkalinity templates compute beside the pH ("F1" = (V0 + V)·10^-pH)
+        "gran", "f1", "f2"
     };
     return words;
 }

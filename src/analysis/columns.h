@@ -14,13 +14,15 @@ enum class Quantity {
     Unknown, // nothing this program knows: never taken unless it is the only candidate left
     Volume,
     PH,
-    Other, // time, temperature, conductivity, potential, drop count, a derivative: never taken
+    Other, // time, temperature, conductivity, potential, drop count, a derivative, Gran's
+           // function: never taken
 };
 
 // The quantity that a header name names, by its words in any letter case: "pH" as a word;
 // volume from volume, vol, V, titrant, added, burette and the units mL, cm³, L (also in German,
-// French and Spanish); "Δ", "dpH/dV" and other derivatives, time, temperature, conductivity,
-// potential (mV) and drop counts are Other. "Run 1: " before the name does not count.
+// French and Spanish); "Δ", "dpH/dV" and other derivatives, Gran's functions ("Gran", "F1",
+// "F2"), time, temperature, conductivity, potential (mV) and drop counts are Other. "Run 1: "
+// before the name does not count.
 Quantity quantityOf(QStringView name);
 
 // Whether a header name names an electrode's potential: the words potential, voltage, mV, E, U,

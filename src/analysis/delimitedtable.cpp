@@ -562,7 +562,8 @@ public:
             m_collector.skip(m_volumeRow, m_volumeRowProblem);
         } else {
             m_collector.skip(m_volumeRow,
-                QStringLiteral("pH is empty, and no reading follows before the next volume"));
+                QStringLiteral("%1 is empty, and no reading follows before the next volume")
+                    .arg(m_collector.readingName()));
         }
         m_volume.reset();
         m_reading.reset();
@@ -694,7 +695,10 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
     }
     most = qMax(most, excludedColumn + 1);
 
-    std::vector<RowCollector> collectors(size_t(columns.size()), RowCollector(encoding));
+    std::vector<RowCollector> collectors;
+    collectors.reserve(size_t(columns.size()));
+    for (const RunColumns& run : std::as_const(columns))
+        collectors.emplace_back(encoding, run.signal);
     std::vector<std::optional<SparseRows>> sparse(size_t(columns.size()));
     std::vector<QList<int>> markedExcluded(size_t(columns.size()));
     // A run is sparse when its volume column holds a number on fewer than half as many rows as

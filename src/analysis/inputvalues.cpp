@@ -42,6 +42,15 @@ FileInputs withGivenInputs(FileInputs stored, const FileInputs& given)
     return stored;
 }
 
+FileInputs withMethodData(FileInputs inputs, const MethodData& method)
+{
+    if (!inputs.sampleMl)
+        inputs.sampleMl = method.sampleMl;
+    if (!inputs.titrantMolPerL)
+        inputs.titrantMolPerL = method.titrantMolPerL;
+    return inputs;
+}
+
 void saveSampleInputs(QSettings& settings, const QString& path, const FileInputs& edited)
 {
     FileInputs inputs = edited;

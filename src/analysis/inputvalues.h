@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "fileinputs.h"
+#include "points.h"
 
 #include <optional>
 
@@ -26,6 +27,10 @@ inline constexpr char16_t kEnterConcentrationInputs[] = u"enter titrant and samp
 FileInputs withNumbersOf(FileInputs stored, const FileInputs& given);
 // The same with the sample's name, operator and notes given (not empty) in place of those stored.
 FileInputs withGivenInputs(FileInputs stored, const FileInputs& given);
+
+// The inputs with the sample's volume and the titrant's concentration that a block of method data
+// above the table names, where the inputs have none: the defaults of a file's inputs.
+FileInputs withMethodData(FileInputs inputs, const MethodData& method);
 
 // Stores the sample's description and the concentration's inputs as `edited` has them, keeping
 // the points the file's runs leave out as stored.

@@ -30,11 +30,14 @@ QString cell(double value, int decimals)
     return decimals >= 0 ? formatNumber(value, decimals) : shortest(value);
 }
 
+// "25.00 mL, pH 8.72", "12.50 mL, pKa 4.75", or "25.33 mL, -93.4 mV" for a potential.
 QString markText(const CurveMark& mark, const PointTable& table, const QString& phName)
 {
-    return QStringLiteral("%1, %2 %3")
-        .arg(volumeWithUnit(mark.volume, table.volumeDecimals, table.volumeUnit), phName,
-            formatPh(mark.ph, table.phDecimals));
+    const QString volume = volumeWithUnit(mark.volume, table.volumeDecimals, table.volumeUnit);
+    const QString reading = formatPh(mark.ph, table.phDecimals);
+    if (table.signal == Signal::Potential)
+        return QStringLiteral("%1, %2").arg(volume, readingText(table.signal, reading));
+    return QStringLiteral("%1, %2 %3").arg(volume, phName, reading);
 }
 
 QString concentrationLine(const LabReportSource& source)
@@ -107,10 +110,10 @@ QStringList leftOutLines(const LabReportSource& source)
             continue;
         const Point& point = table.points[i];
         lines.append(
-            QStringLiteral("row %1 (%2, pH %3): %4")
+            QStringLiteral("row %1 (%2, %3): %4")
                 .arg(row)
                 .arg(cell(point.volume, table.volumeDecimals) + u' ' + table.volumeUnit.text,
-                    cell(point.ph, table.phDecimals), *reason));
+                    readingText(table.signal, cell(point.ph, table.phDecimals)), *reason));
     }
     if (table.rowsWithoutVolume == 1)
         lines.append(QStringLiteral("1 row without a volume"));
@@ -164,8 +167,9 @@ LabReport buildLabReport(const LabReportSource& source)
         [](const LabReportSection& section) { return !section.lines.isEmpty(); });
 
     const PointTable& table = source.table;
-    report.tableHeader = { QStringLiteral("Row"),
-        QStringLiteral("Volume (%1)").arg(table.volumeUnit.text), QStringLiteral("pH"), QString() };
+    report.tableHeader
+        = { QStringLiteral("Row"), QStringLiteral("Volume (%1)").arg(table.volumeUnit.text),
+              readingTitle(table.signal), QString() };
     for (qsizetype i = 0; i < table.points.size(); ++i) {
         const int row = rowOfPoint(source.rows, i);
         const Point& point = table.points[i];

@@ -16,6 +16,23 @@ double readingOfPhLike(Signal signal, double value)
     return signal == Signal::Potential ? -value * kNernstMvPerPh : value;
 }
 
+QString readingTitle(Signal signal)
+{
+    return signal == Signal::Potential ? QStringLiteral("Potential (mV)") : QStringLiteral("pH");
+}
+
+QString derivativeTitle(Signal signal, const VolumeUnit& unit)
+{
+    return signal == Signal::Potential ? QStringLiteral("dE/dV (mV/%1)").arg(unit.text)
+                                       : QStringLiteral("dpH/dV");
+}
+
+QString readingText(Signal signal, const QString& value)
+{
+    return signal == Signal::Potential ? value + QStringLiteral(" mV")
+                                       : QStringLiteral("pH ") + value;
+}
+
 QString withoutControls(QStringView text)
 {
     QString out = text.toString();
@@ -78,7 +95,7 @@ PointDecimals PointTable::decimalsOf(qsizetype index) const
     return index < decimals.size() ? decimals.at(index) : PointDecimals {};
 }
 
-PointTable pointsFromRows(const QList<CellRow>& rows)
+PointTable pointsFromRows(const QList<CellRow>& rows, const QString& reading)
 {
     PointTable table;
     for (const CellRow& r : rows) {
@@ -99,7 +116,7 @@ PointTable pointsFromRows(const QList<CellRow>& rows)
         if (trimCell(r.volume).isEmpty() && trimCell(r.ph).isEmpty())
             continue;
         const QString volumeProblem = cellProblem(QStringLiteral("volume"), r.volume, bool(volume));
-        const QString phProblem = cellProblem(QStringLiteral("pH"), r.ph, bool(ph));
+        const QString phProblem = cellProblem(reading, r.ph, bool(ph));
         QString reason = volumeProblem;
         if (!reason.isEmpty() && !phProblem.isEmpty())
             reason += QStringLiteral(" and ");

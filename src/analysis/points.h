@@ -28,6 +28,13 @@ double phLike(Signal signal, double reading);
 // The reading that a pH-like value stands for: the inverse of phLike.
 double readingOfPhLike(Signal signal, double value);
 
+// The titles of the readings and of their derivative, for axes and column headers: "pH" and
+// "dpH/dV", or "Potential (mV)" and "dE/dV (mV/mL)" (the volume unit's text in place of "mL").
+QString readingTitle(Signal signal);
+QString derivativeTitle(Signal signal, const VolumeUnit& unit = {});
+// A reading in text: "pH 6.45", or "-120.3 mV" for a potential.
+QString readingText(Signal signal, const QString& value);
+
 // One recorded titration point: reagent volume (in its table's unit, mL unless the table says
 // otherwise) and pH (for a table of potentials: the potential in mV).
 struct Point
@@ -125,4 +132,6 @@ struct CellRow
 // A row is a point when both cells are numbers; a row with both cells empty (after trimming) is
 // ignored; any other row is skipped with its reason. The decimals are those of the point cells
 // as typed.
-PointTable pointsFromRows(const QList<CellRow>& rows);
+// `reading` names the second cell in the reasons: "pH", or "mV" for a table of potentials.
+PointTable pointsFromRows(
+    const QList<CellRow>& rows, const QString& reading = QStringLiteral("pH"));

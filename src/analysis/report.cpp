@@ -83,10 +83,9 @@ bool potential(const PointTable& table)
     return table.signal == Signal::Potential;
 }
 
-// A reading in text: "pH 6.45", or "-120.3 mV" for a potential.
 QString readingText(const PointTable& table, const QString& value)
 {
-    return potential(table) ? value + QStringLiteral(" mV") : QStringLiteral("pH ") + value;
+    return readingText(table.signal, value);
 }
 
 // The JSON key of a reading: "ph", or "mv" for a potential.
@@ -112,14 +111,26 @@ QString methodValue(double value)
     return QString::number(value, 'g', 6);
 }
 
-// "sample 50 mL, titrant 0.05 mol/L": what the method data above the table named.
-QString methodDataText(const MethodData& method)
+// "sample 50 mL, titrant 0.05 mol/L (both used)": what the method data above the table named, and
+// whether it stood in for the inputs.
+QString methodDataText(const RunReport& run)
 {
+    const MethodData& method = run.table.method;
+    const auto part = [](const QString& text, bool used, const QString& why) {
+        return used ? text : QStringLiteral("%1 (not used: %2)").arg(text, why);
+    };
     QStringList parts;
-    if (method.sampleMl)
-        parts.append(QStringLiteral("sample %1 mL").arg(methodValue(*method.sampleMl)));
-    if (method.titrantMolPerL)
-        parts.append(QStringLiteral("titrant %1 mol/L").arg(methodValue(*method.titrantMolPerL)));
+    if (method.sampleMl) {
+        parts.append(part(QStringLiteral("sample %1 mL").arg(methodValue(*method.sampleMl)),
+            run.methodSampleUsed, QStringLiteral("--sample given")));
+    }
+    if (method.titrantMolPerL) {
+        parts.append(
+            part(QStringLiteral("titrant %1 mol/L").arg(methodValue(*method.titrantMolPerL)),
+                run.methodTitrantUsed,
+                run.concentrationInputs ? QStringLiteral("--titrant given")
+                                        : QStringLiteral("no sample volume")));
+    }
     return parts.join(QStringLiteral(", "));
 }
 
@@ -236,16 +247,25 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
             else
                 left.append({ i, int(i) + 1, *why });
         }
-        RunReport report { run.name, run.table, doubtful,
-            analyseRun(run.table, used, options.sampleMl), {}, left };
-        if (options.concentration)
-            report.concentration
-                = analyteConcentration(report.analysis, *options.concentration, unit);
+        // What the method data above the table names stands in for what was not given.
+        const MethodData& method = run.table.method;
+        const bool methodSample = !options.sampleMl && method.sampleMl;
+        const bool methodTitrant = !options.concentration && method.titrantMolPerL;
+        const std::optional<double> sampleMl = methodSample ? method.sampleMl : options.sampleMl;
+        std::optional<ConcentrationInput> concentration = options.concentration;
+        if (methodTitrant && sampleMl)
+            concentration = ConcentrationInput { *method.titrantMolPerL, *sampleMl };
+        RunReport report { run.name, run.table, doubtful, analyseRun(run.table, used, sampleMl), {},
+            left };
+        report.methodSampleUsed = methodSample;
+        report.methodTitrantUsed = methodTitrant && concentration;
+        report.concentrationInputs = concentration.has_value();
+        if (concentration)
+            report.concentration = analyteConcentration(report.analysis, *concentration, unit);
         requireFinite(report.analysis, report.concentration);
         report.fit = fitCurve(report.analysis,
-            fitInputs(options.concentration ? std::optional(options.concentration->titrantMolPerL)
-                                            : std::nullopt,
-                options.sampleMl, unit));
+            fitInputs(concentration ? std::optional(concentration->titrantMolPerL) : std::nullopt,
+                sampleMl, unit));
         reports.append(std::move(report));
     }
     return reports;
@@ -277,7 +297,7 @@ QString reportText(const QString& file, const RunReport& run)
                            : QStringLiteral("falling (base titrated with acid)"));
     }
     if (!table.method.isEmpty())
-        out += QStringLiteral("  method data: %1\n").arg(methodDataText(table.method));
+        out += QStringLiteral("  method data: %1\n").arg(methodDataText(run));
     if (table.rowsWithoutVolume > 0) {
         out += table.rowsWithoutVolume == 1
             ? QStringLiteral("  1 row without a volume\n")
@@ -409,7 +429,13 @@ QByteArray reportJson(const QString& file, const RunReport& run)
         if (table.method.titrantMolPerL)
             method += QByteArray(method.isEmpty() ? "" : ", ")
                 + "\"titrant_mol_per_L\": " + methodValue(*table.method.titrantMolPerL).toLatin1();
-        out += ", \"method_data\": {" + method + '}';
+        QByteArray used;
+        for (const auto& [key, isUsed] : { std::pair { "\"sample_mL\"", run.methodSampleUsed },
+                 std::pair { "\"titrant_mol_per_L\"", run.methodTitrantUsed } }) {
+            if (isUsed)
+                used += QByteArray(used.isEmpty() ? "" : ", ") + key;
+        }
+        out += ", \"method_data\": {" + method + ", \"used\": [" + used + "]}";
     }
     QByteArray doubtful = "[";
     for (const DoubtfulPoint& point : run.doubtful) {

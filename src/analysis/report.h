@@ -52,6 +52,11 @@ struct RunReport
     QList<LeftOutPoint> leftOut; // in recorded order
     // The whole curve fitted to the chemistry, with the titrant and sample given.
     FitOutcome fit {};
+    // Which values of the table's method data stood in for inputs not given, and whether the
+    // concentration had its inputs.
+    bool methodSampleUsed = false;
+    bool methodTitrantUsed = false;
+    bool concentrationInputs = false;
 };
 
 // The results that are not all finite numbers (values too large to compute with); the message

@@ -149,8 +149,12 @@ void writePoints(Sheet sheet, const LabReportSource& source)
     const PointTable& table = source.table;
     const QString unit = table.volumeUnit.text;
     sheet.text(0, 0, QStringLiteral("Volume (%1)").arg(unit), true);
-    sheet.text(0, 1, QStringLiteral("pH"), true);
-    sheet.text(0, 2, QStringLiteral("dpH/dV (pH/%1)").arg(unit), true);
+    const bool potential = table.signal == Signal::Potential;
+    sheet.text(0, 1, readingTitle(table.signal), true);
+    sheet.text(0, 2,
+        potential ? derivativeTitle(table.signal, table.volumeUnit)
+                  : QStringLiteral("dpH/dV (pH/%1)").arg(unit),
+        true);
     sheet.text(0, 3, QStringLiteral("Used"), true);
     sheet.width(0, 14);
     sheet.width(2, 16);
@@ -213,7 +217,9 @@ void writeResults(Sheet sheet, const LabReportSource& source)
 
     ++row;
     const QStringList headings { QStringLiteral("Method"),
-        QStringLiteral("Equivalence volume (%1)").arg(unit), QStringLiteral("pH at equivalence"),
+        QStringLiteral("Equivalence volume (%1)").arg(unit),
+        table.signal == Signal::Potential ? QStringLiteral("Potential at equivalence (mV)")
+                                          : QStringLiteral("pH at equivalence"),
         QStringLiteral("Half-equivalence volume (%1)").arg(unit),
         QStringLiteral("pH at half-equivalence"), QStringLiteral("pKa"), QStringLiteral("r²"),
         QStringLiteral("Note") };

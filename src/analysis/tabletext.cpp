@@ -81,8 +81,8 @@ void RowCollector::addRecorded(int row, QByteArrayView volume, QByteArrayView ph
 
 QString RowCollector::problemOf(QByteArrayView volume, QByteArrayView ph) const
 {
-    const PointTable one
-        = pointsFromRows({ CellRow { 0, decode(volume, m_encoding), decode(ph, m_encoding) } });
+    const PointTable one = pointsFromRows(
+        { CellRow { 0, decode(volume, m_encoding), decode(ph, m_encoding) } }, m_reading);
     Q_ASSERT(one.points.isEmpty() && one.skipped.size() == 1);
     return one.skipped.isEmpty() ? QString() : one.skipped.front().reason;
 }

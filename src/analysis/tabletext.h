@@ -66,8 +66,10 @@ private:
 class RowCollector
 {
 public:
-    explicit RowCollector(Encoding encoding)
+    // `signal` names the reading in the reasons: pH, or mV for a table of potentials.
+    explicit RowCollector(Encoding encoding, Signal signal = Signal::PH)
         : m_encoding(encoding)
+        , m_reading(signal == Signal::Potential ? QStringLiteral("mV") : QStringLiteral("pH"))
     {
     }
 
@@ -83,12 +85,15 @@ public:
     void countRowWithoutVolume() { ++m_table.rowsWithoutVolume; }
 
     const PointTable& table() const { return m_table; }
+    // "pH" or "mV": how the reasons name the reading.
+    const QString& readingName() const { return m_reading; }
     // The row (file line or table row) of each point.
     const QList<int>& pointRows() const { return m_pointRows; }
     PointTable take() { return std::move(m_table); }
 
 private:
     Encoding m_encoding;
+    QString m_reading;
     PointTable m_table;
     QList<int> m_pointRows;
 };

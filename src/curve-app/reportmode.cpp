@@ -315,6 +315,8 @@ std::optional<FileReport> commandReport(const CommandLine& command, QString* err
     const std::unique_ptr<QSettings> settings = openKeptInputs();
     const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
     FileInputs inputs = withGivenInputs(kept.inputs, command.givenInputs);
+    if (!file.runs.isEmpty())
+        inputs = withMethodData(std::move(inputs), file.runs.constFirst().table.method);
     // The same points left out as --report leaves out.
     QMap<int, QList<int>> rows;
     try {

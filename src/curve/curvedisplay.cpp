@@ -65,17 +65,6 @@ AxisRange readingRange(Signal signal, const QList<Point>& curve)
     return signal == Signal::Potential ? potentialRange(curve) : phRange(curve);
 }
 
-QString readingAxisTitle(Signal signal)
-{
-    return signal == Signal::Potential ? QStringLiteral("Potential (mV)") : QStringLiteral("pH");
-}
-
-QString derivativeAxisTitle(Signal signal, const VolumeUnit& unit)
-{
-    return signal == Signal::Potential ? QStringLiteral("dE/dV (mV/%1)").arg(unit.text)
-                                       : QStringLiteral("dpH/dV");
-}
-
 AxisRange derivativeRange(const QList<Point>& derivative)
 {
     const auto values = span(derivative, [](const Point& p) { return p.ph; });

@@ -38,11 +38,6 @@ AxisRange potentialRange(const QList<Point>& curve);
 // The axis range of the readings: phRange for the pH, potentialRange for a potential.
 AxisRange readingRange(Signal signal, const QList<Point>& curve);
 
-// The axis titles of the readings and of their derivative: "pH" and "dpH/dV", or
-// "Potential (mV)" and "dE/dV (mV/mL)" (the volume unit's text in place of "mL").
-QString readingAxisTitle(Signal signal);
-QString derivativeAxisTitle(Signal signal, const VolumeUnit& unit = {});
-
 // From the most negative to the most positive derivative, always including 0, with 10 % margin;
 // 0 to 1 when the derivative is flat. A falling titration's derivative is negative.
 AxisRange derivativeRange(const QList<Point>& derivative);

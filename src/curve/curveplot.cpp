@@ -159,14 +159,14 @@ void CurvePlot::showRuns(
     setRange(yAxis, readingRange(analysis.signal, shown));
     setRange(yAxis2, derivativeRange(analysis.firstDerivative));
     xAxis->setLabel(QStringLiteral("Volume (%1)").arg(table.volumeUnit.text));
-    yAxis->setLabel(readingAxisTitle(analysis.signal));
-    yAxis2->setLabel(derivativeAxisTitle(analysis.signal, table.volumeUnit));
+    yAxis->setLabel(readingTitle(analysis.signal));
+    yAxis2->setLabel(derivativeTitle(analysis.signal, table.volumeUnit));
     // Whole pH units, or steps of the ticker's own choosing over the potential's span.
     auto ticks = QSharedPointer<QCPAxisTickerFixed>::create();
     ticks->setTickStep(analysis.signal == Signal::Potential ? kPotentialTickStep : 2);
     ticks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
     yAxis->setTicker(ticks);
-    graph(kDerivativeGraph)->setName(derivativeAxisTitle(analysis.signal, table.volumeUnit));
+    graph(kDerivativeGraph)->setName(derivativeTitle(analysis.signal, table.volumeUnit));
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     replot(QCustomPlot::rpQueuedReplot);

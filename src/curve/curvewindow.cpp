@@ -359,8 +359,12 @@ bool CurveWindow::openFile(const QString& path)
     m_runsTable->open(source.key, file.runs);
     m_sessionNote.clear();
     // The file's own inputs, before the analysis that takes the sample's volume from them.
-    m_results->setSampleInputs(
-        m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs)));
+    // What a block of method data above the table names fills the inputs the file has none for.
+    const MethodData method = file.runs.isEmpty() ? MethodData {} : file.runs.first().table.method;
+    const FileInputs kept
+        = m_session->openFile(source.key, pointsOfRuns(file.runs), markedExclusions(file.runs));
+    const FileInputs inputs = withMethodData(kept, method);
+    m_results->setSampleInputs(inputs);
     if (source == m_source) {
         const FileInputs kept = m_session->inputsOf(source.key);
         m_session->restoreExclusions(excludedRowsByRun(kept), kept.includedRows);
@@ -370,7 +374,10 @@ bool CurveWindow::openFile(const QString& path)
     rememberFolder(source.key);
     settings().setValue(kRecentFilesKey,
         withRecentFile(settings().value(kRecentFilesKey).toStringList(), source.key));
-    showStatus(pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath())));
+    QString summary = pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath()));
+    if (inputs != kept)
+        summary += QStringLiteral("; the inputs the file names above its table are filled in");
+    showStatus(summary);
     if (!m_sessionNote.isEmpty())
         showStatus(std::exchange(m_sessionNote, {}));
     return true;

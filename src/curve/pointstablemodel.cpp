@@ -55,6 +55,7 @@ PointsTableContent pointsTableContent(const PointTable& table, const QList<int>&
     content.volumeDecimals = table.volumeDecimals;
     content.phDecimals = table.phDecimals;
     content.volumeUnit = table.volumeUnit;
+    content.signal = table.signal;
     content.rows.reserve(table.points.size());
     qsizetype hint = 0;
     for (qsizetype i = 0; i < table.points.size(); ++i)
@@ -66,7 +67,8 @@ bool refillPointsTableContent(PointsTableContent& content, const PointTable& tab
     const QList<int>& rows, const PointExclusion& exclusion, int run, const QList<Point>& curve)
 {
     if (content.rows.size() != table.points.size() || content.volumeDecimals != table.volumeDecimals
-        || content.phDecimals != table.phDecimals || content.volumeUnit != table.volumeUnit)
+        || content.phDecimals != table.phDecimals || content.volumeUnit != table.volumeUnit
+        || content.signal != table.signal)
         return false;
     for (qsizetype i = 0; i < table.points.size(); ++i) {
         if (content.rows.at(i).row != rowOfPoint(rows, i))
@@ -97,7 +99,8 @@ void PointsTableModel::setContent(const PointsTableContent& content)
         return;
     }
     const int kept = int(before.size());
-    const bool headerChanged = m_content.volumeUnit != content.volumeUnit;
+    const bool headerChanged
+        = m_content.volumeUnit != content.volumeUnit || m_content.signal != content.signal;
     if (kept < after.size()) {
         beginInsertRows({}, kept, int(after.size()) - 1);
         m_content = content;
@@ -189,9 +192,9 @@ QVariant PointsTableModel::headerData(int section, Qt::Orientation orientation, 
     case VolumeColumn:
         return QStringLiteral("Volume (%1)").arg(m_content.volumeUnit.text);
     case PhColumn:
-        return QStringLiteral("pH");
+        return readingTitle(m_content.signal);
     case SlopeColumn:
-        return QStringLiteral("dpH/dV");
+        return derivativeTitle(m_content.signal, m_content.volumeUnit);
     case UsedColumn:
         return QStringLiteral("Used");
     default:

@@ -31,6 +31,7 @@ struct PointsTableContent
     int volumeDecimals = -1; // -1 when unknown
     int phDecimals = -1;
     VolumeUnit volumeUnit;
+    Signal signal = Signal::PH; // what the readings are, for the headers
 
     friend bool operator==(const PointsTableContent&, const PointsTableContent&) = default;
 };

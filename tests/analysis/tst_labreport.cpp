@@ -5,6 +5,7 @@
 #include "pka.h"
 #include "titrationcurves.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void results();
     void leftOutPointsWithReasons();
     void tableKeepsRecordedDigitsAndOrder();
+    void potentialsInMillivolts();
     void commandLineNumbersTakePrecedence_data();
     void commandLineNumbersTakePrecedence();
     void sampleInputsKeepTheStoredExclusions();
@@ -293,6 +295,32 @@ void TestLabReport::leftOutPointsWithReasons()
         headings(withNotes), QStringList({ QStringLiteral("Notes"), QStringLiteral("Results") }));
     QCOMPARE(sectionLines(withNotes, QStringLiteral("Notes")),
         QStringList({ QStringLiteral("Electrode 2"), QStringLiteral("Temperature 21 °C") }));
+}
+
+// A potentiometric titration's report names its readings in mV wherever a pH report says pH.
+void TestLabReport::potentialsInMillivolts()
+{
+    QList<Point> potentials;
+    for (const Point& p : kStrongAcid)
+        potentials.append({ p.volume, 400 - kNernstMvPerPh * p.ph });
+    PointTable table = tableOf(potentials, 1, 1);
+    table.signal = Signal::Potential;
+    table.skipped = { { 12, QStringLiteral("mV 'n/a' is not a number") } };
+    LabReportSource source = sourceOf(table);
+    source.analysis = analyseRun(table, table.points, std::nullopt);
+    source.excluded = { { 2, QStringLiteral("left out") } };
+    const LabReport report = buildLabReport(source);
+    QCOMPARE(report.tableHeader.value(2), QStringLiteral("Potential (mV)"));
+    const QStringList results = sectionLines(report, QStringLiteral("Results"));
+    QVERIFY2(results.value(0).startsWith(u"Equivalence point 1: 25.00 mL, -14.1 mV"),
+        qPrintable(results.join(u'|')));
+    QCOMPARE(sectionLines(report, QStringLiteral("Points left out")),
+        QStringList({ QStringLiteral("row 2 (10.0 mL, 281.7 mV): left out"),
+            QStringLiteral("row 12: mV 'n/a' is not a number") }));
+    // No reading is given as a pH ("Gran's plot and the pKa need pH readings" may say why).
+    const QRegularExpression ph(QStringLiteral("pH -?\\d|^pH$"));
+    for (const QString& line : results + report.tableHeader)
+        QVERIFY2(!line.contains(ph), qPrintable(line));
 }
 
 void TestLabReport::tableKeepsRecordedDigitsAndOrder()

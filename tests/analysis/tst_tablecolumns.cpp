@@ -201,6 +201,8 @@ void TestTableColumns::quantity_data()
     QTest::newRow("ΔpH/ΔV") << "ΔpH/ΔV" << other;
     QTest::newRow("derivative") << "1st derivative" << other;
     QTest::newRow("row number") << "#" << other;
+    QTest::newRow("Gran's function of an alkalinity template") << "F1" << other;
+    QTest::newRow("Gran function") << "Gran function F2" << other;
     QTest::newRow("pH inside a word") << "Phenolphthalein" << unknown;
     QTest::newRow("dpH alone is no pH") << "dpH" << other;
     QTest::newRow("both pH and volume") << "pH vs volume" << unknown;
@@ -555,12 +557,6 @@ void TestTableColumns::refused_data()
     QTest::newRow("no run has a volume column")
         << QByteArray("Run 1: Time (s),Run 1: pH,Run 2: Time (s),Run 2: pH\n0,3,0,3.1\n")
         << "The file holds no points: Run 1 has no volume column";
-    QTest::newRow("method data above a table, a column of numbers whose name says nothing")
-        << QByteArray("Sample Volume (ml)\t50\nTitrant normality\t0.05\n"
-                      "Titrant Volume (ml)\tpH\tF1\n0.00\t7.85\t0\n0.50\t7.40\t0\n1.00\t6.90\t0\n")
-        << "Besides 'Titrant Volume (ml)', 'pH', taken by name, 'F1' holds numbers under a name "
-           "not known here and could be the volume or the pH; "
-            + keepOnly;
     QTest::newRow("method data above a header that names nothing")
         << QByteArray("Sample Volume (ml),50,\nTime (s),Temperature (C),Reading\n0,21,3\n1,21,4\n"
                       "2,21,5\n")
@@ -673,6 +669,11 @@ void TestTableColumns::methodBlock_data()
     const QByteArray commaRows = rows("{v},{p}\n");
     QTest::newRow("tabs: sample volume and normality")
         << "Sample Volume (ml)\t50\nTitrant normality\t0.05\nTitrant Volume (ml)\tpH\n" + tabRows
+        << kPoints << 50.0 << 0.05;
+    // The alkalinity template's layout: Gran's function F1 beside the pH, zero until it is used.
+    QTest::newRow("tabs: an alkalinity template with Gran's function F1")
+        << "Sample Volume (ml)\t50\nTitrant normality\t0.05\nTitrant Volume (ml)\tpH\tF1\n"
+            + rows("{v}\t{p}\t0\n")
         << kPoints << 50.0 << 0.05;
     QTest::newRow("commas: sample volume and normality")
         << "Sample Volume (ml),50\nTitrant normality,0.05\nTitrant Volume (ml),pH\n" + commaRows

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void failedOpenKeepsShownCurve();
     void inputsUpdateAndAreRemembered_data();
     void inputsUpdateAndAreRemembered();
+    void methodDataFillsMissingInputs();
     void exportsWriteWholeFiles();
     void exportsKeepDigitsAndCaption_data();
     void exportsKeepDigitsAndCaption();
@@ -363,6 +364,29 @@ void TestCurveWindow::inputsUpdateAndAreRemembered()
     // The numbers as they were typed, "50,0" read as 50.
     QCOMPARE(next.field("titrantConcentration")->text(), titrant);
     QCOMPARE(next.field("ratio")->text(), ratio);
+}
+
+// The sample's volume and titrant that a block of method data above the table names fill the
+// inputs the file has none for; what the user typed for the file wins on the next opening.
+void TestCurveWindow::methodDataFillsMissingInputs()
+{
+    const QString path = m_dir->filePath(QStringLiteral("alkalinity.csv"));
+    QVERIFY(writeFile(path, "Sample Volume (ml),50\nTitrant normality,0.05\n" + csv(kStrongAcid)));
+    {
+        Window w;
+        QVERIFY(w.window.openFile(path));
+        QCOMPARE(w.field("sampleVolume")->text(), QStringLiteral("50"));
+        QCOMPARE(w.field("titrantConcentration")->text(), QStringLiteral("0.05"));
+        QCOMPARE(w.concentration(), QStringLiteral("Analyte concentration: 0.02500 mol/L"));
+        QVERIFY2(
+            w.status().contains(u"names above its table are filled in"), qPrintable(w.status()));
+        w.type("sampleVolume", QStringLiteral("25"));
+        QCOMPARE(w.concentration(), QStringLiteral("Analyte concentration: 0.05000 mol/L"));
+    }
+    Window next;
+    QVERIFY(next.window.openFile(path));
+    QCOMPARE(next.field("sampleVolume")->text(), QStringLiteral("25"));
+    QCOMPARE(next.field("titrantConcentration")->text(), QStringLiteral("0.05"));
 }
 
 void TestCurveWindow::exportsWriteWholeFiles()

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void selectionKeptAcrossUpdates();
     void tabSeparated_data();
     void tabSeparated();
+    void potentialHeaders();
     void copiedWithCtrlC();
     void picked_data();
     void picked();
@@ -302,6 +303,21 @@ void TestPointsTable::tabSeparated()
     PointsTableModel model;
     model.setContent(contentOf(tableOf({ { 0, 2 }, { 5, 3 }, { 10, 6 } }, 2, 2), {}, { 2 }));
     QCOMPARE(tabSeparatedRows(model, rows), text);
+}
+
+// A table of potentials is headed by them, the same model's header changing with the table.
+void TestPointsTable::potentialHeaders()
+{
+    PointsTableModel model;
+    model.setContent(contentOf(tableOf({ { 0, 2 }, { 5, 3 }, { 10, 6 } }, 2, 2)));
+    PointTable potentials = tableOf({ { 0, 300 }, { 5, 280 }, { 10, 100 } }, 2, 1);
+    potentials.signal = Signal::Potential;
+    potentials.volumeUnit = { QStringLiteral("µL"), 0.001 };
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+    model.setContent(contentOf(potentials));
+    QVERIFY(!header.isEmpty()); // a view shows the new header
+    QCOMPARE(tabSeparatedRows(model, {}).section(u'\n', 0, 0),
+        QStringLiteral("Row\tVolume (µL)\tPotential (mV)\tdE/dV (mV/µL)\tUsed"));
 }
 
 // As the user copies: rows selected in the view, Ctrl+C, the clipboard holds them with the header.

@@ -437,38 +437,72 @@ void TestReport::numbersThatAreNotFinite()
     QVERIFY(reportJsonError("h.csv", "x").startsWith("{\"file\": \"h.csv\", \"error\""));
 }
 
-// The sample volume and titrant's concentration a block of method data names, in text and JSON;
-// nothing of it where the block names neither.
+// The sample volume and titrant's concentration a block of method data names, in text and JSON,
+// standing in for the inputs not given; nothing of it where the block names neither.
 void TestReport::methodData_data()
 {
     QTest::addColumn<double>("sampleMl");
     QTest::addColumn<double>("titrantMolPerL");
+    QTest::addColumn<double>("givenSampleMl"); // -1: not given
+    QTest::addColumn<double>("givenTitrant"); // -1: not given
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("json");
+    QTest::addColumn<double>(
+        "concentrationFrom"); // the sample volume it is computed with; -1: none
 
-    QTest::newRow("both") << 50.0 << 0.05 << "  method data: sample 50 mL, titrant 0.05 mol/L\n"
-                          << "{\"sample_mL\": 50, \"titrant_mol_per_L\": 0.05}";
-    QTest::newRow("the sample alone") << 25.5 << -1.0 << "  method data: sample 25.5 mL\n"
-                                      << "{\"sample_mL\": 25.5}";
-    QTest::newRow("the titrant alone") << -1.0 << 0.1 << "  method data: titrant 0.1 mol/L\n"
-                                       << "{\"titrant_mol_per_L\": 0.1}";
-    QTest::newRow("neither") << -1.0 << -1.0 << QString() << QString();
+    QTest::newRow("both") << 50.0 << 0.05 << -1.0 << -1.0
+                          << "  method data: sample 50 mL, titrant 0.05 mol/L\n"
+                          << "{\"sample_mL\": 50, \"titrant_mol_per_L\": 0.05, \"used\": "
+                             "[\"sample_mL\", \"titrant_mol_per_L\"]}"
+                          << 50.0;
+    QTest::newRow("the sample alone")
+        << 25.5 << -1.0 << -1.0 << -1.0 << "  method data: sample 25.5 mL\n"
+        << "{\"sample_mL\": 25.5, \"used\": [\"sample_mL\"]}" << -1.0;
+    QTest::newRow("the titrant alone")
+        << -1.0 << 0.1 << -1.0 << -1.0
+        << "  method data: titrant 0.1 mol/L (not used: no sample volume)\n"
+        << "{\"titrant_mol_per_L\": 0.1, \"used\": []}" << -1.0;
+    QTest::newRow("the titrant, the sample given")
+        << -1.0 << 0.1 << 20.0 << -1.0 << "  method data: titrant 0.1 mol/L\n"
+        << "{\"titrant_mol_per_L\": 0.1, \"used\": [\"titrant_mol_per_L\"]}" << 20.0;
+    QTest::newRow("both, both given")
+        << 50.0 << 0.05 << 20.0 << 0.1
+        << "  method data: sample 50 mL (not used: --sample given), titrant 0.05 mol/L (not "
+           "used: --titrant given)\n"
+        << "{\"sample_mL\": 50, \"titrant_mol_per_L\": 0.05, \"used\": []}" << 20.0;
+    QTest::newRow("neither") << -1.0 << -1.0 << -1.0 << -1.0 << QString() << QString() << -1.0;
 }
 
 void TestReport::methodData()
 {
     QFETCH(double, sampleMl);
     QFETCH(double, titrantMolPerL);
+    QFETCH(double, givenSampleMl);
+    QFETCH(double, givenTitrant);
     QFETCH(QString, line);
     QFETCH(QString, json);
+    QFETCH(double, concentrationFrom);
     PointsFile file = fileOf({ { "", recordTitration(aceticAcid(), 4) } });
     if (sampleMl > 0)
         file.runs[0].table.method.sampleMl = sampleMl;
     if (titrantMolPerL > 0)
         file.runs[0].table.method.titrantMolPerL = titrantMolPerL;
-    const QList<RunReport> runs = analyseRuns(file, ReportOptions {});
+    ReportOptions options;
+    if (givenSampleMl > 0)
+        options.sampleMl = givenSampleMl;
+    if (givenTitrant > 0)
+        options.concentration = ConcentrationInput { givenTitrant, givenSampleMl };
+    const QList<RunReport> runs = analyseRuns(file, options);
     const QString text = reportText("m.csv", runs[0]);
     const QByteArray object = reportJson("m.csv", runs[0]);
+    if (concentrationFrom < 0) {
+        QVERIFY(!runs[0].concentration);
+    } else {
+        const double titrant = givenTitrant > 0 ? givenTitrant : titrantMolPerL;
+        QCOMPARE(runs[0].concentration,
+            analyteConcentration(
+                runs[0].analysis, ConcentrationInput { titrant, concentrationFrom }));
+    }
     if (line.isEmpty()) {
         QVERIFY2(!text.contains(u"method data"), qPrintable(text));
         QVERIFY2(!object.contains("method_data"), object);

@@ -448,6 +448,7 @@ void TestReportMode::potentiometric()
     for (const Point& p : recordPotentials(titration, 380, 0.6, 11))
         csv += QByteArray::number(p.volume, 'f', 1) + separator + QByteArray::number(p.ph, 'f', 1)
             + '\n';
+    csv += "60" + QByteArray(1, separator) + "n/a\n"; // a reading the meter did not give
     const QString file = path("potentiometric.csv");
     writeFile(file, csv);
     const QStringList inputs { "--titrant", QString::number(titration.titrantMolPerL), "--sample",
@@ -479,6 +480,7 @@ void TestReportMode::potentiometric()
     const QRegularExpression line("\n  equivalence point 1: \\d+\\.\\d+ mL, -?\\d+\\.\\d mV\n");
     QVERIFY2(QString::fromUtf8(text.out).contains(line), text.out);
     QVERIFY2(!text.out.contains("half-equivalence 1") && !text.out.contains(", pH "), text.out);
+    QVERIFY2(text.out.contains(": mV 'n/a' is not a number\n"), text.out);
 }
 
 // With a pH column beside the potential, the pH is the reading, as without it.
