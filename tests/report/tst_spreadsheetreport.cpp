@@ -77,6 +77,36 @@ private Q_SLOTS:
             QString::fromUtf8(csv.out));
     }
 
+    // A table of potentials exports its readings under their own headings.
+    void exportedPotentials()
+    {
+        QByteArray csv = "Volume (mL),mV\n";
+        for (const Point& p : recordTitration(aceticAcid(), 11))
+            csv += QByteArray::number(p.volume, 'f', 2) + ','
+                + QByteArray::number(400 - kNernstMvPerPh * p.ph, 'f', 1) + '\n';
+        QFile file(path("potentials.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+        file.close();
+        const Finished exported = curve({ "--xlsx", "mv.xlsx", "potentials.csv" });
+        QVERIFY2(exported.status == 0, exported.err.constData());
+        const QJsonObject book = QJsonDocument::fromJson(
+            runPython(QString::fromLatin1(kReadBack), { path("mv.xlsx") }))
+                                     .object();
+        QStringList headings;
+        for (const QJsonValue& cell : book.value(QStringLiteral("Points")).toArray()[0].toArray())
+            headings.append(cell.toArray()[0].toString());
+        QCOMPARE(headings,
+            QStringList({ QStringLiteral("Volume (mL)"), QStringLiteral("Potential (mV)"),
+                QStringLiteral("dE/dV (mV/mL)"), QStringLiteral("Used") }));
+        bool sawHeading = false;
+        for (const QJsonValue& cell : book.value(QStringLiteral("Results")).toArray()) {
+            for (const QJsonValue& value : cell.toArray())
+                sawHeading |= value.toArray()[0].toString() == u"Potential at equivalence (mV)";
+        }
+        QVERIFY(sawHeading);
+    }
+
     // The exported workbook holds numbers, with the recorded digits as their format, and the
     // results of --report; read back, it is the same titration.
     void exportedWorkbook()
