@@ -58,8 +58,7 @@ int main(int argc, char** argv)
         const SharedReading reading { bench.ph + 0.02 * std::sin(double(sent++) / 7.0),
             QStringLiteral("stable"), 120 };
         client.publish(benchTopics(bench.identity.className, bench.identity.bench).reading,
-            readingPayload(bench.identity, reading, QDateTime::currentMSecsSinceEpoch()), 0,
-            false);
+            readingPayload(bench.identity, reading, QDateTime::currentMSecsSinceEpoch()), 0, false);
     });
     QObject::connect(&client, &MqttClient::connected, &timer, qOverload<>(&QTimer::start));
     return QCoreApplication::exec();
