@@ -80,7 +80,7 @@ package:
 # docs/screenshot.png and docs/curve.png from real sessions under Xvfb (root: the logger's meter
 # needs a private /dev; the curve alone needs no root: `make screenshot-curve`, which also makes
 # docs/report.png, the lab report's page, with settings of its own).
-.PHONY: screenshot screenshot-curve
+.PHONY: screenshot screenshot-curve screenshot-class
 screenshot: programs screenshot-curve
 	@bash scripts/install-deps.sh test
 	/usr/bin/python3 scripts/screenshot.py $(BUILD)/src/app/titration-logger docs/screenshot.png
@@ -99,6 +99,11 @@ screenshot-curve: programs
 	config=$$(mktemp -d) && XDG_CONFIG_HOME=$$config $(BUILD)/src/curve-app/titration-curve \
 		--pdf $$config/report.pdf --titrant 0.1 --sample 25 docs/example-acetic.csv \
 		&& pdftoppm -r 60 -png -singlefile $$config/report.pdf docs/report && rm -r $$config
+
+# docs/class-view.png: the teacher's grid with eight benches on a scratch broker (no root; the
+# benches' files and readings come from bench/'s helpers, so the full build).
+screenshot-class: build
+	/usr/bin/python3 scripts/screenshot_class.py $(BUILD) docs/class-view.png
 
 # The C++ sources laid out by .clang-format: `make format` rewrites them, `make format-check`
 # lists what differs and fails.

@@ -3,7 +3,7 @@
 """`make bench`: every figure of titration-logger and titration-curve as the median of repeated
 runs, beside its target and, where one exists, a reference measured in the same run.
 
-usage: run_bench.py [--smoke] [--only startup,idle,latency,tick,save,curve] BUILD_DIR
+usage: run_bench.py [--smoke] [--only startup,idle,latency,tick,save,curve,class] BUILD_DIR
 
 The window figures are taken from outside, as a user's X server sees them: the program runs on a
 private Xvfb; where it connects, it runs in a private /dev (a mount namespace, so root) in which
@@ -45,6 +45,7 @@ CONNECT = (237, 436)       # centre of btn_connect, client coordinates
 LABEL = (200, 16, 122, 30)  # lbl_temp's area (x, y, width, height): its right edge is at 322
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402  (the private /dev in which COM9 is the meter)
+import classroom  # noqa: E402  (a class on a scratch broker)
 
 
 # --- X server and programs -----------------------------------------------------------------
@@ -52,8 +53,8 @@ import harness  # noqa: E402  (the private /dev in which COM9 is the meter)
 class XServer(harness.XServer):
     """A private Xvfb with a black root, so an unpainted window area reads as black."""
 
-    def __init__(self):
-        super().__init__(black_root=True)
+    def __init__(self, width=1600, height=1200):
+        super().__init__(width, height, black_root=True)
         self.d = self.display
         self.root = self.d.screen().root
 
@@ -164,9 +165,7 @@ class Program:
         raise TimeoutError(f"{self.title!r} did not paint within {timeout} s")
 
     def cpu_seconds(self):
-        with open(f"/proc/{self.proc.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+        return cpu_seconds(self.proc.pid)
 
     def connected_to(self, device, timeout=5):
         end = time.monotonic() + timeout
@@ -224,6 +223,12 @@ class Program:
         self.cwd.cleanup()
         if self.proc.returncode != 0:
             raise RuntimeError(f"{self.title!r} exited with {self.proc.returncode}")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
 
 
 class Meter:
@@ -677,11 +682,144 @@ def curve_figures(table, build, smoke):
                       "no write per keystroke", b["writes_typing"] <= b["typing_s"] + 1)
 
 
+CLASS_TITLE = "Class {}"
+CLASS_POINTS = 45      # each bench's whole titration; it starts with CLASS_FIRST of them
+CLASS_FIRST = 8
+CLASS_APPEND_S = 2.0   # a bench appends a point this often
+CLASS_SCREEN = (1920, 1080)  # the teacher's screen or projector, filled by the grid
+
+
+def read_class_trace(path):
+    """The teacher's trace (TITRATION_CLASS_TRACE): (kind, seconds, bench, points) per line."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [(kind, int(ns) / 1e9, bench, int(points))
+                for kind, ns, bench, points in (line.split() for line in f)]
+
+
+def first_after(trace, kind, bench, points, since):
+    return next((t for k, t, b, n in trace
+                 if k == kind and b == bench and n >= points and t >= since), None)
+
+
+def measure_class(server, build, benches, seconds):
+    """A class of benches on a scratch mosquitto, each `titration-curve --publish --follow` of a
+    CSV file to which this script appends a point every 2 s (the benches in turn, evenly
+    spread), with bench_class_readings sending each bench's reading twice a second; the
+    teacher's grid on the X server, filling its screen (every tile on it). Over `seconds`: the grid's CPU share of
+    one core, its peak RSS (VmHWM), and for each point appended, the time until the teacher's
+    trace has the tile painted with it (the trace's clock is CLOCK_MONOTONIC, as this
+    script's)."""
+    class_name = "C"
+    width, height = server.root.get_geometry().width, server.root.get_geometry().height
+    with tempfile.TemporaryDirectory(prefix="titration-bench-class-") as folder, \
+            classroom.Broker() as broker:
+        config = os.path.join(folder, "config")
+        titrations = classroom.csv_benches(f"{build}/bench/bench_curve_files", folder, benches,
+                                           CLASS_POINTS)
+        files, rows = {}, {}
+        for i, (header, lines) in enumerate(titrations):
+            bench = classroom.bench_name(i)
+            files[bench] = os.path.join(folder, f"{bench}.csv")
+            with open(files[bench], "w") as f:
+                f.write("\n".join([header, *lines[:CLASS_FIRST]]) + "\n")
+            rows[bench] = lines[CLASS_FIRST:]
+        trace_path = os.path.join(folder, "trace")
+        readings = subprocess.Popen([f"{build}/bench/bench_class_readings", broker.address,
+                                     class_name, *files], stdout=subprocess.DEVNULL)
+        with classroom.publishing(curve(build), broker, class_name, files, config):
+            teacher = classroom.teacher(curve(build), broker, class_name, config, server.name,
+                                        {"TITRATION_CLASS_TRACE": trace_path})
+            try:
+                window = server.wait_for_window(CLASS_TITLE.format(class_name), timeout=20)
+                window.configure(x=0, y=0, width=width, height=height)
+                server.d.sync()
+                # Every bench's tile painted with its first points: the grid is whole.
+                end = time.monotonic() + 30
+                while True:
+                    painted = {b for k, _, b, n in read_class_trace(trace_path)
+                               if k == "paint" and n >= CLASS_FIRST}
+                    if len(painted) == benches:
+                        break
+                    if time.monotonic() > end or teacher.poll() is not None:
+                        raise RuntimeError(f"the grid showed {len(painted)} of {benches} benches")
+                    time.sleep(0.1)
+                time.sleep(1.0)
+                appended = []
+                order = sorted(files)
+                step = CLASS_APPEND_S / benches
+                start = time.monotonic()
+                cpu0 = cpu_seconds(teacher.pid)
+                i = 0
+                while time.monotonic() - start < seconds:
+                    bench = order[i % benches]
+                    k = i // benches
+                    if k >= len(rows[bench]):
+                        break
+                    wait = start + i * step - time.monotonic()
+                    if wait > 0:
+                        time.sleep(wait)
+                    with open(files[bench], "a") as f:
+                        f.write(rows[bench][k] + "\n")
+                        f.flush()
+                        appended.append((bench, CLASS_FIRST + k + 1, time.monotonic()))
+                    i += 1
+                cpu1, t1 = cpu_seconds(teacher.pid), time.monotonic()
+                cpu = 100.0 * (cpu1 - cpu0) / (t1 - start)
+                time.sleep(2.0)  # the last points reach the screen
+                with open(f"/proc/{teacher.pid}/status") as f:
+                    hwm_kib = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+            finally:
+                teacher.terminate()
+                teacher.wait(timeout=10)
+                readings.terminate()
+                readings.wait(timeout=10)
+        trace = read_class_trace(trace_path)
+    latencies, missing = [], 0
+    for bench, points, t0 in appended:
+        painted = first_after(trace, "paint", bench, points, t0)
+        if painted is None:
+            missing += 1
+        else:
+            latencies.append(painted - t0)
+    return {"cpu": cpu, "hwm_kib": hwm_kib, "latencies": latencies,
+            "appended": len(appended), "missing": missing, "seconds": t1 - start}
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def class_figures(table, build, smoke):
+    benches, seconds = (3, 6) if smoke else (40, 60)
+    server = XServer(*CLASS_SCREEN)
+    try:
+        f = measure_class(server, build, benches, seconds)
+    finally:
+        server.close()
+    lat = f["latencies"]
+    what = (f"{benches} benches, a point / {CLASS_APPEND_S:.0f} s and 2 readings / s each, "
+            f"{f['seconds']:.0f} s")
+    table.add(f"class grid CPU, {what}", f"{f['cpu']:.1f} % core", "", "", "< 15 % core",
+              f["cpu"] < 15)
+    table.add("  same, peak RSS (VmHWM)", f"{f['hwm_kib'] / 1024:.0f} MiB", "", "", "< 200 MB",
+              f["hwm_kib"] * 1024 < 200e6)
+    if not lat:
+        raise RuntimeError("no point appended reached the teacher's screen")
+    median, p95 = statistics.median(lat), percentile(lat, 95)
+    table.add(f"  point appended -> tile painted, median ({len(lat)} of {f['appended']} points)",
+              ms(median), "", "", "< 0.5 s", median < 0.5)
+    table.add("  same, 95th percentile; points never shown", f"{ms(p95)}; {f['missing']}", "",
+              "", "< 0.5 s; 0", p95 < 0.5 and f["missing"] == 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", help="the CMake build directory")
     parser.add_argument("--smoke", action="store_true", help="one short pass, no figures checked")
-    parser.add_argument("--only", default="startup,idle,latency,tick,save,curve")
+    parser.add_argument("--only", default="startup,idle,latency,tick,save,curve,class")
     parser.add_argument("--idle-seconds", type=float, default=30)
     args = parser.parse_args()
     # A stop (a test's time-out) still closes the programs.
@@ -782,6 +920,9 @@ def main():
 
     if "curve" in chosen:
         curve_figures(table, build, smoke)
+
+    if "class" in chosen:
+        class_figures(table, build, smoke)
 
     table.print()
     if smoke:

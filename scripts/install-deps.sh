@@ -30,7 +30,8 @@ package_checks=(desktop-file-utils appstream lintian)
 pdf_checks=(poppler-utils locales)
 # The class view's tests start their own broker (mosquitto, mosquitto_passwd) on a free loopback
 # port with their own configuration; the system broker the package may start is never used.
-broker=(mosquitto)
+# openssl makes the certificates of the TLS listener.
+broker=(mosquitto openssl)
 # Spreadsheets written and read back by the tests: openpyxl (.xlsx) and odfpy (.ods).
 spreadsheet_checks=(python3-openpyxl python3-odf)
 

@@ -6,6 +6,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -29,10 +30,30 @@ QString libraryError(int rc)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (rc == MOSQ_ERR_CONN_LOST)
         return QStringLiteral("the connection was lost");
-    if (rc == MOSQ_ERR_TLS)
-        return QStringLiteral("TLS failed (is the broker's certificate signed by the authority "
-                              "given, and for this host name?)");
     return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// Why the TLS handshake failed, from what the library logged as errors during it: it reports
+// only MOSQ_ERR_TLS, and logs a name the certificate does not hold apart from a certificate it
+// cannot verify.
+QString tlsFailure(const BrokerAddress& address, const QStringList& logged)
+{
+    const auto saw = [&logged](const char* text) {
+        return std::any_of(logged.cbegin(), logged.cend(),
+            [text](const QString& line) { return line.contains(QLatin1StringView(text)); });
+    };
+    if (saw("host name verification failed"))
+        return QStringLiteral("TLS: the broker's certificate is not for the host name %1")
+            .arg(address.host);
+    if (saw("certificate verify failed"))
+        return address.caFile.isEmpty()
+            ? QStringLiteral("TLS: the broker's certificate is not signed by a certificate "
+                             "authority this system trusts, or is out of date")
+            : QStringLiteral("TLS: the broker's certificate is not signed by the certificate "
+                             "authority of %1, or is out of date")
+                  .arg(address.caFile);
+    return logged.isEmpty() ? QStringLiteral("TLS failed")
+                            : QStringLiteral("TLS failed: %1").arg(logged.constLast());
 }
 
 } // namespace
@@ -70,6 +91,11 @@ struct MqttClient::Callbacks
         mosquitto*, void* self, int, int count, const int* codes, const mosquitto_property*)
     {
         Q_EMIT of(self)->subscribed(QList<int>(codes, codes + count));
+    }
+    static void log(mosquitto*, void* self, int level, const char* text)
+    {
+        if (level == MOSQ_LOG_ERR)
+            of(self)->logged(QString::fromUtf8(text));
     }
     static void message(
         mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property*)
@@ -124,6 +150,7 @@ bool MqttClient::start(
     mosquitto_publish_v5_callback_set(m_mosq, &Callbacks::publish);
     mosquitto_message_v5_callback_set(m_mosq, &Callbacks::message);
     mosquitto_subscribe_v5_callback_set(m_mosq, &Callbacks::subscribe);
+    mosquitto_log_callback_set(m_mosq, &Callbacks::log);
     const QByteArray user = login.user.toUtf8();
     const QByteArray password = login.password.toUtf8();
     if (!login.user.isEmpty()
@@ -176,18 +203,32 @@ void MqttClient::stop()
     dropSocket();
 }
 
+void MqttClient::logged(const QString& error)
+{
+    constexpr qsizetype kKept = 8;
+    if (m_logged.size() == kKept)
+        m_logged.removeFirst();
+    m_logged.append(error);
+}
+
+QString MqttClient::failure(int rc) const
+{
+    return rc == MOSQ_ERR_TLS ? tlsFailure(m_address, m_logged) : libraryError(rc);
+}
+
 void MqttClient::connectNow()
 {
     if (!m_mosq)
         return;
     m_state = State::Connecting;
+    m_logged.clear();
     const QByteArray host = m_address.host.toUtf8();
     const int rc = m_connectedBefore
         ? mosquitto_reconnect_async(m_mosq)
         : mosquitto_connect_async(m_mosq, host.constData(), m_address.port, kKeepAliveSecs);
     m_connectedBefore = true; // the settings are in the client now: each retry reconnects
     if (rc != MOSQ_ERR_SUCCESS) {
-        lost(libraryError(rc));
+        lost(failure(rc));
         return;
     }
     m_connectTimeout.start();
@@ -243,7 +284,7 @@ void MqttClient::writable()
 void MqttClient::afterLoop(int rc)
 {
     if (rc != MOSQ_ERR_SUCCESS) {
-        lost(libraryError(rc));
+        lost(failure(rc));
         return;
     }
     // A handler may have published from within a callback: that waits to be written.
@@ -256,7 +297,7 @@ void MqttClient::housekeeping()
         return;
     const int rc = mosquitto_loop_misc(m_mosq);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN) {
-        lost(libraryError(rc));
+        lost(failure(rc));
         return;
     }
     watchSocket();
@@ -286,7 +327,7 @@ void MqttClient::handleDisconnect(int reasonCode)
 {
     if (m_state == State::Connected || m_state == State::Connecting) {
         lost(reasonCode == MOSQ_ERR_SUCCESS ? QStringLiteral("the broker closed the connection")
-                                            : libraryError(reasonCode));
+                                            : failure(reasonCode));
     }
 }
 
@@ -312,7 +353,7 @@ int MqttClient::publish(const QString& topic, const QByteArray& payload, int qos
         payload.constData(), qos, retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
         if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_ERRNO || rc == MOSQ_ERR_CONN_LOST)
-            lost(libraryError(rc));
+            lost(failure(rc));
         return 0;
     }
     updateWriteInterest();

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -94,11 +95,16 @@ private:
     void updateWriteInterest();
     // The connection failed or ended with the library's error code rc: try again later.
     void lost(const QString& reason);
+    // An error the library logged; the last few are kept for failure().
+    void logged(const QString& error);
+    // The library's error code rc as the user reads it.
+    QString failure(int rc) const;
 
     mosquitto* m_mosq = nullptr;
     BrokerAddress m_address;
     State m_state = State::Idle;
     QString m_error;
+    QStringList m_logged; // the library's errors since the attempt began
     bool m_connectedBefore = false; // the next attempt is a reconnect
     int m_socket = -1;
     QSocketNotifier* m_read = nullptr;

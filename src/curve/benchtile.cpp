@@ -8,19 +8,51 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// TITRATION_CLASS_TRACE names a file that gets a line for each run a tile takes and each time
+// its curve is painted: "run|paint NANOSECONDS BENCH POINTS", the steady clock's (on Linux
+// CLOCK_MONOTONIC, as another process reads it), so that make bench can time a point from the
+// bench's file to the teacher's screen.
+void trace(const char* what, const QString& bench, qsizetype points)
+{
+    static FILE* const file = [] {
+        const QByteArray path = qgetenv("TITRATION_CLASS_TRACE");
+        FILE* opened = path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+        if (opened)
+            std::setvbuf(opened, nullptr, _IOLBF, 0);
+        return opened;
+    }();
+    if (!file)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(file, "%s %lld %s %lld\n", what,
+        static_cast<long long>(std::chrono::nanoseconds(now).count()), qPrintable(bench),
+        static_cast<long long>(points));
+}
+
+} // namespace
 
 // The points as a line on pH 0…14, the volumes spread over the width.
 class BenchTile::MiniCurve : public QWidget
 {
 public:
-    MiniCurve()
+    explicit MiniCurve(const QString& bench)
+        : m_bench(bench)
     {
         setMinimumSize(160, 90);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
+    // Repaints only when the points changed: a reading alone leaves the curve as it is.
     void setPoints(const QList<Point>& points)
     {
+        if (points == m_points)
+            return;
         m_points = points;
+        trace("run", m_bench, m_points.size());
         update();
     }
 
@@ -31,8 +63,14 @@ protected:
         painter.fillRect(rect(), Qt::white);
         painter.setPen(QColor(220, 220, 220));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (m_points.size() < 2)
-            return;
+        if (m_points.size() >= 2)
+            drawCurve(painter);
+        trace("paint", m_bench, m_points.size());
+    }
+
+private:
+    void drawCurve(QPainter& painter) const
+    {
         const auto [low, high] = std::minmax_element(m_points.cbegin(), m_points.cend(),
             [](const Point& a, const Point& b) { return a.volume < b.volume; });
         const double span = std::max(high->volume - low->volume, 1e-9);
@@ -51,7 +89,7 @@ protected:
         painter.drawPath(path);
     }
 
-private:
+    QString m_bench;
     QList<Point> m_points;
 };
 
@@ -65,7 +103,7 @@ BenchTile::BenchTile(const QString& bench, QWidget* parent)
     setToolTip(QStringLiteral("Click to open %1's curve in full").arg(bench));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    m_curve = new MiniCurve;
+    m_curve = new MiniCurve(bench);
     layout->addWidget(m_curve, 1);
     m_lines = new QLabel;
     m_lines->setTextFormat(Qt::PlainText);

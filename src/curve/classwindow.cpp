@@ -18,9 +18,12 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kColumns = 4;
+// The grid has as many columns as tiles of this width fit across the window, at least one.
+constexpr int kTileWidth = 185;
 constexpr int kResultsDelayMs = 250;
 
 } // namespace
@@ -52,6 +55,8 @@ ClassWindow::ClassWindow(const QString& className, QWidget* parent)
     splitter->addWidget(m_results);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    // The grid three quarters, from the start: by their size hints the results would take most.
+    splitter->setSizes({ 3 * height() / 4, height() / 4 });
     setCentralWidget(splitter);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -94,18 +99,36 @@ void ClassWindow::benchChanged(const QString& bench)
         tile = new BenchTile(bench);
         connect(tile, &BenchTile::clicked, this, &ClassWindow::openBench);
         m_tiles.insert(bench, tile);
-        // By name, as the results list them.
-        int index = 0;
-        for (auto it = m_state.benches().cbegin(); it != m_state.benches().cend(); ++it) {
-            if (BenchTile* placed = m_tiles.value(it.key())) {
-                m_grid->addWidget(placed, index / kColumns, index % kColumns);
-                ++index;
-            }
-        }
+        placeTiles();
     }
     tile->setSummary(benchSummary(m_state.benches().value(bench)));
     if (!m_resultsTimer.isActive())
         m_resultsTimer.start();
+}
+
+int ClassWindow::columns() const
+{
+    return std::max(1, (width() - 40) / kTileWidth);
+}
+
+void ClassWindow::placeTiles()
+{
+    m_columns = columns();
+    // By name, as the results list them.
+    int index = 0;
+    for (auto it = m_state.benches().cbegin(); it != m_state.benches().cend(); ++it) {
+        if (BenchTile* placed = m_tiles.value(it.key())) {
+            m_grid->addWidget(placed, index / m_columns, index % m_columns);
+            ++index;
+        }
+    }
+}
+
+void ClassWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (columns() != m_columns)
+        placeTiles();
 }
 
 void ClassWindow::updateResults()

@@ -39,7 +39,12 @@ public:
     // then the class's summary. False with the reason in the status bar when it could not.
     bool exportReport(const QString& path);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int columns() const;
+    void placeTiles();
     void benchChanged(const QString& bench);
     void updateResults();
     void showStatus(const QString& text);
@@ -49,6 +54,7 @@ private:
     ClassListener m_listener;
     QHash<QString, BenchTile*> m_tiles;
     QGridLayout* m_grid = nullptr;
+    int m_columns = 1;
     QTableWidget* m_results = nullptr;
     QLabel* m_status = nullptr;
     // The results table follows the runs at most this often: readings come twice a second.

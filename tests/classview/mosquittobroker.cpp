@@ -60,26 +60,32 @@ MosquittoBroker::MosquittoBroker()
         { QStringLiteral("-U"), dir + QStringLiteral("/passwd") });
     writeFile(dir + QStringLiteral("/acl"),
         "user teacher\ntopic read titration/#\n\npattern write titration/+/%u/#\n");
-    writeFile(dir + QStringLiteral("/mosquitto.conf"),
-        "listener " + QByteArray::number(m_port)
-            + " 127.0.0.1\n"
-              "allow_anonymous false\n"
-              "password_file "
-            + dir.toUtf8()
-            + "/passwd\n"
-              "acl_file "
-            + dir.toUtf8()
-            + "/acl\n"
-              "persistence true\n"
-              "persistence_location "
-            + dir.toUtf8()
-            + "/\n"
-              "log_dest stderr\n"
-              // Started as root, the broker would become the user "mosquitto", who cannot read this
-              // folder: it stays the test's own user.
-              "user "
-            + QByteArray(::getpwuid(::getuid())->pw_name) + "\n");
+    writeConfig();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+void MosquittoBroker::useTls(const QString& certificateFile, const QString& keyFile)
+{
+    m_certificate = certificateFile;
+    m_key = keyFile;
+    writeConfig();
+}
+
+void MosquittoBroker::writeConfig()
+{
+    const QByteArray dir = m_dir.path().toUtf8();
+    QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
+    if (!m_certificate.isEmpty())
+        config += "certfile " + m_certificate.toUtf8() + "\nkeyfile " + m_key.toUtf8() + '\n';
+    config += "allow_anonymous false\n"
+              "password_file "
+        + dir + "/passwd\nacl_file " + dir + "/acl\npersistence true\npersistence_location " + dir
+        + "/\nlog_dest stderr\n"
+          // Started as root, the broker would become the user "mosquitto", who cannot read this
+          // folder: it stays the test's own user.
+          "user "
+        + QByteArray(::getpwuid(::getuid())->pw_name) + '\n';
+    writeFile(m_dir.path() + QStringLiteral("/mosquitto.conf"), config);
 }
 
 MosquittoBroker::~MosquittoBroker()
@@ -116,4 +122,57 @@ QString MosquittoBroker::log()
 {
     m_log += QString::fromUtf8(m_process.readAll());
     return m_log;
+}
+
+namespace {
+
+bool openssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0)
+        return true;
+    qWarning("openssl %s: %s", qPrintable(arguments.join(u' ')), process.readAll().constData());
+    return false;
+}
+
+// An elliptic-curve key: quick to make.
+const QStringList kNewKey { QStringLiteral("-newkey"), QStringLiteral("ec"),
+    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+    QStringLiteral("-nodes") };
+
+} // namespace
+
+bool makeCertificateAuthority(const QString& folder, const QString& name)
+{
+    return openssl(folder,
+        QStringList { QStringLiteral("req"), QStringLiteral("-x509") } + kNewKey
+            + QStringList { QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                QStringLiteral("-out"), name + QStringLiteral(".pem"), QStringLiteral("-days"),
+                QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign") });
+}
+
+bool makeBrokerCertificate(
+    const QString& folder, const QString& name, const QString& altName, const QString& authority)
+{
+    writeFile(folder + u'/' + name + QStringLiteral(".ext"),
+        "subjectAltName=" + altName.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
+    return openssl(folder,
+               QStringList { QStringLiteral("req") } + kNewKey
+                   + QStringList { QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                       QStringLiteral("-out"), name + QStringLiteral(".csr"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=") + name })
+        && openssl(folder,
+            { QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                name + QStringLiteral(".csr"), QStringLiteral("-CA"),
+                authority + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
+                authority + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
+                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"),
+                name + QStringLiteral(".ext"), QStringLiteral("-out"),
+                name + QStringLiteral(".pem") });
 }

@@ -15,6 +15,9 @@ public:
     MosquittoBroker();
     ~MosquittoBroker();
 
+    // The listener speaks TLS only, with this certificate and key (PEM files); before start().
+    void useTls(const QString& certificateFile, const QString& keyFile);
+
     // Starts (again, on the same port and persistence); false when it did not listen in 5 s.
     bool start();
     // Stops it as an administrator would (SIGTERM): it writes its persistence and exits.
@@ -28,7 +31,11 @@ public:
     QString folder() const { return m_dir.path(); }
 
 private:
+    void writeConfig();
+
     QTemporaryDir m_dir;
+    QString m_certificate;
+    QString m_key;
     QProcess m_process;
     int m_port = 0;
     QString m_log;
@@ -36,3 +43,11 @@ private:
 
 // A port of 127.0.0.1 that nothing listens on now.
 int freeLoopbackPort();
+
+// Certificates made by the openssl command into folder, valid for a day: a certificate
+// authority NAME.pem (with its key NAME.key), and a broker's certificate NAME.pem and NAME.key for
+// the subject alternative name altName ("IP:127.0.0.1", "DNS:broker.example"), signed by the
+// authority of that name. False, with openssl's output as a warning, when it failed.
+bool makeCertificateAuthority(const QString& folder, const QString& name);
+bool makeBrokerCertificate(
+    const QString& folder, const QString& name, const QString& altName, const QString& authority);

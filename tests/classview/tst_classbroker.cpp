@@ -3,6 +3,7 @@
 #include "mosquittobroker.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,14 +73,17 @@ private:
                        QStringLiteral("--user"), user, file },
             password);
     }
-    // The teacher's view of the class: each bench's JSON line by name.
-    QMap<QString, QJsonObject> teacher(const MosquittoBroker& broker) const
+    // The teacher's view of the class: each bench's JSON line by name. tls: the options that
+    // reach a TLS listener.
+    QMap<QString, QJsonObject> teacher(
+        const MosquittoBroker& broker, const QStringList& tls = {}) const
     {
-        const Result result
-            = run({ QStringLiteral("--class"), QStringLiteral("3B"), QStringLiteral("--broker"),
-                      broker.address(), QStringLiteral("--user"), QStringLiteral("teacher"),
-                      QStringLiteral("--report"), QStringLiteral("--json") },
-                MosquittoBroker::passwordOf(QStringLiteral("teacher")));
+        const Result result = run(
+            QStringList { QStringLiteral("--class"), QStringLiteral("3B"),
+                QStringLiteral("--broker"), broker.address(), QStringLiteral("--user"),
+                QStringLiteral("teacher"), QStringLiteral("--report"), QStringLiteral("--json") }
+                + tls,
+            MosquittoBroker::passwordOf(QStringLiteral("teacher")));
         QMap<QString, QJsonObject> benches;
         for (const QByteArray& line : result.out.split('\n')) {
             const QJsonObject object = QJsonDocument::fromJson(line).object();
@@ -117,6 +121,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         writeFile(QStringLiteral("acid.csv"), kAcid);
+        const QString tls = m_dir.filePath(QStringLiteral("tls"));
+        QVERIFY(QDir().mkpath(tls));
+        QVERIFY(makeCertificateAuthority(tls, QStringLiteral("school-ca")));
+        QVERIFY(makeCertificateAuthority(tls, QStringLiteral("other-ca")));
     }
 
     // The teacher gets the run whole: the same results as --report gives for the file.
@@ -190,6 +198,56 @@ private Q_SLOTS:
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(teacher(broker).value(owner).value(u"points").toInt(), 3);
+    }
+
+    // A TLS listener with a certificate made here: the bench verifies the broker's certificate
+    // against the authority given and the host name it connects to, and says which failed.
+    void tls_data()
+    {
+        QTest::addColumn<QString>("altName");
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("signed by the authority given, for the address") << "IP:127.0.0.1"
+                                                                        << "school-ca" << QString();
+        QTest::newRow("signed by another authority")
+            << "IP:127.0.0.1"
+            << "other-ca"
+            << "TLS: the broker's certificate is not signed by the certificate authority of";
+        QTest::newRow("for another host name")
+            << "DNS:broker.invalid"
+            << "school-ca"
+            << "TLS: the broker's certificate is not for the host name 127.0.0.1";
+    }
+    void tls()
+    {
+        QFETCH(QString, altName);
+        QFETCH(QString, authority);
+        QFETCH(QString, message);
+        const QString folder = m_dir.filePath(QStringLiteral("tls"));
+        QVERIFY(makeBrokerCertificate(
+            folder, QStringLiteral("broker"), altName, QStringLiteral("school-ca")));
+        MosquittoBroker broker;
+        broker.useTls(
+            folder + QStringLiteral("/broker.pem"), folder + QStringLiteral("/broker.key"));
+        QVERIFY(broker.start());
+        const QStringList tls { QStringLiteral("--tls"), QStringLiteral("--cafile"),
+            folder + u'/' + authority + QStringLiteral(".pem") };
+        const QString bench = QStringLiteral("bench-01");
+        const Result result
+            = run(QStringList { QStringLiteral("--publish"), broker.address(),
+                      QStringLiteral("--class"), QStringLiteral("3B"), QStringLiteral("--bench"),
+                      bench, QStringLiteral("--user"), bench }
+                    + tls + QStringList { QStringLiteral("acid.csv") },
+                MosquittoBroker::passwordOf(bench));
+        if (message.isEmpty()) {
+            QVERIFY2(result.status == 0, qPrintable(result.err));
+            QCOMPARE(teacher(broker, tls).value(bench).value(u"points").toInt(), 9);
+        } else {
+            QCOMPARE(result.status, 1);
+            QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        }
+        // Without TLS the listener takes nothing.
+        QVERIFY(teacher(broker).isEmpty());
     }
 
     // Names that could address another topic are refused before anything is sent.

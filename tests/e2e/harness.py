@@ -459,16 +459,20 @@ class App:
     def screenshot(self, path, window=None):
         """Writes the window's client area as a PNG."""
         window = window or self.window
-        width, height = self.size(window)
-        raw = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
-        rows = bytearray()
-        for y in range(height):
-            rows.append(0)
-            line = raw[y * width * 4:(y + 1) * width * 4]
-            for x in range(width):
-                b, g, r = line[4 * x], line[4 * x + 1], line[4 * x + 2]
-                rows += bytes((r, g, b))
-        write_png(path, width, height, bytes(rows))
+        screenshot(window, *self.size(window), path)
+
+
+def screenshot(window, width, height, path):
+    """Writes the window's area from its top left corner as a PNG."""
+    raw = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        line = raw[y * width * 4:(y + 1) * width * 4]
+        for x in range(width):
+            b, g, r = line[4 * x], line[4 * x + 1], line[4 * x + 2]
+            rows += bytes((r, g, b))
+    write_png(path, width, height, bytes(rows))
 
 
 def write_png(path, width, height, rgb_rows):
