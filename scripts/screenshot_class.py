@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Makes docs/class-view.png: the teacher's grid (`titration-curve --class`) on a private X server
-and a scratch mosquitto, with benches sharing titrations computed from the chemistry
-(bench_curve_files) by `titration-curve --publish --follow`, some part-way through, their
+and a scratch mosquitto, with benches sharing the class's vinegar titration computed from the
+chemistry by `titration-curve --publish --follow`, some part-way through, their
 readings from bench_class_readings, and one bench stopped (offline). Needs no root; needs the
 build with its benchmarks (`make build`).
 
@@ -10,6 +10,7 @@ Usage: scripts/screenshot_class.py [build dir] [output.png]
 BENCHES=8 sets how many benches share; SCREEN=960x720 the window's size."""
 
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,33 @@ from Xlib import X  # noqa: E402
 import harness  # noqa: E402
 
 CLASS = "3B"
+
+
+# The block of method data above each bench's table: the sample and titrant of the class.
+METHOD = ["Sample volume (mL),25", "Titrant concentration (mol/L),0.1"]
+
+
+def vinegar_rows(acid, seed, ka=10 ** -4.76, sample=25.0, base=0.1):
+    """25 mL of acetic acid (mol/L) titrated with 0.1 mol/L NaOH as a student records it: every
+    1 mL, every 0.2 mL near the end point, pH to 0.01 with the meter's noise."""
+    rng = random.Random(seed)
+    end = acid * sample / base
+    volumes = sorted({round(v, 1) for v in [*range(0, int(end) + 8)]
+                      + [end - 1 + 0.2 * k for k in range(11)]})
+    rows = []
+    for v in volumes:
+        total = sample + v
+        ca, na = acid * sample / total, base * v / total
+        lo, hi = 0.0, 14.0
+        for _ in range(60):  # charge balance: H + Na = OH + acetate
+            ph = (lo + hi) / 2
+            h = 10 ** -ph
+            if h + na - 1e-14 / h - ca * ka / (ka + h) > 0:
+                lo = ph
+            else:
+                hi = ph
+        rows.append(f"{v:.1f},{ph + rng.uniform(-0.01, 0.01):.2f}")
+    return rows
 
 
 def wait_until_still(server, window, width, height, timeout=30):
@@ -46,16 +74,18 @@ def main(build, output):
     with harness.XServer(width + 100, height + 100) as server, classroom.Broker() as broker, \
             tempfile.TemporaryDirectory(prefix="class-shot-") as folder:
         config = os.path.join(folder, "config")
-        titrations = classroom.csv_benches(os.path.join(build, "bench/bench_curve_files"),
-                                           folder, benches, 45)
         files = {}
-        for i, (header, rows) in enumerate(titrations):
+        for i in range(benches):
             bench = f"bench-{i + 1:02d}"
             files[bench] = os.path.join(folder, f"{bench}.csv")
-            # Most benches are past their equivalence point; a few are still titrating.
+            # The class's vinegar, each bench's dilution a little off; one bench misread its
+            # pipette (20 mL for 25). Most benches are past their equivalence point, a few are
+            # still titrating.
+            rows = vinegar_rows(0.1 * (1 + 0.01 * ((i * 7) % 5 - 2)) * (0.8 if i == 4 else 1),
+                                seed=i)
             shown = rows if i % 3 else rows[:12 + 2 * i]
             with open(files[bench], "w") as f:
-                f.write("\n".join([header, *shown]) + "\n")
+                f.write("\n".join([*METHOD, "Volume (mL),pH", *shown]) + "\n")
         late = sorted(files)[-1]
         # Each online bench's meter reads near its last point.
         last_ph = {b: open(p).read().split()[-1].split(",")[1] for b, p in files.items()}

@@ -17,7 +17,11 @@ SharedRun sharedRunOfFile(const QString& path)
     const PointsFile file = readPointsFile(path);
     const std::unique_ptr<QSettings> settings = openKeptInputs();
     const KeptInputs kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
-    const FileInputs& inputs = kept.inputs;
+    // What a block of method data above the table names stands in for the inputs not kept, as
+    // in the window.
+    const FileInputs inputs = file.runs.isEmpty()
+        ? kept.inputs
+        : withMethodData(kept.inputs, file.runs.constFirst().table.method);
     ReportOptions options;
     options.sampleMl = inputs.sampleMl;
     options.concentration = concentrationInput(inputs);

@@ -107,6 +107,10 @@ BenchTile::BenchTile(const QString& bench, QWidget* parent)
     layout->addWidget(m_curve, 1);
     m_lines = new QLabel;
     m_lines->setTextFormat(Qt::PlainText);
+    m_lines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the five lines of a bench with results, so that the curves of a row keep one
+    // height whichever benches have a concentration yet.
+    m_lines->setMinimumHeight(5 * m_lines->fontMetrics().lineSpacing());
     layout->addWidget(m_lines);
 }
 

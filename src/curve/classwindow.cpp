@@ -47,6 +47,8 @@ ClassWindow::ClassWindow(const QString& className, QWidget* parent)
     m_results->setHorizontalHeaderLabels({ QStringLiteral("Bench"),
         QStringLiteral("First equivalence"), QStringLiteral("Concentration (mol/L)") });
     m_results->horizontalHeader()->setStretchLastSection(true);
+    m_results->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_results->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_results->verticalHeader()->hide();
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

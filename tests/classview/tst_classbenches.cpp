@@ -133,7 +133,8 @@ private Q_SLOTS:
         }
         for (const Bench* bench : { &one, &two }) {
             QTRY_COMPARE_WITH_TIMEOUT(pointsOf(teacher, bench->name), 3, kWait);
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(teacher, bench->name), QStringLiteral("online"), kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                statusOf(teacher, bench->name), QStringLiteral("online"), kWait);
             QVERIFY(teacher.tile(bench->name));
         }
 

@@ -5,11 +5,14 @@
 #include "classreport.h"
 #include "classstate.h"
 #include "classtopics.h"
+#include "filerun.h"
 #include "payloads.h"
 #include "pointsfile.h"
 #include "precision.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -150,6 +153,28 @@ private Q_SLOTS:
         const RunReport again = reportOfReceived(received);
         QCOMPARE(reportJson(run.source, again), reportJson(run.source, run.report));
         QVERIFY(again.concentration.has_value());
+    }
+
+    // A file whose block of method data names the sample and titrant is shared with them as its
+    // inputs, so that the teacher's side computes the bench's concentration too.
+    void fileWithMethodData()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+        QFile file(dir.filePath(QStringLiteral("vinegar.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Sample volume (mL),25\nTitrant concentration (mol/L),0.1\nvolume,pH\n"
+                   "0,2.90\n5,4.20\n10,4.70\n12,5.00\n12.4,6.00\n12.6,8.50\n12.8,10.80\n"
+                   "13,11.30\n15,11.90\n");
+        file.close();
+        const SharedRun run = sharedRunOfFile(file.fileName());
+        QCOMPARE(run.inputs.sampleMl, std::optional<double>(25));
+        QCOMPARE(run.inputs.titrantMolPerL, std::optional<double>(0.1));
+        QVERIFY(run.report.concentration);
+        const RunReport received = reportOfReceived(parseRunPayload(runPayload(
+            { QStringLiteral("3B"), QStringLiteral("bench-07") }, run, 1, 1700000000000)));
+        QCOMPARE(received.concentration, run.report.concentration);
     }
 
     void runPayloadsRefused_data()
