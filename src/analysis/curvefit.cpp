@@ -150,7 +150,9 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
 }
 
 // The pH where the balance holds: Newton's method from `guess`, kept inside a bracket that
-// halves when a step would leave it (the balance falls as the pH rises).
+// halves when a step would leave it (the balance falls as the pH rises). A step too small to
+// matter ends it before the bracket is looked at: a converged point is the bracket's own end, so
+// the next step would never lie inside it and would start the halving over.
 double solvePh(const FitModel& model, const Parameters& p, double sample, double v, double guess)
 {
     double low = -3;
@@ -160,12 +162,13 @@ double solvePh(const FitModel& model, const Parameters& p, double sample, double
         const Balance b = balance(model, p, sample, v, ph);
         if (!std::isfinite(b.value))
             return std::numeric_limits<double>::quiet_NaN();
+        const double step = -b.value / b.dPh;
+        if (std::abs(step) < 1e-11)
+            return ph + step;
         (b.value > 0 ? low : high) = ph;
-        double next = ph - b.value / b.dPh;
+        double next = ph + step;
         if (!(next > low && next < high))
             next = (low + high) / 2;
-        if (std::abs(next - ph) < 1e-11)
-            return next;
         ph = next;
     }
     return ph;
@@ -178,12 +181,16 @@ bool solveAll(const Problem& problem, const gsl_vector* x)
     if (at == problem.solvedAt && problem.solved.size() == problem.ph.size())
         return true;
     const Parameters p = unpack(problem, x);
-    problem.solved.assign(problem.ph.size(), 0);
+    // The solver's steps are small beside the curve's: each point's pH for the parameters asked
+    // about before is the closest start. Without one, the previous point's pH.
+    const bool warm = problem.solved.size() == problem.ph.size();
+    if (!warm)
+        problem.solved.assign(problem.ph.size(), 0);
     problem.solvedAt.clear();
     double guess = problem.ph.front();
     for (std::size_t i = 0; i < problem.ph.size(); ++i) {
-        const double ph
-            = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], guess);
+        const double ph = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i],
+            warm ? problem.solved[i] : guess);
         if (!std::isfinite(ph))
             return false;
         problem.solved[i] = ph;
