@@ -41,6 +41,8 @@ constexpr double kLowestPka = -1;
 constexpr double kHighestPka = 15;
 // And it lies within the pH range recorded widened by this much on either side.
 constexpr double kPkaBeyondRange = 1.5;
+// A pKa this far beyond that range stops the solver (see runAway).
+constexpr double kRunAwayPka = 1;
 // A pKa whose 95 % interval is wider than ± this is not determined by the curve.
 constexpr double kMaxPkaSpread = 0.3;
 // The residuals' runs of one sign: fewer than expected by this many standard deviations is a
@@ -101,10 +103,13 @@ struct Balance
     std::array<double, kMaxProtons> pkaShare {};
 };
 
-Balance balance(const FitModel& model, const Parameters& p, double sample, double v, double ph)
+// Without `shares` the pKa's shares are left out: solving for the pH needs only the value and its
+// slope.
+Balance balance(const FitModel& model, const Parameters& p, double sample, double v, double ph,
+    bool shares = true)
 {
     Balance b;
-    b.h = std::pow(10.0, -ph);
+    b.h = std::exp(-kLn10 * ph);
     const double total = sample + v;
     b.analyte = p.titrant * p.perProton / total;
     const double titrant = p.titrant * v / total;
@@ -132,7 +137,7 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
             square += double(j * j) * share[j];
         }
         variance = std::max(0.0, square - mean * mean);
-        for (std::size_t k = 1; k < forms; ++k) {
+        for (std::size_t k = 1; shares && k < forms; ++k) {
             double weighted = 0;
             double above = 0;
             for (std::size_t j = k; j < forms; ++j) {
@@ -159,7 +164,7 @@ double solvePh(const FitModel& model, const Parameters& p, double sample, double
     double high = 17;
     double ph = std::clamp(guess, low, high);
     for (int i = 0; i < 100; ++i) {
-        const Balance b = balance(model, p, sample, v, ph);
+        const Balance b = balance(model, p, sample, v, ph, false);
         if (!std::isfinite(b.value))
             return std::numeric_limits<double>::quiet_NaN();
         const double step = -b.value / b.dPh;
@@ -242,7 +247,60 @@ struct Solution
     bool converged = false;
 };
 
-Solution solve(const Problem& problem, const std::vector<double>& start)
+// The range of pKa that a candidate may end with: within the pH recorded widened by
+// kPkaBeyondRange, and within what water shows.
+std::pair<double, double> pkaRange(const Problem& problem)
+{
+    const auto [lowest, highest] = std::minmax_element(problem.ph.cbegin(), problem.ph.cend());
+    return { std::max(kLowestPka, *lowest - kPkaBeyondRange),
+        std::min(kHighestPka, *highest + kPkaBeyondRange) };
+}
+
+// Whether a pKa has run kRunAwayPka beyond that range: there the curve no longer depends on it
+// (a weak acid with a pKa 2.5 below the lowest pH recorded has given up 99.7 % of its proton
+// there, as a strong one would), so the solver only drifts on and the candidate is refused
+// whatever it ends with.
+bool runAway(const Problem& problem, const gsl_vector* x)
+{
+    const auto [from, to] = pkaRange(problem);
+    for (int k = 0; k < problem.pkaCount(); ++k) {
+        const double pKa = gsl_vector_get(x, std::size_t(1 + k));
+        if (pKa < from - kRunAwayPka || pKa > to + kRunAwayPka)
+            return true;
+    }
+    return false;
+}
+
+// GSL's driver, gsl_multifit_nlinear_driver, step by step: iterations until the step, the
+// gradient or the count says stop. It also stops where a parameter has run so far beyond
+// what the curve can show that the candidate would be refused even if it converged there, when
+// told to stop there.
+int iterate(const Problem& problem, gsl_multifit_nlinear_workspace* work, bool stopRunAway)
+{
+    int status = GSL_CONTINUE;
+    int info = 0;
+    std::size_t iteration = 0;
+    do {
+        status = gsl_multifit_nlinear_iterate(work);
+        // No step that lowers the cost from the start: more iterations will not find one.
+        if (status == GSL_ENOPROG && iteration == 0)
+            return GSL_EMAXITER;
+        ++iteration;
+        status = gsl_multifit_nlinear_test(1e-10, 1e-10, 0, &info, work);
+        if (status == GSL_CONTINUE && stopRunAway
+            && runAway(problem, gsl_multifit_nlinear_position(work)))
+            return GSL_EMAXITER;
+    } while (status == GSL_CONTINUE && iteration < std::size_t(kMaxIterations));
+    // The step, the gradient or the cost no longer changes within the machine's precision.
+    if (status == GSL_ETOLF || status == GSL_ETOLX || status == GSL_ETOLG)
+        status = GSL_SUCCESS;
+    if (iteration >= std::size_t(kMaxIterations) && status != GSL_SUCCESS)
+        status = GSL_EMAXITER;
+    return status;
+}
+
+// With `candidate`, a pKa that runs away ends the fit unconverged (see runAway).
+Solution solve(const Problem& problem, const std::vector<double>& start, bool candidate = true)
 {
     const std::size_t n = problem.ph.size();
     const std::size_t p = start.size();
@@ -265,9 +323,7 @@ Solution solve(const Problem& problem, const std::vector<double>& start)
     Solution solution;
     if (gsl_multifit_nlinear_winit(&xv.vector, &wv.vector, &fdf, work.get()) != GSL_SUCCESS)
         return solution;
-    int info = 0;
-    const int status = gsl_multifit_nlinear_driver(
-        kMaxIterations, 1e-10, 1e-10, 0, nullptr, nullptr, &info, work.get());
+    const int status = iterate(problem, work.get(), candidate);
     const gsl_vector* x = gsl_multifit_nlinear_position(work.get());
     const gsl_vector* f = gsl_multifit_nlinear_residual(work.get());
     for (std::size_t j = 0; j < p; ++j)
@@ -414,9 +470,7 @@ Candidate fitModel(
     }
     // A pKa far outside the pH range recorded is not determined by the curve: the model with
     // one proton fewer describes it as well.
-    const auto [lowest, highest] = std::minmax_element(problem.ph.cbegin(), problem.ph.cend());
-    const double from = std::max(kLowestPka, *lowest - kPkaBeyondRange);
-    const double to = std::min(kHighestPka, *highest + kPkaBeyondRange);
+    const auto [from, to] = pkaRange(problem);
     for (int k = 0; k < problem.pkaCount(); ++k) {
         const double value = x[std::size_t(1 + k)];
         if (!(value > from && value < to)) {
@@ -644,7 +698,7 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
             other.sampleVolume = problem.sampleVolume * factor;
             other.solvedAt.clear();
             other.solved.clear();
-            const Solution moved = solve(other, x);
+            const Solution moved = solve(other, x, false);
             if (!moved.converged)
                 continue;
             const double furthest = double(std::max<qsizetype>(1, fit.equivalenceVolumes.size()));
