@@ -51,6 +51,8 @@ constexpr double kMaxRunsDeficit = 3;
 // Residuals this many times what each point may be off by mean the model misses the curve.
 constexpr double kMaxNoiseMultiple = 10;
 constexpr int kMaxIterations = 40;
+// The Newton step on a point's pH after which the pH is known to about 1e-12 (see solvePh).
+constexpr double kNewtonLastStep = 1e-6;
 constexpr qsizetype kFittedCurvePoints = 200;
 
 struct Problem
@@ -124,11 +126,12 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
         std::array<double, kMaxProtons + 1> share {};
         for (std::size_t j = 1; j < forms; ++j)
             share[j] = share[j - 1] + kLn10 * (ph - p.pKa[j - 1]);
-        const double top = *std::max_element(share.cbegin(), share.cbegin() + forms);
+        const auto top = std::max_element(share.begin(), share.begin() + forms);
+        const double highest = *top;
         double sum = 0;
-        for (std::size_t j = 0; j < forms; ++j) {
-            share[j] = std::exp(share[j] - top);
-            sum += share[j];
+        for (auto j = share.begin(); j != share.begin() + forms; ++j) {
+            *j = j == top ? 1.0 : std::exp(*j - highest); // exp(0) is 1
+            sum += *j;
         }
         double square = 0;
         for (std::size_t j = 0; j < forms; ++j) {
@@ -155,9 +158,11 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
 }
 
 // The pH where the balance holds: Newton's method from `guess`, kept inside a bracket that
-// halves when a step would leave it (the balance falls as the pH rises). A step too small to
-// matter ends it before the bracket is looked at: a converged point is the bracket's own end, so
-// the next step would never lie inside it and would start the halving over.
+// halves when a step would leave it (the balance falls as the pH rises). Newton's error after a
+// step is about (F''/2F')·step², and the balance's terms are exponentials of the pH whose
+// F''/F' stays within ln 10, so a step below 1e-6 leaves the pH within about 1e-12: it is taken,
+// and that ends it, before the bracket is looked at (a converged point is the bracket's own end,
+// so a further step would not lie inside it and would start the halving over).
 double solvePh(const FitModel& model, const Parameters& p, double sample, double v, double guess)
 {
     double low = -3;
@@ -168,7 +173,7 @@ double solvePh(const FitModel& model, const Parameters& p, double sample, double
         if (!std::isfinite(b.value))
             return std::numeric_limits<double>::quiet_NaN();
         const double step = -b.value / b.dPh;
-        if (std::abs(step) < 1e-11)
+        if (std::abs(step) < kNewtonLastStep)
             return ph + step;
         (b.value > 0 ? low : high) = ph;
         double next = ph + step;
@@ -405,13 +410,15 @@ std::vector<double> weightsOf(const QList<Point>& curve)
 
 // The weights with the fitted model's slope at each point: the data's own slope carries its
 // noise into the weights (a reading pushed up steepens its neighbourhood and so counts less).
-std::vector<double> modelWeights(const Problem& problem, const Parameters& p, double range)
+// `solved` holds the model's pH at each point, where each solve starts.
+std::vector<double> modelWeights(
+    const Problem& problem, const Parameters& p, double range, const std::vector<double>& solved)
 {
     const double step = 1e-4 * range;
     std::vector<double> weights;
     for (std::size_t i = 0; i < problem.ph.size(); ++i) {
         const double v = problem.titrant[i];
-        const double guess = problem.ph[i];
+        const double guess = solved[i];
         const double after = solvePh(problem.model, p, problem.sampleVolume, v + step, guess);
         const double before
             = solvePh(problem.model, p, problem.sampleVolume, std::max(0.0, v - step), guess);
@@ -619,9 +626,13 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
     {
         std::vector<double> values = best.solution.x;
         gsl_vector_view view = gsl_vector_view_array(values.data(), values.size());
-        problem.weight = modelWeights(problem, unpack(problem, &view.vector), range);
+        // The model's pH at each point: where the solves of the pH start from.
+        problem.solved = problem.ph;
+        for (std::size_t i = 0; i < problem.solved.size(); ++i)
+            problem.solved[i] += best.solution.residual[i];
         problem.solvedAt.clear();
-        problem.solved.clear();
+        problem.weight
+            = modelWeights(problem, unpack(problem, &view.vector), range, problem.solved);
         Solution reweighted = solve(problem, best.solution.x);
         if (reweighted.converged)
             best.solution = std::move(reweighted);
@@ -696,8 +707,7 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         for (const double factor : { 0.5, 2.0 }) {
             Problem other = problem;
             other.sampleVolume = problem.sampleVolume * factor;
-            other.solvedAt.clear();
-            other.solved.clear();
+            other.solvedAt.clear(); // its pH at each point are where the solves start
             const Solution moved = solve(other, x, false);
             if (!moved.converged)
                 continue;
