@@ -529,13 +529,19 @@ struct Choice
     QString refusal;
 };
 
-Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence, bool base)
+// The models of the curve's direction whose protons lie within one of the jumps the derivative
+// found (all of them when it found none): each proton the curve shows is a jump, or a buffer
+// beside one, so two protons more than the jumps cannot each have a pKa the curve determines.
+Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence, bool base,
+    qsizetype jumps)
 {
     const QList<FitModel> models { { 1, true, base }, { 1, false, base }, { 2, false, base },
         { 3, false, base } };
     Choice choice;
     QStringList reasons;
     for (const FitModel& model : models) {
+        if (jumps > 0 && std::abs(model.protons - jumps) > 1)
+            continue;
         Candidate candidate = fitModel(model, problem, curve, firstEquivalence);
         if (!candidate.refusal.isEmpty()) {
             reasons.append(model.name() + QStringLiteral(": ") + candidate.refusal);
@@ -618,7 +624,8 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         ? range / 2
         : analysis.equivalencePoints.constFirst().volume - start;
     const bool base = analysis.direction == Direction::Falling;
-    Choice choice = choose(problem, curve, firstEquivalence, base);
+    Choice choice
+        = choose(problem, curve, firstEquivalence, base, analysis.equivalencePoints.size());
     if (!choice.best)
         return { std::nullopt, choice.refusal };
     Candidate& best = *choice.best;
