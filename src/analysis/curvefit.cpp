@@ -69,6 +69,19 @@ struct Problem
     // for where the residuals were just computed.
     mutable std::vector<double> solvedAt;
     mutable std::vector<double> solved;
+    // The Jacobian last computed (points × parameters), where, and the pH there: each point's pH
+    // for parameters near those is predicted from it before it is solved.
+    mutable std::vector<double> slopesAt;
+    mutable std::vector<double> slopes;
+    mutable std::vector<double> slopedPh;
+
+    // Forgets what was solved: the solves start afresh.
+    void forgetSolved() const
+    {
+        solvedAt.clear();
+        solved.clear();
+        slopesAt.clear();
+    }
 
     int pkaCount() const { return model.strong ? 0 : model.protons; }
     int parameterCount() const { return 1 + pkaCount() + (titrantMolPerL ? 0 : 1); }
@@ -192,15 +205,31 @@ bool solveAll(const Problem& problem, const gsl_vector* x)
         return true;
     const Parameters p = unpack(problem, x);
     // The solver's steps are small beside the curve's: each point's pH for the parameters asked
-    // about before is the closest start. Without one, the previous point's pH.
-    const bool warm = problem.solved.size() == problem.ph.size();
+    // about before is a close start, and closer still that pH moved along the Jacobian to the
+    // parameters asked about now. Without either, the previous point's pH.
+    const std::size_t n = problem.ph.size();
+    const bool warm = problem.solved.size() == n;
     if (!warm)
-        problem.solved.assign(problem.ph.size(), 0);
+        problem.solved.assign(n, 0);
+    const std::size_t count = x->size;
+    const bool sloped = problem.slopesAt.size() == count && problem.slopes.size() == n * count
+        && problem.slopedPh.size() == n;
+    std::array<double, kMaxProtons + 2> moved {};
+    for (std::size_t j = 0; sloped && j < count; ++j)
+        moved[j] = at[j] - problem.slopesAt[j];
     problem.solvedAt.clear();
     double guess = problem.ph.front();
-    for (std::size_t i = 0; i < problem.ph.size(); ++i) {
-        const double ph = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i],
-            warm ? problem.solved[i] : guess);
+    for (std::size_t i = 0; i < n; ++i) {
+        double start = warm ? problem.solved[i] : guess;
+        if (sloped) {
+            double predicted = problem.slopedPh[i];
+            for (std::size_t j = 0; j < count; ++j)
+                predicted += problem.slopes[i * count + j] * moved[j];
+            if (std::isfinite(predicted))
+                start = predicted;
+        }
+        const double ph
+            = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], start);
         if (!std::isfinite(ph))
             return false;
         problem.solved[i] = ph;
@@ -239,6 +268,14 @@ int jacobian(const gsl_vector* x, void* data, gsl_matrix* J)
             gsl_matrix_set(
                 J, i, std::size_t(1 + problem.pkaCount()), perUnit * kLn10 * -(b.h - kKw / b.h));
     }
+    const std::size_t count = x->size;
+    problem.slopes.resize(problem.ph.size() * count);
+    for (std::size_t i = 0; i < problem.ph.size(); ++i) {
+        for (std::size_t j = 0; j < count; ++j)
+            problem.slopes[i * count + j] = gsl_matrix_get(J, i, j);
+    }
+    problem.slopesAt = problem.solvedAt;
+    problem.slopedPh = problem.solved;
     return GSL_SUCCESS;
 }
 
@@ -460,8 +497,7 @@ Candidate fitModel(
         std::vector<double> start0 = x0;
         if (!problem.titrantMolPerL)
             start0.push_back(logTitrant);
-        problem.solved.clear();
-        problem.solvedAt.clear();
+        problem.forgetSolved();
         candidate.solution = solve(problem, start0);
         if (candidate.solution.converged)
             break;
