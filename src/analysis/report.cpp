@@ -208,6 +208,14 @@ QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
             readingText(table, formatRecorded(p.ph, decimals.ph)));
 }
 
+FitOutcome fitRun(const RunReport& run, const ReportOptions& options)
+{
+    return fitCurve(run.analysis,
+        fitInputs(options.concentration ? std::optional(options.concentration->titrantMolPerL)
+                                        : std::nullopt,
+            options.sampleMl, run.table.volumeUnit));
+}
+
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
     const LeftOutByRun& leftOut, const QMap<int, QList<int>>& included)
 {
@@ -242,10 +250,8 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
             report.concentration
                 = analyteConcentration(report.analysis, *options.concentration, unit);
         requireFinite(report.analysis, report.concentration);
-        report.fit = fitCurve(report.analysis,
-            fitInputs(options.concentration ? std::optional(options.concentration->titrantMolPerL)
-                                            : std::nullopt,
-                options.sampleMl, unit));
+        report.fit = options.fit ? fitRun(report, options)
+                                 : FitOutcome { std::nullopt, QString::fromLatin1(kNotFitted) };
         reports.append(std::move(report));
     }
     return reports;
