@@ -294,15 +294,14 @@ QString usageText()
 
 namespace {
 
-// The file's runs analysed with the points left out and taken in that are kept for it.
+// The file's runs analysed with the points left out and taken in that are kept for it in
+// `settings` (none when the options use none).
 QList<RunReport> analyseFile(
-    const QString& path, const PointsFile& file, const ReportOptions& options)
+    const QString& path, const PointsFile& file, const ReportOptions& options, QSettings* settings)
 {
     KeptInputs kept;
-    if (options.keptExclusions) {
-        const std::unique_ptr<QSettings> settings = openKeptInputs();
+    if (options.keptExclusions && settings)
         kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
-    }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
     return analyseRuns(file, options,
         leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked),
@@ -414,6 +413,8 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
     // then its results written in file order: the same report as one file after the other.
     ReportOptions reading = options;
     reading.fit = false;
+    // Opened once: what the window keeps does not change while the report reads it.
+    const std::unique_ptr<QSettings> settings = options.keptExclusions ? openKeptInputs() : nullptr;
     int status = kExitOk;
     bool first = true;
     QList<ReplicateRun> replicates;
@@ -424,7 +425,7 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         for (const QString& file : names) {
             AnalysedFile& analysed = batch.emplace_back();
             try {
-                analysed.runs = analyseFile(file, readPointsFile(file), reading);
+                analysed.runs = analyseFile(file, readPointsFile(file), reading, settings.get());
             } catch (const PointsFileError& error) {
                 analysed.error = error.message();
             } catch (const ReportError& error) {
