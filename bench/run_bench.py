@@ -486,13 +486,17 @@ def measure_settled(server, build, path, runs):
     return results
 
 
-def measure_report(build, folder, files, runs):
+def measure_report(build, folder, files, runs, fit=True):
     """Wall-clock seconds of `titration-curve --report --json` over the files (names in folder),
-    output to a file, beside `titration-curve --version` (the process alone), in turns. Every
+    output to a file, beside `titration-curve --version` (the process alone) and, without the
+    fit, beside bench_minimal_reader (the least a report over the files does), in turns. Every
     file must give one line with all its points."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
-    commands = {"report": [curve(build), "--report", "--json", *files],
+    commands = {"report": [curve(build), "--report", "--json", *([] if fit else ["--no-fit"]),
+                           *files],
                 "version": [curve(build), "--version"]}
+    if not fit:
+        commands["minimal"] = [f"{build}/bench/bench_minimal_reader", *files]
     times = {k: [] for k in commands}
     for run in range(runs + 1):  # the first round warms the caches and is not counted
         for key, argv in commands.items():
@@ -607,6 +611,16 @@ def curve_figures(table, build, smoke):
                 t = msf(f"BM_Analyse/points:{points}/phosphoric:{arg}")
                 target = ("< 5 ms", t < 5) if points == 10000 else ("", None)
                 table.add(f"analyse {points} points, {what}", f"{t:.3f} ms", "", "", *target)
+        for points in (45, 200):
+            for arg, what in ((0, "acetic acid"), (1, "phosphoric acid")):
+                for given, how in ((1, "titrant and sample given"), (0, "nothing given")):
+                    name = f"BM_FitCurve/points:{points}/phosphoric:{arg}/given:{given}"
+                    if name not in gb:  # phosphoric acid is refused without its sample
+                        continue
+                    t = msf(name)
+                    target = ("< 20 ms", t < 20) if points == 200 else ("", None)
+                    table.add(f"curve fit {points} points, {what}, {how}", f"{t:.2f} ms", "", "",
+                              *target)
         for points in (1000, 10000):
             for arg, what in ((0, "CSV table"), (1, "logger data.txt")):
                 t = msf(f"BM_ParsePointsFile/points:{points}/logger:{arg}")
@@ -618,10 +632,22 @@ def curve_figures(table, build, smoke):
         files = sorted(os.listdir(folder))
         times = measure_report(build, folder, files, runs)
         t, r = statistics.median(times["report"]), statistics.median(times["version"])
-        table.add(f"report --json, {count} files of {POINTS_PER_FILE} points (median of {runs})",
+        table.add(f"report --json, {count} files of {POINTS_PER_FILE} points, fitted "
+                  f"(median of {runs}, {os.cpu_count()} cores)",
                   ms(t), f"{ms(r)} (--version)", "", "< 1 s" if count == 1000 else "",
                   t < 1 if count == 1000 else None)
 
+    with tempfile.TemporaryDirectory(prefix="titration-bench-reading-") as folder:
+        count, runs = (20, 1) if smoke else (10000, 5)
+        curve_files(build, "recorded", folder, str(count), str(POINTS_PER_FILE))
+        files = sorted(os.listdir(folder))
+        times = measure_report(build, folder, files, runs, fit=False)
+        t, m = statistics.median(times["report"]), statistics.median(times["minimal"])
+        table.add(f"report --json --no-fit, {count} files of {POINTS_PER_FILE} points "
+                  f"(median of {runs})", ms(t), f"{ms(m)} (bench_minimal_reader)",
+                  f"{t / m:.2f}x", "<= 2x", t / m <= 2 if not smoke else None)
+
+    with tempfile.TemporaryDirectory(prefix="titration-bench-curve-") as folder:
         data = os.path.join(folder, "window", "data.txt")
         os.mkdir(os.path.dirname(data))
         curve_files(build, "dense", data, "1000")

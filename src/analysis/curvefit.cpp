@@ -41,6 +41,8 @@ constexpr double kLowestPka = -1;
 constexpr double kHighestPka = 15;
 // And it lies within the pH range recorded widened by this much on either side.
 constexpr double kPkaBeyondRange = 1.5;
+// A pKa this far beyond that range stops the solver (see runAway).
+constexpr double kRunAwayPka = 1;
 // A pKa whose 95 % interval is wider than ± this is not determined by the curve.
 constexpr double kMaxPkaSpread = 0.3;
 // The residuals' runs of one sign: fewer than expected by this many standard deviations is a
@@ -49,6 +51,8 @@ constexpr double kMaxRunsDeficit = 3;
 // Residuals this many times what each point may be off by mean the model misses the curve.
 constexpr double kMaxNoiseMultiple = 10;
 constexpr int kMaxIterations = 40;
+// The Newton step on a point's pH after which the pH is known to about 1e-12 (see solvePh).
+constexpr double kNewtonLastStep = 1e-6;
 constexpr qsizetype kFittedCurvePoints = 200;
 
 struct Problem
@@ -65,6 +69,19 @@ struct Problem
     // for where the residuals were just computed.
     mutable std::vector<double> solvedAt;
     mutable std::vector<double> solved;
+    // The Jacobian last computed (points × parameters), where, and the pH there: each point's pH
+    // for parameters near those is predicted from it before it is solved.
+    mutable std::vector<double> slopesAt;
+    mutable std::vector<double> slopes;
+    mutable std::vector<double> slopedPh;
+
+    // Forgets what was solved: the solves start afresh.
+    void forgetSolved() const
+    {
+        solvedAt.clear();
+        solved.clear();
+        slopesAt.clear();
+    }
 
     int pkaCount() const { return model.strong ? 0 : model.protons; }
     int parameterCount() const { return 1 + pkaCount() + (titrantMolPerL ? 0 : 1); }
@@ -101,10 +118,13 @@ struct Balance
     std::array<double, kMaxProtons> pkaShare {};
 };
 
-Balance balance(const FitModel& model, const Parameters& p, double sample, double v, double ph)
+// Without `shares` the pKa's shares are left out: solving for the pH needs only the value and its
+// slope.
+Balance balance(const FitModel& model, const Parameters& p, double sample, double v, double ph,
+    bool shares = true)
 {
     Balance b;
-    b.h = std::pow(10.0, -ph);
+    b.h = std::exp(-kLn10 * ph);
     const double total = sample + v;
     b.analyte = p.titrant * p.perProton / total;
     const double titrant = p.titrant * v / total;
@@ -119,11 +139,12 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
         std::array<double, kMaxProtons + 1> share {};
         for (std::size_t j = 1; j < forms; ++j)
             share[j] = share[j - 1] + kLn10 * (ph - p.pKa[j - 1]);
-        const double top = *std::max_element(share.cbegin(), share.cbegin() + forms);
+        const auto top = std::max_element(share.begin(), share.begin() + forms);
+        const double highest = *top;
         double sum = 0;
-        for (std::size_t j = 0; j < forms; ++j) {
-            share[j] = std::exp(share[j] - top);
-            sum += share[j];
+        for (auto j = share.begin(); j != share.begin() + forms; ++j) {
+            *j = j == top ? 1.0 : std::exp(*j - highest); // exp(0) is 1
+            sum += *j;
         }
         double square = 0;
         for (std::size_t j = 0; j < forms; ++j) {
@@ -132,7 +153,7 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
             square += double(j * j) * share[j];
         }
         variance = std::max(0.0, square - mean * mean);
-        for (std::size_t k = 1; k < forms; ++k) {
+        for (std::size_t k = 1; shares && k < forms; ++k) {
             double weighted = 0;
             double above = 0;
             for (std::size_t j = k; j < forms; ++j) {
@@ -150,22 +171,27 @@ Balance balance(const FitModel& model, const Parameters& p, double sample, doubl
 }
 
 // The pH where the balance holds: Newton's method from `guess`, kept inside a bracket that
-// halves when a step would leave it (the balance falls as the pH rises).
+// halves when a step would leave it (the balance falls as the pH rises). Newton's error after a
+// step is about (F''/2F')·step², and the balance's terms are exponentials of the pH whose
+// F''/F' stays within ln 10, so a step below 1e-6 leaves the pH within about 1e-12: it is taken,
+// and that ends it, before the bracket is looked at (a converged point is the bracket's own end,
+// so a further step would not lie inside it and would start the halving over).
 double solvePh(const FitModel& model, const Parameters& p, double sample, double v, double guess)
 {
     double low = -3;
     double high = 17;
     double ph = std::clamp(guess, low, high);
     for (int i = 0; i < 100; ++i) {
-        const Balance b = balance(model, p, sample, v, ph);
+        const Balance b = balance(model, p, sample, v, ph, false);
         if (!std::isfinite(b.value))
             return std::numeric_limits<double>::quiet_NaN();
+        const double step = -b.value / b.dPh;
+        if (std::abs(step) < kNewtonLastStep)
+            return ph + step;
         (b.value > 0 ? low : high) = ph;
-        double next = ph - b.value / b.dPh;
+        double next = ph + step;
         if (!(next > low && next < high))
             next = (low + high) / 2;
-        if (std::abs(next - ph) < 1e-11)
-            return next;
         ph = next;
     }
     return ph;
@@ -178,12 +204,32 @@ bool solveAll(const Problem& problem, const gsl_vector* x)
     if (at == problem.solvedAt && problem.solved.size() == problem.ph.size())
         return true;
     const Parameters p = unpack(problem, x);
-    problem.solved.assign(problem.ph.size(), 0);
+    // The solver's steps are small beside the curve's: each point's pH for the parameters asked
+    // about before is a close start, and closer still that pH moved along the Jacobian to the
+    // parameters asked about now. Without either, the previous point's pH.
+    const std::size_t n = problem.ph.size();
+    const bool warm = problem.solved.size() == n;
+    if (!warm)
+        problem.solved.assign(n, 0);
+    const std::size_t count = x->size;
+    const bool sloped = problem.slopesAt.size() == count && problem.slopes.size() == n * count
+        && problem.slopedPh.size() == n;
+    std::array<double, kMaxProtons + 2> moved {};
+    for (std::size_t j = 0; sloped && j < count; ++j)
+        moved[j] = at[j] - problem.slopesAt[j];
     problem.solvedAt.clear();
     double guess = problem.ph.front();
-    for (std::size_t i = 0; i < problem.ph.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
+        double start = warm ? problem.solved[i] : guess;
+        if (sloped) {
+            double predicted = problem.slopedPh[i];
+            for (std::size_t j = 0; j < count; ++j)
+                predicted += problem.slopes[i * count + j] * moved[j];
+            if (std::isfinite(predicted))
+                start = predicted;
+        }
         const double ph
-            = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], guess);
+            = solvePh(problem.model, p, problem.sampleVolume, problem.titrant[i], start);
         if (!std::isfinite(ph))
             return false;
         problem.solved[i] = ph;
@@ -222,6 +268,14 @@ int jacobian(const gsl_vector* x, void* data, gsl_matrix* J)
             gsl_matrix_set(
                 J, i, std::size_t(1 + problem.pkaCount()), perUnit * kLn10 * -(b.h - kKw / b.h));
     }
+    const std::size_t count = x->size;
+    problem.slopes.resize(problem.ph.size() * count);
+    for (std::size_t i = 0; i < problem.ph.size(); ++i) {
+        for (std::size_t j = 0; j < count; ++j)
+            problem.slopes[i * count + j] = gsl_matrix_get(J, i, j);
+    }
+    problem.slopesAt = problem.solvedAt;
+    problem.slopedPh = problem.solved;
     return GSL_SUCCESS;
 }
 
@@ -235,7 +289,60 @@ struct Solution
     bool converged = false;
 };
 
-Solution solve(const Problem& problem, const std::vector<double>& start)
+// The range of pKa that a candidate may end with: within the pH recorded widened by
+// kPkaBeyondRange, and within what water shows.
+std::pair<double, double> pkaRange(const Problem& problem)
+{
+    const auto [lowest, highest] = std::minmax_element(problem.ph.cbegin(), problem.ph.cend());
+    return { std::max(kLowestPka, *lowest - kPkaBeyondRange),
+        std::min(kHighestPka, *highest + kPkaBeyondRange) };
+}
+
+// Whether a pKa has run kRunAwayPka beyond that range: there the curve no longer depends on it
+// (a weak acid with a pKa 2.5 below the lowest pH recorded has given up 99.7 % of its proton
+// there, as a strong one would), so the solver only drifts on and the candidate is refused
+// whatever it ends with.
+bool runAway(const Problem& problem, const gsl_vector* x)
+{
+    const auto [from, to] = pkaRange(problem);
+    for (int k = 0; k < problem.pkaCount(); ++k) {
+        const double pKa = gsl_vector_get(x, std::size_t(1 + k));
+        if (pKa < from - kRunAwayPka || pKa > to + kRunAwayPka)
+            return true;
+    }
+    return false;
+}
+
+// GSL's driver, gsl_multifit_nlinear_driver, step by step: iterations until the step, the
+// gradient or the count says stop. It also stops where a parameter has run so far beyond
+// what the curve can show that the candidate would be refused even if it converged there, when
+// told to stop there.
+int iterate(const Problem& problem, gsl_multifit_nlinear_workspace* work, bool stopRunAway)
+{
+    int status = GSL_CONTINUE;
+    int info = 0;
+    std::size_t iteration = 0;
+    do {
+        status = gsl_multifit_nlinear_iterate(work);
+        // No step that lowers the cost from the start: more iterations will not find one.
+        if (status == GSL_ENOPROG && iteration == 0)
+            return GSL_EMAXITER;
+        ++iteration;
+        status = gsl_multifit_nlinear_test(1e-10, 1e-10, 0, &info, work);
+        if (status == GSL_CONTINUE && stopRunAway
+            && runAway(problem, gsl_multifit_nlinear_position(work)))
+            return GSL_EMAXITER;
+    } while (status == GSL_CONTINUE && iteration < std::size_t(kMaxIterations));
+    // The step, the gradient or the cost no longer changes within the machine's precision.
+    if (status == GSL_ETOLF || status == GSL_ETOLX || status == GSL_ETOLG)
+        status = GSL_SUCCESS;
+    if (iteration >= std::size_t(kMaxIterations) && status != GSL_SUCCESS)
+        status = GSL_EMAXITER;
+    return status;
+}
+
+// With `candidate`, a pKa that runs away ends the fit unconverged (see runAway).
+Solution solve(const Problem& problem, const std::vector<double>& start, bool candidate = true)
 {
     const std::size_t n = problem.ph.size();
     const std::size_t p = start.size();
@@ -258,9 +365,7 @@ Solution solve(const Problem& problem, const std::vector<double>& start)
     Solution solution;
     if (gsl_multifit_nlinear_winit(&xv.vector, &wv.vector, &fdf, work.get()) != GSL_SUCCESS)
         return solution;
-    int info = 0;
-    const int status = gsl_multifit_nlinear_driver(
-        kMaxIterations, 1e-10, 1e-10, 0, nullptr, nullptr, &info, work.get());
+    const int status = iterate(problem, work.get(), candidate);
     const gsl_vector* x = gsl_multifit_nlinear_position(work.get());
     const gsl_vector* f = gsl_multifit_nlinear_residual(work.get());
     for (std::size_t j = 0; j < p; ++j)
@@ -342,13 +447,15 @@ std::vector<double> weightsOf(const QList<Point>& curve)
 
 // The weights with the fitted model's slope at each point: the data's own slope carries its
 // noise into the weights (a reading pushed up steepens its neighbourhood and so counts less).
-std::vector<double> modelWeights(const Problem& problem, const Parameters& p, double range)
+// `solved` holds the model's pH at each point, where each solve starts.
+std::vector<double> modelWeights(
+    const Problem& problem, const Parameters& p, double range, const std::vector<double>& solved)
 {
     const double step = 1e-4 * range;
     std::vector<double> weights;
     for (std::size_t i = 0; i < problem.ph.size(); ++i) {
         const double v = problem.titrant[i];
-        const double guess = problem.ph[i];
+        const double guess = solved[i];
         const double after = solvePh(problem.model, p, problem.sampleVolume, v + step, guess);
         const double before
             = solvePh(problem.model, p, problem.sampleVolume, std::max(0.0, v - step), guess);
@@ -390,8 +497,7 @@ Candidate fitModel(
         std::vector<double> start0 = x0;
         if (!problem.titrantMolPerL)
             start0.push_back(logTitrant);
-        problem.solved.clear();
-        problem.solvedAt.clear();
+        problem.forgetSolved();
         candidate.solution = solve(problem, start0);
         if (candidate.solution.converged)
             break;
@@ -407,9 +513,7 @@ Candidate fitModel(
     }
     // A pKa far outside the pH range recorded is not determined by the curve: the model with
     // one proton fewer describes it as well.
-    const auto [lowest, highest] = std::minmax_element(problem.ph.cbegin(), problem.ph.cend());
-    const double from = std::max(kLowestPka, *lowest - kPkaBeyondRange);
-    const double to = std::min(kHighestPka, *highest + kPkaBeyondRange);
+    const auto [from, to] = pkaRange(problem);
     for (int k = 0; k < problem.pkaCount(); ++k) {
         const double value = x[std::size_t(1 + k)];
         if (!(value > from && value < to)) {
@@ -461,13 +565,19 @@ struct Choice
     QString refusal;
 };
 
-Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence, bool base)
+// The models of the curve's direction whose protons lie within one of the jumps the derivative
+// found (all of them when it found none): each proton the curve shows is a jump, or a buffer
+// beside one, so two protons more than the jumps cannot each have a pKa the curve determines.
+Choice choose(const Problem& problem, const QList<Point>& curve, double firstEquivalence, bool base,
+    qsizetype jumps)
 {
     const QList<FitModel> models { { 1, true, base }, { 1, false, base }, { 2, false, base },
         { 3, false, base } };
     Choice choice;
     QStringList reasons;
     for (const FitModel& model : models) {
+        if (jumps > 0 && std::abs(model.protons - jumps) > 1)
+            continue;
         Candidate candidate = fitModel(model, problem, curve, firstEquivalence);
         if (!candidate.refusal.isEmpty()) {
             reasons.append(model.name() + QStringLiteral(": ") + candidate.refusal);
@@ -550,7 +660,8 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         ? range / 2
         : analysis.equivalencePoints.constFirst().volume - start;
     const bool base = analysis.direction == Direction::Falling;
-    Choice choice = choose(problem, curve, firstEquivalence, base);
+    Choice choice
+        = choose(problem, curve, firstEquivalence, base, analysis.equivalencePoints.size());
     if (!choice.best)
         return { std::nullopt, choice.refusal };
     Candidate& best = *choice.best;
@@ -558,9 +669,13 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
     {
         std::vector<double> values = best.solution.x;
         gsl_vector_view view = gsl_vector_view_array(values.data(), values.size());
-        problem.weight = modelWeights(problem, unpack(problem, &view.vector), range);
+        // The model's pH at each point: where the solves of the pH start from.
+        problem.solved = problem.ph;
+        for (std::size_t i = 0; i < problem.solved.size(); ++i)
+            problem.solved[i] += best.solution.residual[i];
         problem.solvedAt.clear();
-        problem.solved.clear();
+        problem.weight
+            = modelWeights(problem, unpack(problem, &view.vector), range, problem.solved);
         Solution reweighted = solve(problem, best.solution.x);
         if (reweighted.converged)
             best.solution = std::move(reweighted);
@@ -635,9 +750,8 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
         for (const double factor : { 0.5, 2.0 }) {
             Problem other = problem;
             other.sampleVolume = problem.sampleVolume * factor;
-            other.solvedAt.clear();
-            other.solved.clear();
-            const Solution moved = solve(other, x);
+            other.solvedAt.clear(); // its pH at each point are where the solves start
+            const Solution moved = solve(other, x, false);
             if (!moved.converged)
                 continue;
             const double furthest = double(std::max<qsizetype>(1, fit.equivalenceVolumes.size()));

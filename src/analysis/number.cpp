@@ -17,30 +17,26 @@ template <typename Char> bool isTrimmed(Char c)
 // Accepted: [+|-] digits [sep digits], [+|-] sep digits and [+|-] digits sep, where sep is "."
 // or ","; so ".5" and "5." are numbers, as people type them. Only ASCII digits count. The text
 // is checked here and handed to std::from_chars, which rounds correctly and ignores the locale.
+// Bytes with a "." are handed over where they lie; a "," (which from_chars does not take) or
+// UTF-16 text is copied as ASCII with a "." first.
 template <typename Char> std::optional<CellNumber> parseTrimmed(const Char* begin, const Char* end)
 {
     while (begin < end && isTrimmed(*begin))
         ++begin;
     while (end > begin && isTrimmed(end[-1]))
         --end;
-    QVarLengthArray<char, 64> ascii;
-    if (begin < end && (*begin == '+' || *begin == '-')) {
-        if (*begin == '-')
-            ascii.append('-'); // from_chars takes no "+"
-        ++begin;
-    }
+    const bool negative = begin < end && *begin == '-';
+    if (begin < end && (*begin == '+' || *begin == '-'))
+        ++begin; // from_chars takes no "+"; the "-" is put back below
     qsizetype digits = 0;
     int decimals = 0;
-    bool separator = false;
-    for (; begin < end; ++begin) {
-        const Char c = *begin;
-        if (c >= '0' && c <= '9') {
-            ascii.append(char(c));
+    const Char* separator = nullptr;
+    for (const Char* c = begin; c < end; ++c) {
+        if (*c >= '0' && *c <= '9') {
             ++digits;
             decimals += separator ? 1 : 0;
-        } else if ((c == '.' || c == ',') && !separator) {
-            ascii.append('.');
-            separator = true;
+        } else if ((*c == '.' || *c == ',') && !separator) {
+            separator = c;
         } else {
             return std::nullopt;
         }
@@ -49,12 +45,25 @@ template <typename Char> std::optional<CellNumber> parseTrimmed(const Char* begi
         return std::nullopt;
 
     double value = 0;
-    const char* const last = ascii.constData() + ascii.size();
-    const auto [stop, error] = std::from_chars(ascii.constData(), last, value);
+    std::from_chars_result result {};
+    const char* last = nullptr;
+    if constexpr (std::is_same_v<Char, char>) {
+        if (!separator || *separator == '.') {
+            last = end;
+            result = std::from_chars(begin, end, value, std::chars_format::fixed);
+        }
+    }
+    QVarLengthArray<char, 64> ascii;
+    if (!last) {
+        for (const Char* c = begin; c < end; ++c)
+            ascii.append(c == separator ? '.' : char(*c));
+        last = ascii.constData() + ascii.size();
+        result = std::from_chars(ascii.constData(), last, value, std::chars_format::fixed);
+    }
     // Out of range: too many digits for a double; such a cell is no usable number either.
-    if (error != std::errc() || stop != last || !std::isfinite(value))
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return std::nullopt;
-    return CellNumber { value, decimals };
+    return CellNumber { negative ? -value : value, decimals };
 }
 
 } // namespace

@@ -219,6 +219,11 @@ QString leftOutPointText(const PointTable& table, const LeftOutPoint& point)
             readingText(table, formatRecorded(p.ph, decimals.ph)));
 }
 
+FitOutcome fitRun(const RunReport& run)
+{
+    return fitCurve(run.analysis, run.fitInputs);
+}
+
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
     const LeftOutByRun& leftOut, const QMap<int, QList<int>>& included)
 {
@@ -263,9 +268,11 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
         if (concentration)
             report.concentration = analyteConcentration(report.analysis, *concentration, unit);
         requireFinite(report.analysis, report.concentration);
-        report.fit = fitCurve(report.analysis,
-            fitInputs(concentration ? std::optional(concentration->titrantMolPerL) : std::nullopt,
-                sampleMl, unit));
+        report.fitInputs
+            = fitInputs(concentration ? std::optional(concentration->titrantMolPerL) : std::nullopt,
+                sampleMl, unit);
+        report.fit = options.fit ? fitRun(report)
+                                 : FitOutcome { std::nullopt, QString::fromLatin1(kNotFitted) };
         reports.append(std::move(report));
     }
     return reports;

@@ -28,7 +28,13 @@ struct ReportOptions
     bool keptExclusions = true;
     // Rows (1, 2, … in each run) left out besides, from the command line.
     QList<int> excludedRows;
+    // The whole curve fitted to the chemistry; false (--no-fit): not fitted, and each run's fit
+    // says so (kNotFitted).
+    bool fit = true;
 };
+
+// The fit's note where the report was asked for without the fit.
+inline constexpr char kNotFitted[] = "not fitted (--no-fit)";
 
 // The rows left out of each run of a file (by the run's index), each with why.
 using LeftOutByRun = QMap<int, QMap<int, QString>>;
@@ -57,7 +63,13 @@ struct RunReport
     bool methodSampleUsed = false;
     bool methodTitrantUsed = false;
     bool concentrationInputs = false;
+    // The titrant and sample volume the fit takes, those given or named by the method data, in
+    // the unit of the run's volumes.
+    FitInputs fitInputs {};
 };
+
+// The run's curve fitted with its fitInputs.
+FitOutcome fitRun(const RunReport& run);
 
 // The results that are not all finite numbers (values too large to compute with); the message
 // says so for the user.
@@ -79,8 +91,9 @@ std::optional<double> analyteConcentration(
 
 // Each run of the file analysed, in file order, in the unit of its volumes (the sample's volume
 // of the options, in millilitres, converted to it), without its doubtful points and the rows left
-// out. A doubtful point whose row is among `included` (rows by run, as the window keeps those the
-// user took in) is used unless left out. Throws ReportError when a result is not a finite number.
+// out, and fitted unless the options say not to (fitRun). A doubtful point whose row is among
+// `included` (rows by run, as the window keeps those the user took in) is used unless left out.
+// Throws ReportError when a result is not a finite number.
 QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& options,
     const LeftOutByRun& leftOut = {}, const QMap<int, QList<int>>& included = {});
 

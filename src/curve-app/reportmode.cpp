@@ -13,15 +13,18 @@
 #include "spreadsheetexport.h"
 
 #include <QDateTime>
-#include <QSettings>
-
 #include <QLocale>
 #include <QSettings>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             command.json = true;
         } else if (argument == u"--summary") {
             command.options.summary = true;
+        } else if (argument == u"--no-fit") {
+            command.options.fit = false;
         } else if (argument == u"--help" || argument == u"-h") {
             command.mode = CommandLine::Mode::Help;
             return command;
@@ -190,6 +195,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--json needs --report"));
     if (command.options.summary && !report)
         return usageError(QStringLiteral("--summary needs --report"));
+    if (!command.options.fit && !report)
+        return usageError(QStringLiteral("--no-fit needs --report"));
     if (!command.pdf.isEmpty() && !command.xlsx.isEmpty())
         return usageError(QStringLiteral("--pdf and --xlsx: give one of them"));
     if (!command.pdf.isEmpty() || !command.xlsx.isEmpty()) {
@@ -237,7 +244,7 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: titration-curve [FILE]\n"
-        "       titration-curve --report [--json] [--summary]\n"
+        "       titration-curve --report [--json] [--summary] [--no-fit]\n"
         "                       [--titrant MOL_PER_L --sample ML [--ratio R]] FILE...\n"
         "       titration-curve --pdf OUT.pdf|--xlsx OUT.xlsx [--titrant MOL_PER_L]\n"
         "                       [--sample ML] [--ratio R] [--name TEXT] [--operator TEXT]\n"
@@ -255,6 +262,8 @@ QString usageText()
         "                 and relative standard deviation of their first equivalence volumes\n"
         "                 (in mL) and concentrations, runs without an equivalence point left\n"
         "                 out and named\n"
+        "  --no-fit       with --report: leave out the curve fit (the slowest part of the\n"
+        "                 report); each result says \"not fitted (--no-fit)\"\n"
         "  --titrant MOL_PER_L  with --report or --pdf: the titrant's concentration, for\n"
         "                 the analyte's concentration (needs --sample)\n"
         "  --sample ML    with --report or --pdf: the sample's volume; also the volume in\n"
@@ -285,15 +294,14 @@ QString usageText()
 
 namespace {
 
-// The file's runs analysed with the points left out and taken in that are kept for it.
+// The file's runs analysed with the points left out and taken in that are kept for it in
+// `settings` (none when the options use none).
 QList<RunReport> analyseFile(
-    const QString& path, const PointsFile& file, const ReportOptions& options)
+    const QString& path, const PointsFile& file, const ReportOptions& options, QSettings* settings)
 {
     KeptInputs kept;
-    if (options.keptExclusions) {
-        const std::unique_ptr<QSettings> settings = openKeptInputs();
+    if (options.keptExclusions && settings)
         kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
-    }
     const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
     return analyseRuns(file, options,
         leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked),
@@ -349,6 +357,49 @@ int runXlsx(const CommandLine& command)
     return kExitFileFailed;
 }
 
+namespace {
+
+// A file of the report, read and analysed, or why it could not be.
+struct AnalysedFile
+{
+    QList<RunReport> runs;
+    std::optional<QString> error;
+};
+
+// The files read and analysed before their runs are fitted side by side.
+constexpr qsizetype kFilesPerBatch = 64;
+
+// Each run's fit, on as many threads as the process may run on. A fit is a plain function of
+// its run's analysis and fit inputs, sharing nothing, so the results are those of fitting the
+// runs one after the other, each put in its run's place whichever thread finishes first.
+void fitRuns(QList<AnalysedFile>& batch)
+{
+    std::vector<RunReport*> runs;
+    for (AnalysedFile& file : batch) {
+        for (RunReport& run : file.runs)
+            runs.push_back(&run);
+    }
+    if (runs.empty())
+        return;
+    std::vector<FitOutcome> fits(runs.size());
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t i = next++; i < runs.size(); i = next++)
+            fits[i] = fitRun(*runs[i]);
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, int(runs.size()));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        runs[i]->fit = std::move(fits[i]);
+}
+
+} // namespace
+
 int runReport(const QStringList& files, bool json, const ReportOptions& options, std::FILE* out)
 {
     const auto write = [out](const QByteArray& text) {
@@ -360,39 +411,63 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
             stderr, "titration-curve: cannot write the report: %s\n", std::strerror(errno));
         return false;
     };
+    // The files are read and analysed in batches, the fits of a batch's runs made side by side,
+    // then its results written in file order: the same report as one file after the other.
+    ReportOptions reading = options;
+    reading.fit = false;
+    // Opened once: what the window keeps does not change while the report reads it.
+    const std::unique_ptr<QSettings> settings = options.keptExclusions ? openKeptInputs() : nullptr;
     int status = kExitOk;
     bool first = true;
     QList<ReplicateRun> replicates;
     int filesFailed = 0;
-    for (const QString& file : files) {
-        QByteArray text;
-        const auto failed = [&](const QString& message) {
-            text = json ? reportJsonError(file, message) + '\n'
-                        : reportTextError(file, message).toUtf8();
-            status = kExitFileFailed;
-            ++filesFailed;
-        };
-        try {
-            const PointsFile data = readPointsFile(file);
-            const QList<RunReport> runs = analyseFile(file, data, options);
-            for (const RunReport& run : runs) {
-                // Text blocks are set apart by an empty line.
-                if (!json && !text.isEmpty())
-                    text += '\n';
-                text += json ? reportJson(file, run) + '\n' : reportText(file, run).toUtf8();
-                replicates.append(replicateRun(file, run.name, run.analysis, run.table.volumeUnit,
-                    run.table.volumeDecimals, run.concentration));
+    for (qsizetype from = 0; from < files.size(); from += kFilesPerBatch) {
+        const QStringList names = files.mid(from, kFilesPerBatch);
+        QList<AnalysedFile> batch;
+        for (const QString& file : names) {
+            AnalysedFile& analysed = batch.emplace_back();
+            try {
+                analysed.runs = analyseFile(file, readPointsFile(file), reading, settings.get());
+            } catch (const PointsFileError& error) {
+                analysed.error = error.message();
+            } catch (const ReportError& error) {
+                analysed.error = error.message();
             }
-        } catch (const PointsFileError& error) {
-            failed(error.message());
-        } catch (const ReportError& error) {
-            failed(error.message());
         }
-        if (!json && !first)
-            text.prepend('\n');
-        first = false;
-        if (!write(text))
-            return kExitFileFailed;
+        if (options.fit)
+            fitRuns(batch);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& file = names[i];
+            QByteArray text;
+            const auto failed = [&](const QString& message) {
+                text = json ? reportJsonError(file, message) + '\n'
+                            : reportTextError(file, message).toUtf8();
+                status = kExitFileFailed;
+                ++filesFailed;
+            };
+            if (batch[i].error) {
+                failed(*batch[i].error);
+            } else {
+                try {
+                    for (const RunReport& run : std::as_const(batch[i].runs)) {
+                        // Text blocks are set apart by an empty line.
+                        if (!json && !text.isEmpty())
+                            text += '\n';
+                        text
+                            += json ? reportJson(file, run) + '\n' : reportText(file, run).toUtf8();
+                        replicates.append(replicateRun(file, run.name, run.analysis,
+                            run.table.volumeUnit, run.table.volumeDecimals, run.concentration));
+                    }
+                } catch (const ReportError& error) {
+                    failed(error.message());
+                }
+            }
+            if (!json && !first)
+                text.prepend('\n');
+            first = false;
+            if (!write(text))
+                return kExitFileFailed;
+        }
     }
     if (options.summary) {
         ReplicateSummary summary

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void number();
     void decimals_data();
     void decimals();
+    void cellWithinALine_data();
+    void cellWithinALine();
     void trim_data();
     void trim();
 };
@@ -90,6 +92,36 @@ void TestNumber::number()
     QCOMPARE(fromBytes.has_value(), isNumber);
     if (isNumber)
         QVERIFY(fromBytes->value == value);
+}
+
+void TestNumber::cellWithinALine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+
+    QTest::newRow("digits follow the cell") << QByteArray("7.25") << 0 << 3 << 7.2 << 1;
+    QTest::newRow("an exponent follows the cell") << QByteArray("7.5e3") << 0 << 3 << 7.5 << 1;
+    QTest::newRow("the next cell follows") << QByteArray("12.5;7") << 0 << 4 << 12.5 << 1;
+    QTest::newRow("a decimal comma, then a cell") << QByteArray("1,5;2,5") << 0 << 3 << 1.5 << 1;
+    QTest::newRow("a sign before the cell") << QByteArray("-5.5") << 1 << 3 << 5.5 << 1;
+}
+
+// A cell read where it lies in the file's line: nothing beyond its end counts.
+void TestNumber::cellWithinALine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    const std::optional<CellNumber> number
+        = parseCellNumber(QByteArrayView(line).sliced(from, length));
+    QVERIFY(number);
+    QVERIFY2(number->value == value, qPrintable(QString::number(number->value, 'g', 17)));
+    QCOMPARE(number->decimals, decimals);
 }
 
 void TestNumber::decimals_data()

@@ -495,6 +495,11 @@ void TestReport::methodData()
     const QList<RunReport> runs = analyseRuns(file, options);
     const QString text = reportText("m.csv", runs[0]);
     const QByteArray object = reportJson("m.csv", runs[0]);
+    // The fit takes the same inputs as the concentration.
+    const double fitSample = givenSampleMl > 0 ? givenSampleMl : sampleMl;
+    QCOMPARE(runs[0].fitInputs.sampleVolume,
+        fitSample > 0 ? std::optional(fitSample) : std::optional<double>());
+    QCOMPARE(runs[0].fitInputs.titrantMolPerL.has_value(), concentrationFrom > 0);
     if (concentrationFrom < 0) {
         QVERIFY(!runs[0].concentration);
     } else {

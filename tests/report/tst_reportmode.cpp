@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include <fcntl.h>
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void textReport();
     void jsonLine();
     void curveFit();
+    void withoutTheFit();
+    void manyFilesInTheirOrder();
     void potentiometric_data();
     void potentiometric();
     void potentialBesideThePh();
@@ -295,6 +298,66 @@ void TestReportMode::curveFit()
     QVERIFY2(assumed.out.contains("\n  fit titrant: 0.1"), assumed.out);
 }
 
+// --no-fit: the same results but the fit, which says why it is missing.
+void TestReportMode::withoutTheFit()
+{
+    const QString file = path("acetic-no-fit.csv");
+    writeFile(file, asCsv(recordAt(aceticAcid(), evenSteps(0, 30, 0.5), 0.01, 5)));
+    const Finished fitted = runCurve({ "--report", "--json", file });
+    const Finished bare = runCurve({ "--report", "--json", "--no-fit", file });
+    QVERIFY2(fitted.status == 0 && bare.status == 0, fitted.err + bare.err);
+    QJsonObject withFit = QJsonDocument::fromJson(fitted.out).object();
+    QJsonObject without = QJsonDocument::fromJson(bare.out).object();
+    QVERIFY2(withFit.contains("fit"), fitted.out);
+    QCOMPARE(without["fit_note"].toString(), "not fitted (--no-fit)");
+    withFit.remove("fit");
+    without.remove("fit_note");
+    QCOMPARE(without, withFit);
+
+    const Finished text = runCurve({ "--report", "--no-fit", file });
+    QVERIFY2(text.out.contains("\n  fit: not fitted (--no-fit)\n"), text.out);
+}
+
+// Files are fitted side by side in batches: each line still belongs to its file, in the order
+// given, as when each file is reported alone; the batches' edges (every 64 files) included.
+void TestReportMode::manyFilesInTheirOrder()
+{
+    const QList<Titration> titrations { aceticAcid(), ammonia(), strongAcid(), phosphoricAcid() };
+    constexpr int kKinds = 6; // four titrations, a file that fails and one without a jump
+    const auto contentOf = [&](int kind) -> std::optional<QByteArray> {
+        if (kind < titrations.size())
+            return asCsv(recordAt(titrations[kind], evenSteps(0, 35, 0.5), 0.01, unsigned(kind)));
+        if (kind == kKinds - 1)
+            return kJumpCsv;
+        return std::nullopt; // missing
+    };
+    QList<QByteArray> alone;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const QString name = path(QStringLiteral("kind%1.csv").arg(kind));
+        if (const std::optional<QByteArray> content = contentOf(kind))
+            writeFile(name, *content);
+        const Finished run = runCurve({ "--report", "--json", name });
+        QVERIFY2(run.out.count('\n') == 1, run.out);
+        alone.append(QJsonDocument::fromJson(run.out).toJson(QJsonDocument::Compact));
+    }
+    QStringList files;
+    for (int i = 0; i < 140; ++i) {
+        files.append(path(QStringLiteral("many%1.csv").arg(i, 3, 10, QLatin1Char('0'))));
+        if (const std::optional<QByteArray> content = contentOf(i % kKinds))
+            writeFile(files.constLast(), *content);
+    }
+    const Finished run = runCurve(QStringList { "--report", "--json" } + files);
+    QCOMPARE(run.status, 1); // the missing files
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), files.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+        QCOMPARE(line["file"].toString(), files[i]);
+        line["file"] = path(QStringLiteral("kind%1.csv").arg(i % kKinds));
+        QCOMPARE(QJsonDocument(line).toJson(QJsonDocument::Compact), alone[i % kKinds]);
+    }
+}
+
 void TestReportMode::exitStatus_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -306,6 +369,8 @@ void TestReportMode::exitStatus_data()
     QTest::newRow("--report without a file") << QStringList { "--report" } << 2 << QByteArray();
     QTest::newRow("--summary without --report")
         << QStringList { "--summary", "jump.csv", "jump.csv" } << 2 << QByteArray();
+    QTest::newRow("--no-fit without --report")
+        << QStringList { "--no-fit", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("--json without --report")
         << QStringList { "--json", "jump.csv" } << 2 << QByteArray();
     QTest::newRow("unknown option")
