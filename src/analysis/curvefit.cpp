@@ -763,6 +763,16 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
             }
         }
     }
+    // A pKa that the assumed dilution moves further than the fit pins each one is not determined
+    // by the curve: the model then stands in for the sample's volume (a strong acid's curve with
+    // the wrong dilution is met by a weak diprotic one).
+    if (fit.dilutionPkaShift > kMaxPkaSpread)
+        return { std::nullopt,
+            QStringLiteral("The fit cannot be trusted without the sample's volume: half or twice "
+                           "the volume assumed moves a pKa of the %1 model by %2, so the curve "
+                           "does not determine it. Give the sample's volume.")
+                .arg(best.model.name())
+                .arg(fit.dilutionPkaShift, 0, 'f', 2) };
     const auto finite = [](const QList<Estimate>& list) {
         return std::all_of(list.cbegin(), list.cend(), [](const Estimate& e) {
             return std::isfinite(e.value) && std::isfinite(e.low) && std::isfinite(e.high);

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void coverage_data();
     void coverage();
     void withoutTheSampleVolume();
+    void modelNotDeterminedWithoutTheSample_data();
+    void modelNotDeterminedWithoutTheSample();
     void refusals_data();
     void refusals();
     void modelNames();
@@ -166,6 +168,37 @@ void TestCurveFit::withoutTheSampleVolume()
         QByteArray::number(fit.pKa.constFirst().value));
     QVERIFY(std::isfinite(fit.dilutionVolumeShift) && fit.dilutionVolumeShift > 0);
     QVERIFY(std::isfinite(fit.dilutionPkaShift) && fit.dilutionPkaShift >= 0);
+}
+
+// Without the sample's volume the dilution is assumed; where the curve's model then depends on
+// it, the fit is refused rather than give a wrong model (a strong acid's curve met by a diprotic
+// acid with a pKa at either end of the recorded pH): the titration's own model, or a refusal.
+void TestCurveFit::modelNotDeterminedWithoutTheSample_data()
+{
+    QTest::addColumn<Titration>("titration");
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        QTest::addRow("hydrochloric acid, seed %u", seed) << strongAcid() << seed;
+        QTest::addRow("phosphoric acid, seed %u", seed) << phosphoricAcid() << seed;
+    }
+}
+
+void TestCurveFit::modelNotDeterminedWithoutTheSample()
+{
+    QFETCH(Titration, titration);
+    QFETCH(unsigned, seed);
+    const FitOutcome outcome = fitted(titration, seed, false);
+    if (outcome.fit) {
+        // Fitted: the titration's own model, its pKa where they are.
+        QCOMPARE(outcome.fit->pKa.size(), titration.pKa.size());
+        for (qsizetype k = 0; k < titration.pKa.size(); ++k) {
+            QVERIFY2(std::abs(outcome.fit->pKa[k].value - titration.pKa[k])
+                    <= 0.1 + outcome.fit->dilutionPkaShift,
+                QByteArray::number(outcome.fit->pKa[k].value));
+        }
+        return;
+    }
+    QVERIFY(!outcome.refusal.isEmpty());
 }
 
 void TestCurveFit::refusals_data()
