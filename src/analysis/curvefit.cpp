@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -465,10 +466,19 @@ Choice choose(const Problem& problem, const QList<Point>& curve, double firstEqu
 {
     const QList<FitModel> models { { 1, true, base }, { 1, false, base }, { 2, false, base },
         { 3, false, base } };
+    // Side by side, each on its own copy of the problem: the window waits for the slowest model
+    // rather than for all four in turn. The best is chosen in the models' order, as before.
+    std::vector<std::future<Candidate>> others;
+    for (qsizetype i = 1; i < models.size(); ++i)
+        others.push_back(std::async(std::launch::async, [&, model = models.at(i)] {
+            return fitModel(model, problem, curve, firstEquivalence);
+        }));
     Choice choice;
     QStringList reasons;
-    for (const FitModel& model : models) {
-        Candidate candidate = fitModel(model, problem, curve, firstEquivalence);
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        const FitModel& model = models.at(i);
+        Candidate candidate = i == 0 ? fitModel(model, problem, curve, firstEquivalence)
+                                     : others.at(std::size_t(i - 1)).get();
         if (!candidate.refusal.isEmpty()) {
             reasons.append(model.name() + QStringLiteral(": ") + candidate.refusal);
             continue;
