@@ -367,9 +367,13 @@ bool CurveWindow::openFile(const QString& path)
     }
     showRuns(file.runs, source);
     m_follower->follow(source.key);
-    rememberFolder(source.key);
-    settings().setValue(kRecentFilesKey,
-        withRecentFile(settings().value(kRecentFilesKey).toStringList(), source.key));
+    {
+        // One writing of the settings file for both: each costs a flush to disk.
+        QSettings store = settings();
+        store.setValue(kFolderKey, QFileInfo(source.key).absolutePath());
+        store.setValue(kRecentFilesKey,
+            withRecentFile(store.value(kRecentFilesKey).toStringList(), source.key));
+    }
     showStatus(pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath())));
     if (!m_sessionNote.isEmpty())
         showStatus(std::exchange(m_sessionNote, {}));
