@@ -41,6 +41,7 @@ CurveLayout curveLayout(const QRect& available, const QMargins& margins)
                                    kUsualPlotMinimum.width()),
         qMin(layout.size.height() / 2, kUsualPlotMinimum.height()));
     layout.compact = layout.size.height() < kCompactHeight;
+    layout.tablesSideBySide = !layout.compact;
     return layout;
 }
 

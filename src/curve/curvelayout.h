@@ -16,6 +16,9 @@ struct CurveLayout
     QSize plotMinimum; // the least the plot takes, small enough to leave every panel room
     // Too low for the tables under the plot: the points and the runs become tabs beside it.
     bool compact = false;
+    // The tables under the plot side by side, the points as tall as the runs compared: one
+    // under the other, the runs table of several runs left the points three to five rows.
+    bool tablesSideBySide = false;
 };
 
 // The comfortable frame on a large screen, and the share of a smaller screen's free area taken.
@@ -27,7 +30,7 @@ inline constexpr double kSmallScreenShare = 0.9;
 // 0.9 of the area along each side; never larger than the area; centred in it. The results
 // column takes 28 % of the width, from 240 to 420 pixels; the plot's least size leaves the rest
 // of the width and half the height, up to the plot's usual 400 x 260. A window lower than 480
-// pixels is compact.
+// pixels is compact; any other has its tables side by side.
 CurveLayout curveLayout(const QRect& available, const QMargins& margins);
 
 // The rows that the runs table shows without scrolling for `runs` runs: up to six runs, then

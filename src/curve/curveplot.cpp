@@ -77,8 +77,15 @@ CurvePlot::CurvePlot(QWidget* parent)
     // A thin line: the meter's noise makes the derivative zigzag at every point, and a wide
     // antialiased zigzag costs tens of milliseconds a drawing at 1 000 points.
     derivative->setPen(QPen(kDerivativeColour, 1));
-    // Behind the pH curve, which its peak crosses.
+    // Behind the pH curve, which its peak crosses. Every layer draws into one paint buffer: the
+    // overlay's own buffer serves a selection rectangle, which this plot never draws, and would
+    // cost a window-sized buffer filled at every drawing. The buffers are made anew for a tiny
+    // viewport meanwhile: at the widget's first size they would be filled for nothing.
+    const QRect viewport = this->viewport();
+    setViewport(QRect(0, 0, 1, 1));
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     addLayer(QStringLiteral("derivative"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    setViewport(viewport);
     derivative->setLayer(QStringLiteral("derivative"));
 
     QCPGraph* half = addGraph(xAxis, yAxis);
@@ -115,6 +122,7 @@ CurvePlot::CurvePlot(QWidget* parent)
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDrag(Qt::Horizontal);
     axisRect()->setRangeZoom(Qt::Horizontal);
+    connect(this, &QCustomPlot::afterReplot, this, [this] { m_resized = false; });
     // A double click shows the whole curve again after zooming.
     connect(this, &QCustomPlot::mouseDoubleClick, this, [this] {
         setRange(xAxis, m_fittedVolumes);
@@ -123,6 +131,20 @@ CurvePlot::CurvePlot(QWidget* parent)
 }
 
 CurvePlot::~CurvePlot() = default;
+
+void CurvePlot::resizeEvent(QResizeEvent*)
+{
+    setViewport(rect());
+    m_resized = true;
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CurvePlot::paintEvent(QPaintEvent* event)
+{
+    if (m_resized)
+        replot(QCustomPlot::rpQueuedRefresh);
+    QCustomPlot::paintEvent(event);
+}
 
 AxisRange CurvePlot::shownVolumes() const
 {

@@ -34,9 +34,17 @@ public:
     AxisRange fittedVolumes() const { return m_fittedVolumes; }
     AxisRange shownVolumes() const;
 
+protected:
+    // A new size is drawn once from the event loop, with the data shown by then, rather than at
+    // once at every resize as QCustomPlot does: the window's first layout resizes the plot
+    // before its points arrive. A paint that comes first draws it then.
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showMarks(const Analysis& analysis, const PointTable& table);
 
     std::unique_ptr<RunsOverlay> m_runsOverlay;
     AxisRange m_fittedVolumes;
+    bool m_resized = false; // since the last drawing
 };

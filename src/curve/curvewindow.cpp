@@ -125,6 +125,7 @@ CurveWindow::CurveWindow(QWidget* parent)
     m_pointsTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_runsTable = new RunsTable;
     auto* underPlot = new QSplitter(Qt::Vertical);
+    underPlot->setObjectName(QStringLiteral("underPlot"));
     underPlot->addWidget(buildViews());
     underPlot->addWidget(m_pointsTable);
     underPlot->addWidget(m_runsTable);
@@ -313,6 +314,8 @@ void CurveWindow::fitScreen(const QScreen* screen)
     m_results->setMinimumWidth(qMin(m_results->minimumWidth(), layout.resultsWidth));
     if (layout.compact)
         moveTablesToTabs();
+    else if (layout.tablesSideBySide)
+        placeTablesSideBySide(layout.size.width() - layout.resultsWidth);
     // Never larger than the screen: the panels give way (the results column scrolls) rather
     // than the window growing past the screen's edge.
     setMinimumSize(minimumSize().boundedTo(layout.size));
@@ -339,6 +342,26 @@ void CurveWindow::moveTablesToTabs()
         table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         views->addTab(page, title);
     }
+}
+
+// The points beside the runs compared, under the plot: the points table is as tall as the runs
+// table rather than squeezed between it and the plot. Alone, it takes the whole width.
+void CurveWindow::placeTablesSideBySide(int width)
+{
+    auto* underPlot = findChild<QSplitter*>(QStringLiteral("underPlot"));
+    if (m_pointsTable->parentWidget() != underPlot)
+        return; // placed already, or on a page of its own
+    auto* tables = new QSplitter(Qt::Horizontal);
+    tables->setObjectName(QStringLiteral("tablesSideBySide"));
+    tables->setChildrenCollapsible(false);
+    underPlot->insertWidget(1, tables);
+    tables->addWidget(m_pointsTable);
+    tables->addWidget(m_runsTable);
+    // The points' five columns take two fifths; the runs' names and results the rest.
+    tables->setStretchFactor(0, 2);
+    tables->setStretchFactor(1, 3);
+    tables->setSizes({ width * 2 / 5, width - width * 2 / 5 });
+    underPlot->setCollapsible(1, false);
 }
 
 bool CurveWindow::openFile(const QString& path)
@@ -371,9 +394,13 @@ bool CurveWindow::openFile(const QString& path)
     }
     showRuns(file.runs, source);
     m_follower->follow(source.key);
-    rememberFolder(source.key);
-    settings().setValue(kRecentFilesKey,
-        withRecentFile(settings().value(kRecentFilesKey).toStringList(), source.key));
+    {
+        // One writing of the settings file for both: each costs a flush to disk.
+        QSettings store = settings();
+        store.setValue(kFolderKey, QFileInfo(source.key).absolutePath());
+        store.setValue(kRecentFilesKey,
+            withRecentFile(store.value(kRecentFilesKey).toStringList(), source.key));
+    }
     QString summary = pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath()));
     if (inputs != kept)
         summary += QStringLiteral("; the inputs the file names above its table are filled in");

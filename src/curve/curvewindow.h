@@ -217,6 +217,8 @@ private:
     void shareShown();
 
     void moveTablesToTabs();
+    // In `width`, the width of the plot's column.
+    void placeTablesSideBySide(int width);
     void chooseFileToOpen();
     void listRecentFiles();
     void chooseRunsToAdd();

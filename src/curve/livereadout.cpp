@@ -39,43 +39,25 @@ LiveReadout::LiveReadout(QWidget* parent)
     auto* row = new QHBoxLayout;
 
     m_value = plainLabel(QStringLiteral("readout"));
-    QFont big = m_value->font();
-    big.setPixelSize(kReadoutPixels);
-    big.setBold(true);
-    m_value->setFont(big);
     m_value->setMargin(4);
     QPalette palette = m_value->palette();
     palette.setColor(QPalette::Window, kReadoutBackground);
     palette.setColor(QPalette::WindowText, kReadoutText);
     m_value->setPalette(palette);
     m_value->setAutoFillBackground(true);
-    m_value->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("pH 14.00")) + 12);
     row->addWidget(m_value);
 
     m_sideValues = plainLabel(QStringLiteral("sideValues"));
-    QFont side = m_sideValues->font();
-    side.setPixelSize(std::max(QFontInfo(side).pixelSize(), 18));
-    m_sideValues->setFont(side);
     m_sideValues->setVisible(false);
     row->addWidget(m_sideValues);
 
     m_indicator = plainLabel(QStringLiteral("stability"));
-    QFont bold = m_indicator->font();
-    bold.setPixelSize(std::max(QFontInfo(bold).pixelSize(), 16));
-    bold.setBold(true);
-    m_indicator->setFont(bold);
     m_indicator->setMargin(6);
-    m_indicator->setMinimumWidth(
-        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (0.00 pH span in 000 s)"))
-        + 12);
     row->addWidget(m_indicator);
     row->addStretch();
     layout->addLayout(row);
 
     m_advice = plainLabel(QStringLiteral("stepAdvice"));
-    QFont adviceFont = m_advice->font();
-    adviceFont.setBold(true);
-    m_advice->setFont(adviceFont);
     m_advice->setWordWrap(true);
     layout->addWidget(m_advice);
 
@@ -85,6 +67,37 @@ LiveReadout::LiveReadout(QWidget* parent)
     layout->addWidget(m_sharing);
 
     setReading({}, {});
+}
+
+// The large and bold fonts, and the widths they need, are looked up once the readout shows:
+// hidden, as it is beside a file, it costs the window's start no fonts of its own.
+void LiveReadout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_fontsSet)
+        return;
+    m_fontsSet = true;
+    QFont big = m_value->font();
+    big.setPixelSize(kReadoutPixels);
+    big.setBold(true);
+    m_value->setFont(big);
+    m_value->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("pH 14.00")) + 12);
+
+    QFont side = m_sideValues->font();
+    side.setPixelSize(std::max(QFontInfo(side).pixelSize(), 18));
+    m_sideValues->setFont(side);
+
+    QFont bold = m_indicator->font();
+    bold.setPixelSize(std::max(QFontInfo(bold).pixelSize(), 16));
+    bold.setBold(true);
+    m_indicator->setFont(bold);
+    m_indicator->setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Drifting (0.00 pH span in 000 s)"))
+        + 12);
+
+    QFont adviceFont = m_advice->font();
+    adviceFont.setBold(true);
+    m_advice->setFont(adviceFont);
 }
 
 void LiveReadout::setReading(const ReadingState& reading, const StabilityRule& rule)

@@ -28,6 +28,9 @@ public:
     // The pixel size of the readout's figures.
     static constexpr int kReadoutPixels = 56;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum class Look { Plain, Good, Warning, Muted };
     void setLook(Look look);
@@ -39,4 +42,5 @@ private:
     QLabel* m_sharing = nullptr;
     Look m_look = Look::Plain;
     bool m_muted = false;
+    bool m_fontsSet = false;
 };

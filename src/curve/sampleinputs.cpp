@@ -24,7 +24,12 @@ QLineEdit* textField(const QString& name, const QString& accessibleName)
     auto* field = new QLineEdit;
     field->setObjectName(name);
     field->setAccessibleName(accessibleName);
-    field->setClearButtonEnabled(true);
+    // The clear button, which shows only over text, comes with the first text: the style's icon
+    // costs about a millisecond a field, which the window would otherwise pay before it appears.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+        if (!text.isEmpty() && !field->isClearButtonEnabled())
+            field->setClearButtonEnabled(true);
+    });
     return field;
 }
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
         QCOMPARE(layout.resultsWidth, resultsWidth);
         QCOMPARE(layout.plotMinimum, plotMinimum);
         QCOMPARE(layout.compact, compact);
+        QCOMPARE(layout.tablesSideBySide, !compact);
         // Never larger than the area, never beside it.
         if (!available.isEmpty())
             QVERIFY(available.contains(layout.frame));

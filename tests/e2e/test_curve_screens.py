@@ -68,6 +68,22 @@ def check_controls(frame, screen, where):
     assert not off, f"{where}: off the screen {screen}: {off}"
 
 
+def rows_shown(table):
+    """The rows of a table whose first cell lies wholly in the table's visible area."""
+    area = extents(table)
+    cells = table.queryTable()
+    shown = 0
+    for row in range(cells.nRows):
+        x, y, w, h = extents(cells.getAccessibleAt(row, 0))
+        if h > 0 and inside((x, y, w, h), area):
+            shown += 1
+    return shown
+
+
+# The points table shows at least this many points (or all of them), however short the window.
+LEAST_POINT_ROWS = 8
+
+
 def check(executable, width, height, scale):
     where = f"{width} x {height} at scale {scale}"
     with harness.XServer(width, height) as server, tempfile.TemporaryDirectory() as work:
@@ -116,6 +132,12 @@ def check(executable, width, height, scale):
                            and a.getState().contains(pyatspi.STATE_SHOWING)
                            for a in descendants(frame)), f"{where}: the runs table is not shown"
                 check_controls(frame, screen, where)
+                points = next(a for a in descendants(frame)
+                              if a.getRoleName() == "table" and a.name == "Points")
+                shown = rows_shown(points)
+                print(f"{where}: the points table shows {shown} rows")
+                assert shown >= min(LEAST_POINT_ROWS, len(POINTS)), \
+                    f"{where}: the points table shows {shown} rows"
             app.close_expecting_success()
         finally:
             app.close()
