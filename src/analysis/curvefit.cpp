@@ -602,6 +602,20 @@ void setUpGsl()
     (void)done;
 }
 
+// At most kMaxFittedPoints of the curve, evenly spread over its points, its first and last
+// among them: where the recording was dense (near a jump) the points taken stay dense.
+QList<Point> pointsToFit(const QList<Point>& curve)
+{
+    if (curve.size() <= kMaxFittedPoints)
+        return curve;
+    QList<Point> taken;
+    taken.reserve(kMaxFittedPoints);
+    const double step = double(curve.size() - 1) / double(kMaxFittedPoints - 1);
+    for (qsizetype k = 0; k < kMaxFittedPoints; ++k)
+        taken.append(curve.at(qsizetype(std::lround(double(k) * step))));
+    return taken;
+}
+
 } // namespace
 
 QString FitModel::name() const
@@ -636,7 +650,7 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
             QStringLiteral("The fit needs pH readings: a potential (mV) curve is not fitted.") };
     }
     setUpGsl();
-    const QList<Point>& curve = analysis.curve;
+    const QList<Point> curve = pointsToFit(analysis.curve);
     constexpr qsizetype kMinFitPoints = 8;
     if (curve.size() < kMinFitPoints)
         return { std::nullopt,
@@ -711,6 +725,8 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
     fit.rmsPh = best.solution.rmsPh;
     fit.sampleVolume = problem.sampleVolume;
     fit.sampleAssumed = sampleAssumed;
+    fit.curvePoints = analysis.curve.size();
+    fit.fittedPoints = curve.size();
     for (int k = 1; k <= best.model.protons; ++k) {
         const double volume = start + k * x[0];
         if (volume > curve.constLast().volume)

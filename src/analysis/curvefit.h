@@ -69,10 +69,18 @@ struct CurveFit
     bool sampleAssumed = false;
     double dilutionVolumeShift = 0;
     double dilutionPkaShift = 0;
+    // The points of the curve, and how many of them were fitted: at most kMaxFittedPoints, spread
+    // evenly over the recorded order, so that a logger's dense stream fits as fast as a bench's
+    // titration (the intervals are those of the points fitted, wider than all would give).
+    qsizetype curvePoints = 0;
+    qsizetype fittedPoints = 0;
     // One per point fitted, and the fitted curve over the recorded range for the plot.
     QList<FitResidual> residuals;
     QList<Point> fittedCurve;
 };
+
+// The most points a fit takes of a curve.
+inline constexpr qsizetype kMaxFittedPoints = 200;
 
 // The fit, or why there is none to be trusted.
 struct FitOutcome

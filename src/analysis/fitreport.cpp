@@ -62,6 +62,11 @@ QStringList fitLines(const FitOutcome& outcome, const PointTable& table)
     line += QStringLiteral(" (%1, RMS %2 pH)")
                 .arg(fit.model.name(), formatNumber(fit.rmsPh, kRmsDecimals));
     QStringList lines { line };
+    if (fit.fittedPoints < fit.curvePoints)
+        lines.append(QStringLiteral("fit takes %1 of the curve's %2 points, evenly spread (its "
+                                    "intervals are those of the points taken)")
+                         .arg(fit.fittedPoints)
+                         .arg(fit.curvePoints));
     if (fit.titrantMolPerL)
         lines.append(QStringLiteral("fit titrant: %1 mol/L (not given; 95 %: %2 to %3)")
                          .arg(formatConcentration(fit.titrantMolPerL->value),
@@ -113,6 +118,8 @@ QByteArray fitJson(const FitOutcome& outcome, const PointTable& table)
     if (fit.concentration)
         out += ", \"concentration\": " + formatConcentration(*fit.concentration).toLatin1();
     out += ", \"rms_ph\": " + formatNumber(fit.rmsPh, kRmsDecimals + 1).toLatin1();
+    if (fit.fittedPoints < fit.curvePoints)
+        out += ", \"points_fitted\": " + QByteArray::number(fit.fittedPoints);
     if (fit.titrantMolPerL)
         out += ", \"titrant\": "
             + estimateJson(formatConcentration(fit.titrantMolPerL->value),

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "curvefit.h"
+#include "fitreport.h"
 #include "stepcurve.h"
 #include "titrationcurves.h"
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void coverage_data();
     void coverage();
     void withoutTheSampleVolume();
+    void denseCurveFittedOnPart();
     void modelNotDeterminedWithoutTheSample_data();
     void modelNotDeterminedWithoutTheSample();
     void refusals_data();
@@ -168,6 +170,27 @@ void TestCurveFit::withoutTheSampleVolume()
         QByteArray::number(fit.pKa.constFirst().value));
     QVERIFY(std::isfinite(fit.dilutionVolumeShift) && fit.dilutionVolumeShift > 0);
     QVERIFY(std::isfinite(fit.dilutionPkaShift) && fit.dilutionPkaShift >= 0);
+}
+
+// A logger's dense stream (5 000 points) is fitted on kMaxFittedPoints of them, as accurately.
+void TestCurveFit::denseCurveFittedOnPart()
+{
+    const Titration titration = aceticAcid();
+    const QList<Point> points = recordAt(titration, evenSteps(0, 40, 0.008), 0.01, 7);
+    QVERIFY(points.size() > 10 * kMaxFittedPoints);
+    const FitOutcome outcome
+        = fitCurve(analyse(points), FitInputs { titration.titrantMolPerL, titration.sampleMl });
+    QVERIFY2(outcome.fit, qPrintable(outcome.refusal));
+    const CurveFit& fit = *outcome.fit;
+    QCOMPARE(fit.curvePoints, analyse(points).curve.size());
+    QCOMPARE(fit.fittedPoints, kMaxFittedPoints);
+    QCOMPARE(fit.residuals.size(), kMaxFittedPoints);
+    QVERIFY(std::abs(fit.pKa.constFirst().value - titration.pKa.constFirst()) <= 0.03);
+    QVERIFY(std::abs(fit.equivalenceVolumes.constFirst().value
+                - allEquivalenceVolumes(titration).constFirst())
+        <= 0.05);
+    QVERIFY2(fitLines(outcome, {}).join(u'\n').contains(u"fit takes 200 of the curve's"),
+        qPrintable(fitLines(outcome, {}).join(u'\n')));
 }
 
 // Without the sample's volume the dilution is assumed; where the curve's model then depends on
