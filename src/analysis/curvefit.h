@@ -70,7 +70,7 @@ struct CurveFit
     double dilutionVolumeShift = 0;
     double dilutionPkaShift = 0;
     // The points of the curve, and how many of them were fitted: at most kMaxFittedPoints, spread
-    // evenly over the recorded order, so that a logger's dense stream fits as fast as a bench's
+    // evenly along the curve, so that a logger's dense stream fits as fast as a bench's
     // titration (the intervals are those of the points fitted, wider than all would give).
     qsizetype curvePoints = 0;
     qsizetype fittedPoints = 0;
