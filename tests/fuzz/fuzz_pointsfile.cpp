@@ -112,7 +112,8 @@ void checkRoundTrip(const QList<Point>& points, const QByteArray& input)
 }
 
 // One run's analysis: marks on the curve in volume order, one half-equivalence and one Gran entry
-// per equivalence point, a reason whenever nothing was found.
+// per equivalence point (none for a curve of potentials, which has neither), a reason whenever
+// nothing was found.
 void checkAnalysis(const Analysis& analysis, const QByteArray& input)
 {
     const QList<Point>& curve = analysis.curve;
@@ -123,7 +124,8 @@ void checkAnalysis(const Analysis& analysis, const QByteArray& input)
     const qsizetype found = analysis.equivalencePoints.size();
     check(found == 0 ? isMessage(analysis.note) : analysis.note.isEmpty(),
         "a note that does not match the equivalence points", input);
-    check(analysis.halfEquivalence.size() == found && analysis.gran.size() == found,
+    const qsizetype expected = analysis.signal == Signal::Potential ? 0 : found;
+    check(analysis.halfEquivalence.size() == expected && analysis.gran.size() == expected,
         "half-equivalence or Gran entries not one per equivalence point", input);
     double previous = curve.constFirst().volume;
     for (const CurveMark& mark : analysis.equivalencePoints) {
