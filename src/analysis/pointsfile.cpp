@@ -124,6 +124,7 @@ PointTable readLoggerTable(QByteArrayView text, qsizetype rows, Encoding encodin
     LineReader phs = volumes;
     phs.skip(rows); // the rest of column 1, then row 0 of column 2
     RowCollector collector(encoding);
+    collector.reserve(rows - 1);
     QByteArrayView volume;
     QByteArrayView ph;
     for (qsizetype row = 1; row < rows && volumes.next(volume) && phs.next(ph); ++row)
