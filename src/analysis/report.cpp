@@ -254,6 +254,7 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
             doubtfulIndexes.insert(point.index);
         const QMap<int, QString> rows = leftOut.value(int(reports.size()));
         QList<Point> used;
+        used.reserve(run.table.points.size());
         QList<LeftOutPoint> left;
         for (qsizetype i = 0; i < run.table.points.size(); ++i) {
             if (doubtfulIndexes.contains(i))
