@@ -777,22 +777,13 @@ void TestReportMode::pointsLeftOut_data()
         << QByteArray("  left out: row 4 (22 mL, pH 2.05)\n  equivalence "
                       "point 1: 25.00 mL, pH 7.00\n")
         << QByteArray();
-    QTest::newRow("kept, in JSON")
-        << QStringList { "--report", "--json", "typo.csv" } << 0
-        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, \"why\": \"left "
-                      "out in the window\"}]")
-        << QByteArray();
+    const QByteArray keptRow4 = "\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, "
+                                "\"why\": \"left out in the window\"}]";
     // Names with a folder in them are given relative to the files' folder, the report's own.
-    QTest::newRow("kept, named from the current folder")
-        << QStringList { "--report", "--json", "./typo.csv" } << 0
-        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, \"why\": \"left "
-                      "out in the window\"}]")
-        << QByteArray();
-    QTest::newRow("kept, named through another folder")
-        << QStringList { "--report", "--json", "sub/../typo.csv" } << 0
-        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, \"why\": \"left "
-                      "out in the window\"}]")
-        << QByteArray();
+    for (const char* name : { "typo.csv", "./typo.csv", "sub/../typo.csv" }) {
+        QTest::addRow("kept, in JSON, as %s", name)
+            << QStringList { "--report", "--json", name } << 0 << keptRow4 << QByteArray();
+    }
     QTest::newRow("--no-kept") << QStringList { "--report", "--json", "--no-kept", "typo.csv" } << 0
                                << QByteArray("\"left_out\": []") << QByteArray();
     QTest::newRow("--exclude besides the kept ones")
