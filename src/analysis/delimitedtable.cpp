@@ -705,6 +705,8 @@ QList<TableRun> readDelimitedTable(QByteArrayView text, Encoding encoding)
     // its pH column.
     const auto count = [&](int column) { return column < numbers.size() ? numbers[column] : 0; };
     for (const qsizetype r : std::as_const(complete)) {
+        // A run has at most a point for each row with a volume.
+        collectors[size_t(r)].reserve(count(columns[r].volume));
         if (2 * count(columns[r].volume) < count(columns[r].ph))
             sparse[size_t(r)].emplace(collectors[size_t(r)]);
     }

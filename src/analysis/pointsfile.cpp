@@ -102,17 +102,22 @@ QByteArrayView withLineFeeds(QByteArrayView text, QByteArray& storage)
 // cells, or -1.
 qsizetype firstStrayLine(QByteArrayView text, qsizetype rows)
 {
-    const auto mayHoldText = [rows](qsizetype line) {
-        const qsizetype column = line / rows;
-        return (column == 1 || column == 2) && line % rows != 0;
-    };
+    // The line's row and column counted along, without a division a line.
     qsizetype line = 0;
-    bool allowed = mayHoldText(0);
+    qsizetype row = 0;
+    qsizetype column = 0;
+    bool allowed = false; // line 0: column 0
     for (const char c : text) {
-        if (c == '\n')
-            allowed = mayHoldText(++line);
-        else if (!allowed && !isBlankChar(c))
+        if (c == '\n') {
+            ++line;
+            if (++row == rows) {
+                row = 0;
+                ++column;
+            }
+            allowed = (column == 1 || column == 2) && row != 0;
+        } else if (!allowed && !isBlankChar(c)) {
             return line;
+        }
     }
     return -1;
 }
@@ -124,6 +129,7 @@ PointTable readLoggerTable(QByteArrayView text, qsizetype rows, Encoding encodin
     LineReader phs = volumes;
     phs.skip(rows); // the rest of column 1, then row 0 of column 2
     RowCollector collector(encoding);
+    collector.reserve(rows - 1);
     QByteArrayView volume;
     QByteArrayView ph;
     for (qsizetype row = 1; row < rows && volumes.next(volume) && phs.next(ph); ++row)

@@ -17,9 +17,12 @@ constexpr int kR2Decimals = 4;
 
 } // namespace
 
-QByteArray jsonString(const QString& text)
+namespace {
+
+// Appends text as a JSON string, quoted and escaped.
+void appendJsonString(QByteArray& out, const QString& text)
 {
-    QByteArray out = "\"";
+    out += '"';
     for (const char c : text.toUtf8()) {
         switch (c) {
         case '"':
@@ -45,7 +48,16 @@ QByteArray jsonString(const QString& text)
                 out += c;
         }
     }
-    return out + '"';
+    out += '"';
+}
+
+} // namespace
+
+QByteArray jsonString(const QString& text)
+{
+    QByteArray out;
+    appendJsonString(out, text);
+    return out;
 }
 
 namespace {
@@ -242,6 +254,7 @@ QList<RunReport> analyseRuns(const PointsFile& data, const ReportOptions& option
             doubtfulIndexes.insert(point.index);
         const QMap<int, QString> rows = leftOut.value(int(reports.size()));
         QList<Point> used;
+        used.reserve(run.table.points.size());
         QList<LeftOutPoint> left;
         for (qsizetype i = 0; i < run.table.points.size(); ++i) {
             if (doubtfulIndexes.contains(i))
@@ -371,105 +384,150 @@ QByteArray reportJson(const QString& file, const RunReport& run)
 {
     const Analysis& analysis = run.analysis;
     const PointTable& table = run.table;
-    QByteArray skipped = "[";
-    for (const SkippedRow& row : table.skipped) {
-        if (skipped.size() > 1)
-            skipped += ", ";
-        skipped += QByteArray::number(row.row);
-    }
-    skipped += ']';
+    const QByteArray reading = readingKey(table);
+    // One buffer, appended to in order: a line of a report is a few hundred bytes.
+    QByteArray out;
+    out.reserve(1024);
+    const auto append = [&out](const QString& latin1) { out += latin1.toLatin1(); };
+    const auto string = [&out](const QString& text) { appendJsonString(out, text); };
+    const auto number = [&out](qsizetype n) { out += QByteArray::number(n); };
 
     const auto marks = [&](const QList<CurveMark>& list, bool equivalences) {
-        QByteArray out = "[";
+        out += '[';
         for (qsizetype k = 0; k < list.size(); ++k) {
             if (k > 0)
                 out += ", ";
             const MarkText mark = markText(list[k], table);
-            out += "{\"volume\": " + mark.volume.toLatin1() + ", " + readingKey(table) + ": "
-                + mark.ph.toLatin1();
+            out += "{\"volume\": ";
+            append(mark.volume);
+            out += ", " + reading + ": ";
+            append(mark.ph);
             if (equivalences && analysis.granOnly)
                 out += ", \"method\": \"gran\"";
-            if (equivalences && !analysis.cautions.value(k).isEmpty())
-                out += ", \"caution\": " + jsonString(analysis.cautions.value(k));
+            if (equivalences && !analysis.cautions.value(k).isEmpty()) {
+                out += ", \"caution\": ";
+                string(analysis.cautions.value(k));
+            }
             if (equivalences && k < analysis.gran.size() && analysis.gran[k]) {
                 const GranResult& gran = *analysis.gran[k];
-                out += ", \"gran\": {\"volume\": "
-                    + formatVolume(gran.volume, table.volumeDecimals).toLatin1()
-                    + ", \"r2\": " + formatNumber(gran.r2, kR2Decimals).toLatin1()
-                    + ", \"points\": " + QByteArray::number(gran.points.size())
-                    + ", \"region\": " + jsonString(regionText(gran.region));
-                if (!gran.warning.isEmpty())
-                    out += ", \"warning\": " + jsonString(gran.warning);
+                out += ", \"gran\": {\"volume\": ";
+                append(formatVolume(gran.volume, table.volumeDecimals));
+                out += ", \"r2\": ";
+                append(formatNumber(gran.r2, kR2Decimals));
+                out += ", \"points\": ";
+                number(gran.points.size());
+                out += ", \"region\": ";
+                string(regionText(gran.region));
+                if (!gran.warning.isEmpty()) {
+                    out += ", \"warning\": ";
+                    string(gran.warning);
+                }
                 out += '}';
             }
             out += '}';
         }
-        return out + ']';
+        out += ']';
+    };
+    // A point of the table: its row, its cells as recorded and why it is named.
+    const auto point = [&](int row, qsizetype index, const QString& why) {
+        const PointDecimals decimals = table.decimalsOf(index);
+        const Point& p = table.points.at(index);
+        out += "{\"row\": ";
+        number(row);
+        out += ", \"volume\": ";
+        append(formatRecorded(p.volume, decimals.volume));
+        out += ", " + reading + ": ";
+        append(formatRecorded(p.ph, decimals.ph));
+        out += ", \"why\": ";
+        string(why);
+        out += '}';
     };
 
-    QByteArray out = jsonFile(file);
-    if (!run.name.isEmpty())
-        out += ", \"run\": " + jsonString(run.name);
-    out += ", \"points\": " + QByteArray::number(table.points.size());
-    out += ", \"skipped_rows\": " + skipped;
-    out += ", \"rows_without_volume\": " + QByteArray::number(table.rowsWithoutVolume);
-    QByteArray leftOut = "[";
-    for (const LeftOutPoint& point : run.leftOut) {
-        const PointDecimals decimals = table.decimalsOf(point.index);
-        const Point& p = table.points.at(point.index);
-        if (leftOut.size() > 1)
-            leftOut += ", ";
-        leftOut += "{\"row\": " + QByteArray::number(point.row)
-            + ", \"volume\": " + formatRecorded(p.volume, decimals.volume).toLatin1() + ", "
-            + readingKey(table) + ": " + formatRecorded(p.ph, decimals.ph).toLatin1()
-            + ", \"why\": " + jsonString(point.reason) + '}';
+    out += "{\"file\": ";
+    string(unicodeFileName(file));
+    if (!run.name.isEmpty()) {
+        out += ", \"run\": ";
+        string(run.name);
     }
-    out += ", \"left_out\": " + leftOut + ']';
-    out += ", \"direction\": " + jsonString(directionText(analysis.direction));
+    out += ", \"points\": ";
+    number(table.points.size());
+    out += ", \"skipped_rows\": [";
+    for (qsizetype i = 0; i < table.skipped.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        number(table.skipped[i].row);
+    }
+    out += "], \"rows_without_volume\": ";
+    number(table.rowsWithoutVolume);
+    out += ", \"left_out\": [";
+    for (qsizetype i = 0; i < run.leftOut.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        point(run.leftOut[i].row, run.leftOut[i].index, run.leftOut[i].reason);
+    }
+    out += "], \"direction\": ";
+    string(directionText(analysis.direction));
     if (potential(table))
         out += ", \"signal\": \"mV\"";
-    out += ", \"volume_unit\": " + jsonString(table.volumeUnit.text);
+    out += ", \"volume_unit\": ";
+    string(table.volumeUnit.text);
     if (!table.method.isEmpty()) {
-        QByteArray method;
-        if (table.method.sampleMl)
-            method += "\"sample_mL\": " + methodValue(*table.method.sampleMl).toLatin1();
-        if (table.method.titrantMolPerL)
-            method += QByteArray(method.isEmpty() ? "" : ", ")
-                + "\"titrant_mol_per_L\": " + methodValue(*table.method.titrantMolPerL).toLatin1();
-        QByteArray used;
+        out += ", \"method_data\": {";
+        if (table.method.sampleMl) {
+            out += "\"sample_mL\": ";
+            append(methodValue(*table.method.sampleMl));
+        }
+        if (table.method.titrantMolPerL) {
+            if (table.method.sampleMl)
+                out += ", ";
+            out += "\"titrant_mol_per_L\": ";
+            append(methodValue(*table.method.titrantMolPerL));
+        }
+        out += ", \"used\": [";
+        bool first = true;
         for (const auto& [key, isUsed] : { std::pair { "\"sample_mL\"", run.methodSampleUsed },
                  std::pair { "\"titrant_mol_per_L\"", run.methodTitrantUsed } }) {
-            if (isUsed)
-                used += QByteArray(used.isEmpty() ? "" : ", ") + key;
+            if (!isUsed)
+                continue;
+            if (!first)
+                out += ", ";
+            out += key;
+            first = false;
         }
-        out += ", \"method_data\": {" + method + ", \"used\": [" + used + "]}";
+        out += "]}";
     }
-    QByteArray doubtful = "[";
-    for (const DoubtfulPoint& point : run.doubtful) {
-        if (doubtful.size() > 1)
-            doubtful += ", ";
-        const Point& p = table.points[point.index];
-        doubtful += "{\"row\": " + QByteArray::number(rowOfPoint({}, point.index))
-            + ", \"volume\": "
-            + formatRecorded(p.volume, table.decimalsOf(point.index).volume).toLatin1() + ", "
-            + readingKey(table) + ": "
-            + formatRecorded(p.ph, table.decimalsOf(point.index).ph).toLatin1()
-            + ", \"why\": " + jsonString(point.why()) + '}';
+    out += ", \"doubtful\": [";
+    for (qsizetype i = 0; i < run.doubtful.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        const DoubtfulPoint& doubtful = run.doubtful[i];
+        point(rowOfPoint({}, doubtful.index), doubtful.index, doubtful.why());
     }
-    out += ", \"doubtful\": " + doubtful + ']';
-    out += ", \"equivalence_points\": " + marks(analysis.equivalencePoints, true);
-    out += ", \"half_equivalence\": " + marks(analysis.halfEquivalence, false);
-    if (run.concentration)
-        out += ", \"concentration\": " + formatConcentration(*run.concentration).toLatin1();
-    if (!analysis.note.isEmpty())
-        out += ", \"note\": " + jsonString(analysis.note);
-    if (!analysis.granNote.isEmpty())
-        out += ", \"gran_note\": " + jsonString(analysis.granNote);
-    if (run.fit.fit)
-        out += ", \"fit\": " + fitJson(run.fit, table);
-    else
-        out += ", \"fit_note\": " + jsonString(run.fit.refusal);
-    return out + '}';
+    out += "], \"equivalence_points\": ";
+    marks(analysis.equivalencePoints, true);
+    out += ", \"half_equivalence\": ";
+    marks(analysis.halfEquivalence, false);
+    if (run.concentration) {
+        out += ", \"concentration\": ";
+        append(formatConcentration(*run.concentration));
+    }
+    if (!analysis.note.isEmpty()) {
+        out += ", \"note\": ";
+        string(analysis.note);
+    }
+    if (!analysis.granNote.isEmpty()) {
+        out += ", \"gran_note\": ";
+        string(analysis.granNote);
+    }
+    if (run.fit.fit) {
+        out += ", \"fit\": ";
+        out += fitJson(run.fit, table);
+    } else {
+        out += ", \"fit_note\": ";
+        string(run.fit.refusal);
+    }
+    out += '}';
+    return out;
 }
 
 QByteArray reportJsonError(const QString& file, const QString& error)

@@ -56,8 +56,12 @@ bool LineReader::next(QByteArrayView& line)
 
 void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
 {
-    const std::optional<CellNumber> v = numberOf(volume);
-    const std::optional<CellNumber> p = numberOf(ph);
+    addParsed(row, volume, ph, numberOf(volume), numberOf(ph));
+}
+
+void RowCollector::addParsed(int row, QByteArrayView volume, QByteArrayView ph,
+    const std::optional<CellNumber>& v, const std::optional<CellNumber>& p)
+{
     if (v && p) {
         addPoint(row, *v, *p);
         return;
@@ -71,12 +75,14 @@ void RowCollector::add(int row, QByteArrayView volume, QByteArrayView ph)
 
 void RowCollector::addRecorded(int row, QByteArrayView volume, QByteArrayView ph)
 {
+    // Each cell parsed once, for the range check and the point alike.
+    const std::optional<CellNumber> v = numberOf(volume);
     const std::optional<CellNumber> p = numberOf(ph);
-    if (p && (p->value < kLowestPh || p->value > kHighestPh) && numberOf(volume)) {
+    if (p && (p->value < kLowestPh || p->value > kHighestPh) && v) {
         skip(row, problemOf(volume, ph));
         return;
     }
-    add(row, volume, ph);
+    addParsed(row, volume, ph, v, p);
 }
 
 QString RowCollector::problemOf(QByteArrayView volume, QByteArrayView ph) const

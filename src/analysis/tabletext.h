@@ -80,6 +80,13 @@ public:
     void addRecorded(int row, QByteArrayView volume, QByteArrayView ph);
     void addPoint(int row, const CellNumber& volume, const CellNumber& ph);
     void skip(int row, const QString& reason);
+    // Room for `rows` more points, as many as a table's rows can give.
+    void reserve(qsizetype rows)
+    {
+        m_table.points.reserve(m_table.points.size() + rows);
+        m_table.decimals.reserve(m_table.decimals.size() + rows);
+        m_pointRows.reserve(m_pointRows.size() + rows);
+    }
     // Why a row that is neither a point nor blank is skipped ("pH 'x' is not a number").
     QString problemOf(QByteArrayView volume, QByteArrayView ph) const;
     void countRowWithoutVolume() { ++m_table.rowsWithoutVolume; }
@@ -92,6 +99,9 @@ public:
     PointTable take() { return std::move(m_table); }
 
 private:
+    void addParsed(int row, QByteArrayView volume, QByteArrayView ph,
+        const std::optional<CellNumber>& v, const std::optional<CellNumber>& p);
+
     Encoding m_encoding;
     QString m_reading;
     PointTable m_table;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,10 @@ std::vector<qsizetype> byVolume(const QList<Point>& points)
 {
     std::vector<qsizetype> order(std::size_t(points.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
+    // Points recorded in order need no sort (nor its buffer): the common case, checked in O(n).
+    const auto byItsVolume = [](const Point& a, const Point& b) { return a.volume < b.volume; };
+    if (std::is_sorted(points.cbegin(), points.cend(), byItsVolume))
+        return order;
     std::stable_sort(order.begin(), order.end(),
         [&](qsizetype a, qsizetype b) { return points[a].volume < points[b].volume; });
     return order;
@@ -142,10 +147,12 @@ QString DoubtfulPoint::describe(int row) const
     return SkippedRow { row, detail }.describe();
 }
 
-double shapeTolerance(const QList<Point>& points)
+namespace {
+
+double shapeTolerance(const QList<Point>& points, const std::vector<qsizetype>& order)
 {
-    const std::vector<qsizetype> order = byVolume(points);
     std::vector<double> distances;
+    distances.reserve(order.size());
     for (std::size_t k = 1; k + 1 < order.size(); ++k) {
         const Point& before = points[order[k - 1]];
         const Point& after = points[order[k + 1]];
@@ -159,8 +166,15 @@ double shapeTolerance(const QList<Point>& points)
         return kMinTolerance;
     // A point's distance from its neighbours' line spreads as sqrt(1.5) times the noise; the
     // median of its size is 0.674 of its spread.
-    const double noise = median(distances) / 0.674 / std::sqrt(1.5);
+    const double noise = median(std::move(distances)) / 0.674 / std::sqrt(1.5);
     return std::clamp(kNoiseFactor * noise, kMinTolerance, kMaxTolerance);
+}
+
+} // namespace
+
+double shapeTolerance(const QList<Point>& points)
+{
+    return shapeTolerance(points, byVolume(points));
 }
 
 QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
@@ -176,7 +190,7 @@ QList<DoubtfulPoint> doubtfulPoints(const PointTable& table)
         return {};
     std::vector<qsizetype> kept = byVolume(points);
     const double sign = endPh(points, kept, false) < endPh(points, kept, true) ? -1.0 : 1.0;
-    const double tolerance = shapeTolerance(points);
+    const double tolerance = shapeTolerance(points, kept);
     const auto y
         = [&](qsizetype position) { return sign * points[kept[std::size_t(position)]].ph; };
 

@@ -13,6 +13,7 @@
 #include "spreadsheetexport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
 #include <QThread>
@@ -294,15 +295,46 @@ QString usageText()
 
 namespace {
 
-// The file's runs analysed with the points left out and taken in that are kept for it in
-// `settings` (none when the options use none).
-QList<RunReport> analyseFile(
-    const QString& path, const PointsFile& file, const ReportOptions& options, QSettings* settings)
+// What the window keeps for the report's files, looked up by each file's absolute path.
+class KeptForReport
 {
-    KeptInputs kept;
-    if (options.keptExclusions && settings)
-        kept = loadKeptInputs(*settings, path, pointsOfRuns(file.runs));
-    const FileExclusions exclusions = fileExclusions(kept, file.runs, options.keptExclusions);
+public:
+    explicit KeptForReport(QSettings* settings)
+        : m_settings(settings)
+        // Nothing kept for any file: no file's path need be looked up.
+        , m_any(settings && settings->childGroups().contains(QStringLiteral("files")))
+        , m_current(QDir::currentPath())
+    {
+    }
+
+    KeptInputs load(const QString& path, const QList<Run>& runs) const
+    {
+        return m_any ? loadKeptInputs(*m_settings, absolute(path), pointsOfRuns(runs))
+                     : KeptInputs {};
+    }
+
+private:
+    // As QFileInfo::absoluteFilePath gives it, with the current folder asked for once, not once
+    // a file; a name with a ':' (which Qt may take for a resource) is left to QFileInfo.
+    QString absolute(const QString& path) const
+    {
+        if (path.startsWith(u'/') || path.contains(u':'))
+            return path;
+        return QDir::cleanPath(m_current + u'/' + path);
+    }
+
+    QSettings* m_settings;
+    bool m_any;
+    QString m_current;
+};
+
+// The file's runs analysed with the points left out and taken in that are kept for it (none
+// when the options use none).
+QList<RunReport> analyseFile(const QString& path, const PointsFile& file,
+    const ReportOptions& options, const KeptForReport& kept)
+{
+    const KeptInputs inputs = options.keptExclusions ? kept.load(path, file.runs) : KeptInputs {};
+    const FileExclusions exclusions = fileExclusions(inputs, file.runs, options.keptExclusions);
     return analyseRuns(file, options,
         leftOutOfRuns(file.runs, exclusions.kept, options.excludedRows, exclusions.marked),
         exclusions.included);
@@ -417,6 +449,7 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
     reading.fit = false;
     // Opened once: what the window keeps does not change while the report reads it.
     const std::unique_ptr<QSettings> settings = options.keptExclusions ? openKeptInputs() : nullptr;
+    const KeptForReport kept(settings.get());
     int status = kExitOk;
     bool first = true;
     QList<ReplicateRun> replicates;
@@ -427,7 +460,7 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         for (const QString& file : names) {
             AnalysedFile& analysed = batch.emplace_back();
             try {
-                analysed.runs = analyseFile(file, readPointsFile(file), reading, settings.get());
+                analysed.runs = analyseFile(file, readPointsFile(file), reading, kept);
             } catch (const PointsFileError& error) {
                 analysed.error = error.message();
             } catch (const ReportError& error) {
@@ -436,6 +469,8 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
         }
         if (options.fit)
             fitRuns(batch);
+        // The batch's results written at once: one write for 64 files, not one a file.
+        QByteArray output;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& file = names[i];
             QByteArray text;
@@ -463,11 +498,12 @@ int runReport(const QStringList& files, bool json, const ReportOptions& options,
                 }
             }
             if (!json && !first)
-                text.prepend('\n');
+                output += '\n';
             first = false;
-            if (!write(text))
-                return kExitFileFailed;
+            output += text;
         }
+        if (!write(output))
+            return kExitFileFailed;
     }
     if (options.summary) {
         ReplicateSummary summary

@@ -6,6 +6,7 @@
 #include "suiteexport.h"
 #include "titrationcurves.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,10 +54,13 @@ const QTemporaryDir& localesHome()
 }
 
 // titration-curve with the arguments, in a session without any display; in `locale` (compiled in
-// localesHome) when one is named.
-Finished runCurve(const QStringList& arguments, const QString& locale = QString())
+// localesHome) when one is named; in `folder` when one is named.
+Finished runCurve(
+    const QStringList& arguments, const QString& locale = QString(), const QString& folder = {})
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
@@ -773,11 +777,13 @@ void TestReportMode::pointsLeftOut_data()
         << QByteArray("  left out: row 4 (22 mL, pH 2.05)\n  equivalence "
                       "point 1: 25.00 mL, pH 7.00\n")
         << QByteArray();
-    QTest::newRow("kept, in JSON")
-        << QStringList { "--report", "--json", "typo.csv" } << 0
-        << QByteArray("\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, \"why\": \"left "
-                      "out in the window\"}]")
-        << QByteArray();
+    const QByteArray keptRow4 = "\"left_out\": [{\"row\": 4, \"volume\": 22, \"ph\": 2.05, "
+                                "\"why\": \"left out in the window\"}]";
+    // Names with a folder in them are given relative to the files' folder, the report's own.
+    for (const char* name : { "typo.csv", "./typo.csv", "sub/../typo.csv" }) {
+        QTest::addRow("kept, in JSON, as %s", name)
+            << QStringList { "--report", "--json", name } << 0 << keptRow4 << QByteArray();
+    }
     QTest::newRow("--no-kept") << QStringList { "--report", "--json", "--no-kept", "typo.csv" } << 0
                                << QByteArray("\"left_out\": []") << QByteArray();
     QTest::newRow("--exclude besides the kept ones")
@@ -848,11 +854,12 @@ void TestReportMode::pointsLeftOut()
         saveKeptInputs(settings, path("next.csv"),
             { { { 0, 1 }, { 1, 1.2 }, { 2, 1.4 }, { 3, 5 }, { 4, 12 } } }, inputs);
     }
+    QVERIFY(QDir(path(QString())).mkpath(QStringLiteral("sub")));
     for (QString& argument : arguments) {
-        if (argument.endsWith(u".csv"))
+        if (argument.endsWith(u".csv") && !argument.contains(u'/'))
             argument = path(argument);
     }
-    const Finished run = runCurve(arguments);
+    const Finished run = runCurve(arguments, QString(), path(QString()));
     QCOMPARE(run.status, status);
     QVERIFY2(run.out.contains(out), run.out.constData());
     QVERIFY2(run.err.contains(err), run.err.constData());
