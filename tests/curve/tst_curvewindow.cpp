@@ -151,6 +151,7 @@ private Q_SLOTS:
     void zoomKeptForTheSameFileOnly();
     void liveUpdateOf1000Points();
     void openRecent();
+    void recentFileWrittenAfterFirstFrame();
 
 private:
     QTemporaryDir m_config;
@@ -844,6 +845,27 @@ void TestCurveWindow::openRecent()
     QCOMPARE(listed(w.window), QStringList { QStringLiteral("first.csv") });
     QVERIFY(w.window.openRecentFile(first));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — first.csv"));
+}
+
+// A file opened as the window first shows is written among the recent files after the window's
+// first frame, while the window stays open.
+void TestCurveWindow::recentFileWrittenAfterFirstFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("shown.csv"));
+    QVERIFY(writeFile(path, csv(kStrongAcid)));
+    const auto written = [] {
+        const QSettings store(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+        return store.value(QStringLiteral("recentFiles")).toStringList();
+    };
+    Window w;
+    w.window.show();
+    QVERIFY(w.window.openFile(path));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTRY_COMPARE(written(), QStringList { path });
+    QCOMPARE(QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"))
+                 .value(QStringLiteral("lastFolder"))
+                 .toString(),
+        m_dir->path());
 }
 
 QTEST_MAIN(TestCurveWindow)
