@@ -210,6 +210,7 @@ CurveWindow::CurveWindow(QWidget* parent)
 
 CurveWindow::~CurveWindow()
 {
+    writeRecentFile();
     // Says "offline" while the readout it updates is still there.
     delete m_sharing;
     m_sharing = nullptr;
@@ -394,13 +395,10 @@ bool CurveWindow::openFile(const QString& path)
     }
     showRuns(file.runs, source);
     m_follower->follow(source.key);
-    {
-        // One writing of the settings file for both: each costs a flush to disk.
-        QSettings store = settings();
-        store.setValue(kFolderKey, QFileInfo(source.key).absolutePath());
-        store.setValue(kRecentFilesKey,
-            withRecentFile(store.value(kRecentFilesKey).toStringList(), source.key));
-    }
+    m_pendingRecentFile = source.key;
+    // A window shown and not yet painted writes the settings after its first frame.
+    if (!isVisible() || m_painted)
+        writeRecentFile();
     QString summary = pointsSummary(m_session->runs(), displayPath(source.key, QDir::homePath()));
     if (inputs != kept)
         summary += QStringLiteral("; the inputs the file names above its table are filled in");
@@ -937,14 +935,28 @@ LabReportSource CurveWindow::reportSource() const
 
 void CurveWindow::chooseFileToOpen()
 {
+    writeRecentFile();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
         settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!path.isEmpty())
         openFile(path);
 }
 
+void CurveWindow::writeRecentFile()
+{
+    if (m_pendingRecentFile.isEmpty())
+        return;
+    const QString path = std::exchange(m_pendingRecentFile, {});
+    // One writing of the settings file for both: each costs a flush to disk.
+    QSettings store = settings();
+    store.setValue(kFolderKey, QFileInfo(path).absolutePath());
+    store.setValue(
+        kRecentFilesKey, withRecentFile(store.value(kRecentFilesKey).toStringList(), path));
+}
+
 void CurveWindow::listRecentFiles()
 {
+    writeRecentFile();
     m_recentMenu->clear();
     const QStringList recent = settings().value(kRecentFilesKey).toStringList();
     for (qsizetype i = 0; i < recent.size(); ++i) {
@@ -965,6 +977,7 @@ bool CurveWindow::openRecentFile(const QString& path)
 {
     if (QFileInfo::exists(path))
         return openFile(path);
+    writeRecentFile();
     QSettings store = settings();
     QStringList recent = store.value(kRecentFilesKey).toStringList();
     recent.removeAll(path);
@@ -978,6 +991,7 @@ bool CurveWindow::openRecentFile(const QString& path)
 
 void CurveWindow::chooseRunsToAdd()
 {
+    writeRecentFile();
     const QStringList paths = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Add run"), settings().value(kFolderKey).toString(), kTitrationFiles);
     if (!paths.isEmpty())
@@ -987,6 +1001,7 @@ void CurveWindow::chooseRunsToAdd()
 void CurveWindow::chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
     bool (CurveWindow::*write)(const QString&))
 {
+    writeRecentFile();
     const QString folder = settings().value(kFolderKey, QDir::homePath()).toString();
     const QString suggested = suggestedExportPath(m_source.name, kind, folder);
     QFileDialog dialog(this, title, suggested, filter);
@@ -1002,6 +1017,7 @@ void CurveWindow::chooseExportPath(const QString& title, const QString& filter, 
 
 void CurveWindow::rememberFolder(const QString& path)
 {
+    writeRecentFile();
     settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
@@ -1135,6 +1151,16 @@ void CurveWindow::showEvent(QShowEvent* event)
     if (isLive()) {
         updateStability();
         m_stabilityTimer.start();
+    }
+}
+
+void CurveWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        // After this frame is on the screen.
+        QTimer::singleShot(0, this, &CurveWindow::writeRecentFile);
     }
 }
 

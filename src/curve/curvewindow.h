@@ -166,6 +166,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     enum class Failure {
@@ -227,6 +228,8 @@ private:
     // Shows a failed export's reason; true when the file was written.
     bool exported(const QString& path, const QString& error);
     void rememberFolder(const QString& path);
+    // The file opened last, as the folder and first of the recent files, if not written yet.
+    void writeRecentFile();
     void saveInputs() const;
     void restoreInputs();
 
@@ -282,4 +285,7 @@ private:
     QAction* m_stopSharingAction = nullptr;
     QAction* m_classViewAction = nullptr;
     QList<QAction*> m_exportActions;
+    // The file opened whose folder and place among the recent files are not written yet.
+    QString m_pendingRecentFile;
+    bool m_painted = false; // the window's first frame, after which the settings are written
 };

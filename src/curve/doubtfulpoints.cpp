@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "doubtfulpoints.h"
 
+#include "selectablelabel.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,11 +27,8 @@ void DoubtfulPoints::setLines(const QList<Line>& lines)
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line& line = lines.at(i);
-        auto* label = new QLabel(line.text);
+        auto* label = new SelectableLabel(line.text);
         label->setObjectName(QStringLiteral("doubtfulRow%1").arg(line.row));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* button
             = new QPushButton(line.excluded ? QStringLiteral("Use") : QStringLiteral("Leave out"));
         button->setObjectName(QStringLiteral("doubtfulButton%1").arg(line.row));

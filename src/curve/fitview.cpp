@@ -27,7 +27,10 @@ FitView::FitView(QWidget* parent)
 {
     setObjectName(QStringLiteral("fitView"));
     setAccessibleName(QStringLiteral("Curve fit"));
-    QCustomPlot* const view = plot();
+}
+
+void FitView::setUpPlot(QCustomPlot* view)
+{
     view->yAxis->setLabel(QStringLiteral("pH"));
     view->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
 

@@ -21,6 +21,7 @@ public:
 
 protected:
     void draw() override;
+    void setUpPlot(QCustomPlot* plot) override;
 
 private:
     FitOutcome m_outcome;

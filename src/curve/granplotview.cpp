@@ -37,7 +37,11 @@ GranPlotView::GranPlotView(QWidget* parent)
 {
     setObjectName(QStringLiteral("granView"));
     setAccessibleName(QStringLiteral("Gran plot"));
-    plot()->xAxis->setLabel(QStringLiteral("Volume (mL)"));
+}
+
+void GranPlotView::setUpPlot(QCustomPlot* plot)
+{
+    plot->xAxis->setLabel(QStringLiteral("Volume (mL)"));
 }
 
 void GranPlotView::setAnalysis(

@@ -23,6 +23,7 @@ public:
 
 protected:
     void draw() override;
+    void setUpPlot(QCustomPlot* plot) override;
 
 private:
     Analysis m_analysis;

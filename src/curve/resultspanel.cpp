@@ -7,6 +7,7 @@
 #include "runsdisplay.h"
 #include "runselector.h"
 #include "sampleinputs.h"
+#include "selectablelabel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -30,11 +31,7 @@ void setLines(QVBoxLayout* list, const QStringList& lines)
             static_cast<QLabel*>(list->itemAt(int(i))->widget())->setText(lines.at(i));
             continue;
         }
-        auto* label = new QLabel(lines.at(i));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        list->addWidget(label);
+        list->addWidget(new SelectableLabel(lines.at(i)));
     }
 }
 

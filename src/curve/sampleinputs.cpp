@@ -2,6 +2,7 @@
 #include "sampleinputs.h"
 
 #include "number.h"
+#include "selectablelabel.h"
 
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -74,11 +75,8 @@ SampleInputs::SampleInputs(QWidget* parent)
         = numberField(QStringLiteral("sampleVolume"), QStringLiteral("Sample volume (mL)"), this);
     m_ratio = numberField(QStringLiteral("ratio"), QStringLiteral("Ratio titrant : analyte"), this);
     m_ratio->setPlaceholderText(QStringLiteral("1"));
-    m_concentration = new QLabel;
+    m_concentration = new SelectableLabel;
     m_concentration->setObjectName(QStringLiteral("concentration"));
-    m_concentration->setTextFormat(Qt::PlainText);
-    m_concentration->setWordWrap(true);
-    m_concentration->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Two lines kept, so the boxes below stay put while "enter titrant and sample volume"
     // (two lines in a narrow column) becomes a one-line result as the user types.
     m_concentration->setMinimumHeight(2 * m_concentration->fontMetrics().lineSpacing());

@@ -483,9 +483,9 @@ void TestCurveResults::volumeUnits()
     QVERIFY2(matches("Gran: " + volume + ' ' + unit, granPlot->graph(2)->name()),
         qPrintable(granPlot->graph(2)->name()));
     // The Gran function's values in millimoles, whatever the unit of the volumes.
-    const auto* mlGranPlot = ml.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
     ml.window.show();
     ml.window.findChild<QTabWidget*>(QStringLiteral("views"))->setCurrentIndex(1);
+    const auto* mlGranPlot = ml.window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
     QCOMPARE(granPlot->yAxis->label(), mlGranPlot->yAxis->label());
 
     const QString exported = m_dir->filePath(QStringLiteral("points.csv"));

@@ -151,6 +151,9 @@ private Q_SLOTS:
     void zoomKeptForTheSameFileOnly();
     void liveUpdateOf1000Points();
     void openRecent();
+    void recentFileWrittenAfterFirstFrame();
+    void resultLinesSelectable_data();
+    void resultLinesSelectable();
 
 private:
     QTemporaryDir m_config;
@@ -844,6 +847,62 @@ void TestCurveWindow::openRecent()
     QCOMPARE(listed(w.window), QStringList { QStringLiteral("first.csv") });
     QVERIFY(w.window.openRecentFile(first));
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Titration curve — first.csv"));
+}
+
+// A file opened as the window first shows is written among the recent files after the window's
+// first frame, while the window stays open.
+void TestCurveWindow::recentFileWrittenAfterFirstFrame()
+{
+    const QString path = m_dir->filePath(QStringLiteral("shown.csv"));
+    QVERIFY(writeFile(path, csv(kStrongAcid)));
+    const auto written = [] {
+        const QSettings store(QStringLiteral("Vornak"), QStringLiteral("titration-curve"));
+        return store.value(QStringLiteral("recentFiles")).toStringList();
+    };
+    Window w;
+    w.window.show();
+    QVERIFY(w.window.openFile(path));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTRY_COMPARE(written(), QStringList { path });
+    QCOMPARE(QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"))
+                 .value(QStringLiteral("lastFolder"))
+                 .toString(),
+        m_dir->path());
+}
+
+void TestCurveWindow::resultLinesSelectable_data()
+{
+    QTest::addColumn<QString>("group"); // the label's parent; empty: the window
+    QTest::addColumn<QString>("label"); // empty: the group's first label
+    QTest::newRow("equivalence point") << QStringLiteral("equivalencePoints") << QString();
+    QTest::newRow("concentration") << QString() << QStringLiteral("concentration");
+}
+
+// The result lines are selected with the mouse, as text: selection turns on at the first press.
+void TestCurveWindow::resultLinesSelectable()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, label);
+    const QString path = m_dir->filePath(QStringLiteral("results.csv"));
+    QVERIFY(writeFile(path, csv(kStrongAcid)));
+    Window w;
+    w.window.show();
+    QVERIFY(w.window.openFile(path));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QWidget* parent = group.isEmpty() ? &w.window : w.window.findChild<QWidget*>(group);
+    QVERIFY(parent);
+    auto* line = label.isEmpty() ? parent->findChild<QLabel*>() : parent->findChild<QLabel*>(label);
+    QVERIFY(line);
+    QVERIFY(!line->text().isEmpty());
+    QCOMPARE(line->cursor().shape(), Qt::IBeamCursor);
+    // A drag across the line's start selects its first letters.
+    const int middle = line->fontMetrics().height() / 2; // in the first line
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(1, middle));
+    QTest::mouseMove(line, QPoint(line->width() / 2, middle));
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(line->width() / 2, middle));
+    QVERIFY(line->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QVERIFY2(line->hasSelectedText(), qPrintable(line->text()));
+    QVERIFY(line->text().startsWith(line->selectedText()));
 }
 
 QTEST_MAIN(TestCurveWindow)

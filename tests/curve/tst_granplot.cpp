@@ -228,10 +228,12 @@ void TestGranPlot::besideTheDerivative()
 
     // The Gran plot, chosen from the keyboard.
     auto* views = window.findChild<QTabWidget*>(QStringLiteral("views"));
-    auto* gran = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
-    QVERIFY(!gran->isVisible());
+    // Its plot is made when the tab first shows.
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("granView"))->isVisible());
     QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
     QCOMPARE(views->currentIndex(), 1);
+    auto* gran = window.findChild<QCustomPlot*>(QStringLiteral("granPlot"));
+    QVERIFY(gran);
     QVERIFY(gran->isVisible());
     QVERIFY2(gran->yAxis->label().startsWith(granFunctionText(region, direction) + " ("),
         qPrintable(gran->yAxis->label()));
@@ -338,10 +340,12 @@ void TestGranPlot::fitTab()
         qPrintable(lines.constFirst()));
 
     auto* views = window.findChild<QTabWidget*>(QStringLiteral("views"));
-    auto* fit = window.findChild<QCustomPlot*>(QStringLiteral("fitPlot"));
-    QVERIFY(!fit->isVisible());
+    // Its plot is made when the tab first shows.
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("fitView"))->isVisible());
     QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
     QCOMPARE(views->currentIndex(), 2);
+    auto* fit = window.findChild<QCustomPlot*>(QStringLiteral("fitPlot"));
+    QVERIFY(fit);
     QVERIFY(fit->isVisible());
     QCOMPARE(fit->graphCount(), 4);
     QCOMPARE(fit->graph(0)->dataCount(), 61); // the points
