@@ -768,8 +768,14 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
             other.sampleVolume = problem.sampleVolume * factor;
             other.solvedAt.clear(); // its pH at each point are where the solves start
             const Solution moved = solve(other, x, false);
+            // Unknown how far the assumption moves the results: none is given as if it were 0.
             if (!moved.converged)
-                continue;
+                return { std::nullopt,
+                    QStringLiteral("The fit cannot be trusted without the sample's volume: with "
+                                   "half or twice the volume assumed the %1 model does not "
+                                   "converge, so how far the assumption moves it is not known. "
+                                   "Give the sample's volume.")
+                        .arg(best.model.name()) };
             const double furthest = double(std::max<qsizetype>(1, fit.equivalenceVolumes.size()));
             fit.dilutionVolumeShift
                 = std::max(fit.dilutionVolumeShift, furthest * std::abs(moved.x[0] - x[0]));

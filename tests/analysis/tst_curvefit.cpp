@@ -58,6 +58,7 @@ private Q_SLOTS:
     void denseCurveFittedOnPart();
     void modelNotDeterminedWithoutTheSample_data();
     void modelNotDeterminedWithoutTheSample();
+    void operatorsRecordingWithoutTheSample();
     void refusals_data();
     void refusals();
     void modelNames();
@@ -204,6 +205,10 @@ void TestCurveFit::modelNotDeterminedWithoutTheSample_data()
         QTest::addRow("hydrochloric acid, seed %u", seed) << strongAcid() << seed;
         QTest::addRow("phosphoric acid, seed %u", seed) << phosphoricAcid() << seed;
     }
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        QTest::addRow("acetic acid, seed %u", seed) << aceticAcid() << seed;
+        QTest::addRow("ammonia, seed %u", seed) << ammonia() << seed;
+    }
 }
 
 void TestCurveFit::modelNotDeterminedWithoutTheSample()
@@ -222,6 +227,28 @@ void TestCurveFit::modelNotDeterminedWithoutTheSample()
         return;
     }
     QVERIFY(!outcome.refusal.isEmpty());
+}
+
+// An acetic acid titration as an operator records it (every 1 mL, every 0.1 mL near the end
+// point), nothing given: a diprotic model met it better at the assumed dilution, and with half or
+// twice that volume did not converge, so how far the assumption moves it is not known. Fitted, it
+// is the weak monoprotic acid; else refused with the reason.
+void TestCurveFit::operatorsRecordingWithoutTheSample()
+{
+    const QList<Point> points { { 0, 2.87 }, { 1, 3.41 }, { 2, 3.68 }, { 3, 3.89 }, { 4, 4.01 },
+        { 5, 4.13 }, { 6, 4.24 }, { 7, 4.32 }, { 8, 4.41 }, { 9, 4.47 }, { 10, 4.54 }, { 11, 4.61 },
+        { 12, 4.68 }, { 13, 4.76 }, { 14, 4.83 }, { 15, 4.88 }, { 16, 4.96 }, { 17, 5.03 },
+        { 18, 5.11 }, { 19, 5.19 }, { 20, 5.27 }, { 21, 5.37 }, { 22, 5.48 }, { 23, 5.63 },
+        { 24, 5.81 }, { 25, 6.09 }, { 25.6, 6.43 }, { 25.7, 6.51 }, { 25.8, 6.64 }, { 25.9, 6.78 },
+        { 26, 7.00 }, { 26.1, 7.50 }, { 26.2, 10.01 }, { 26.3, 10.47 }, { 26.4, 10.70 },
+        { 26.5, 10.83 }, { 26.6, 10.94 }, { 26.7, 11.03 }, { 27, 11.21 }, { 28, 11.53 },
+        { 29, 11.71 }, { 30, 11.84 }, { 31, 11.94 }, { 32, 12.01 }, { 33, 12.08 } };
+    const FitOutcome outcome = fitCurve(analyse(points), FitInputs {});
+    if (outcome.fit) {
+        QCOMPARE(outcome.fit->model.name(), QStringLiteral("weak monoprotic acid"));
+        return;
+    }
+    QVERIFY2(outcome.refusal.contains(u"Give the sample's volume"), qPrintable(outcome.refusal));
 }
 
 void TestCurveFit::refusals_data()
