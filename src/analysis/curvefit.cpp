@@ -39,8 +39,10 @@ constexpr double kSigmaVolumeShare = 0.002;
 // The range a pKa may take: beyond it a pH curve in water shows nothing of it.
 constexpr double kLowestPka = -1;
 constexpr double kHighestPka = 15;
-// And it lies within the pH range recorded widened by this much on either side.
-constexpr double kPkaBeyondRange = 1.5;
+// And it lies within the pH range recorded widened by this much on either side: further out, little
+// of its buffer (pKa ± 1) was recorded, and a pKa there stands in for misfit at the curve's end
+// (ammonia's curve met by a diprotic base with a pKa of 0.5).
+constexpr double kPkaBeyondRange = 0.75;
 // A pKa this far beyond that range stops the solver (see runAway).
 constexpr double kRunAwayPka = 1;
 // A pKa whose 95 % interval is wider than ± this is not determined by the curve.

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void denseCurveFittedOnPart();
     void modelNotDeterminedWithoutTheSample_data();
     void modelNotDeterminedWithoutTheSample();
+    void operatorsRecordingWithoutTheSample_data();
     void operatorsRecordingWithoutTheSample();
     void refusals_data();
     void refusals();
@@ -229,23 +230,42 @@ void TestCurveFit::modelNotDeterminedWithoutTheSample()
     QVERIFY(!outcome.refusal.isEmpty());
 }
 
-// An acetic acid titration as an operator records it (every 1 mL, every 0.1 mL near the end
-// point), nothing given: a diprotic model met it better at the assumed dilution, and with half or
-// twice that volume did not converge, so how far the assumption moves it is not known. Fitted, it
-// is the weak monoprotic acid; else refused with the reason.
+// Titrations as an operator records them (every 1 mL, every 0.1 mL near the end point), nothing
+// given. A model with a proton more met each better at the assumed dilution: for acetic acid a
+// diprotic acid that did not converge at half or twice the volume assumed (so how far the
+// assumption moves it was not known), for ammonia a diprotic base with a pKa of 0.5, far below
+// the pH recorded. Fitted, each is its own model; else refused with the reason.
+void TestCurveFit::operatorsRecordingWithoutTheSample_data()
+{
+    QTest::addColumn<QList<Point>>("points");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("acetic acid") << QList<Point> { { 0, 2.87 }, { 1, 3.41 }, { 2, 3.68 },
+        { 3, 3.89 }, { 4, 4.01 }, { 5, 4.13 }, { 6, 4.24 }, { 7, 4.32 }, { 8, 4.41 }, { 9, 4.47 },
+        { 10, 4.54 }, { 11, 4.61 }, { 12, 4.68 }, { 13, 4.76 }, { 14, 4.83 }, { 15, 4.88 },
+        { 16, 4.96 }, { 17, 5.03 }, { 18, 5.11 }, { 19, 5.19 }, { 20, 5.27 }, { 21, 5.37 },
+        { 22, 5.48 }, { 23, 5.63 }, { 24, 5.81 }, { 25, 6.09 }, { 25.6, 6.43 }, { 25.7, 6.51 },
+        { 25.8, 6.64 }, { 25.9, 6.78 }, { 26, 7.00 }, { 26.1, 7.50 }, { 26.2, 10.01 },
+        { 26.3, 10.47 }, { 26.4, 10.70 }, { 26.5, 10.83 }, { 26.6, 10.94 }, { 26.7, 11.03 },
+        { 27, 11.21 }, { 28, 11.53 }, { 29, 11.71 }, { 30, 11.84 }, { 31, 11.94 }, { 32, 12.01 },
+        { 33, 12.08 } } << QStringLiteral("weak monoprotic acid");
+    QTest::newRow("ammonia with hydrochloric acid") << QList<Point> { { 0, 11.11 }, { 1, 10.55 },
+        { 2, 10.26 }, { 3, 10.08 }, { 4, 9.93 }, { 5, 9.80 }, { 6, 9.70 }, { 7, 9.60 }, { 8, 9.53 },
+        { 9, 9.44 }, { 10, 9.37 }, { 11, 9.28 }, { 12, 9.21 }, { 13, 9.13 }, { 14, 9.06 },
+        { 15, 8.98 }, { 16, 8.89 }, { 17, 8.81 }, { 18, 8.70 }, { 19, 8.57 }, { 20, 8.43 },
+        { 21, 8.24 }, { 22, 7.94 }, { 22.5, 7.65 }, { 22.6, 7.56 }, { 22.7, 7.46 }, { 22.8, 7.31 },
+        { 22.9, 7.10 }, { 23, 6.71 }, { 23.1, 4.13 }, { 23.2, 3.56 }, { 23.3, 3.31 },
+        { 23.4, 3.16 }, { 23.5, 3.05 }, { 23.6, 2.97 }, { 24, 2.73 }, { 25, 2.42 }, { 26, 2.25 },
+        { 27, 2.13 }, { 28, 2.03 }, { 29, 1.95 }, { 30, 1.91 }, { 31, 1.84 }, { 32, 1.80 },
+        { 33, 1.76 } } << QStringLiteral("weak monoprotic base");
+}
+
 void TestCurveFit::operatorsRecordingWithoutTheSample()
 {
-    const QList<Point> points { { 0, 2.87 }, { 1, 3.41 }, { 2, 3.68 }, { 3, 3.89 }, { 4, 4.01 },
-        { 5, 4.13 }, { 6, 4.24 }, { 7, 4.32 }, { 8, 4.41 }, { 9, 4.47 }, { 10, 4.54 }, { 11, 4.61 },
-        { 12, 4.68 }, { 13, 4.76 }, { 14, 4.83 }, { 15, 4.88 }, { 16, 4.96 }, { 17, 5.03 },
-        { 18, 5.11 }, { 19, 5.19 }, { 20, 5.27 }, { 21, 5.37 }, { 22, 5.48 }, { 23, 5.63 },
-        { 24, 5.81 }, { 25, 6.09 }, { 25.6, 6.43 }, { 25.7, 6.51 }, { 25.8, 6.64 }, { 25.9, 6.78 },
-        { 26, 7.00 }, { 26.1, 7.50 }, { 26.2, 10.01 }, { 26.3, 10.47 }, { 26.4, 10.70 },
-        { 26.5, 10.83 }, { 26.6, 10.94 }, { 26.7, 11.03 }, { 27, 11.21 }, { 28, 11.53 },
-        { 29, 11.71 }, { 30, 11.84 }, { 31, 11.94 }, { 32, 12.01 }, { 33, 12.08 } };
+    QFETCH(QList<Point>, points);
+    QFETCH(QString, model);
     const FitOutcome outcome = fitCurve(analyse(points), FitInputs {});
     if (outcome.fit) {
-        QCOMPARE(outcome.fit->model.name(), QStringLiteral("weak monoprotic acid"));
+        QCOMPARE(outcome.fit->model.name(), model);
         return;
     }
     QVERIFY2(outcome.refusal.contains(u"Give the sample's volume"), qPrintable(outcome.refusal));
