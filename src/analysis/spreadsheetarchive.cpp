@@ -2,6 +2,7 @@
 #include "spreadsheetarchive.h"
 
 #include "pointsfile.h"
+#include "runtimelibrary.h"
 
 #include <minizip/unzip.h>
 
@@ -14,6 +15,33 @@ constexpr unsigned kChunk = 64 * 1024;
 constexpr uLong kEncryptedFlag = 1; // bit 0 of a zip entry's general purpose flags
 
 using Stream = SpreadsheetArchive::Stream;
+
+// clang-format off
+#define TITRATION_MINIZIP_FUNCTIONS(F) \
+    F(unzOpen2_64) \
+    F(unzClose) \
+    F(unzLocateFile) \
+    F(unzGetCurrentFileInfo64) \
+    F(unzOpenCurrentFile) \
+    F(unzReadCurrentFile) \
+    F(unzCloseCurrentFile)
+// clang-format on
+
+// minizip's functions, the library loaded at the first spreadsheet read.
+struct Minizip
+{
+    TITRATION_MINIZIP_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
+    QString error; // why the library cannot be used; empty when it can
+};
+
+const Minizip& api()
+{
+    static const Minizip library = loadRuntimeLibrary<Minizip>(
+        QStringLiteral(TITRATION_MINIZIP_LIBRARY), [](RuntimeLibrary& library, Minizip& functions) {
+            TITRATION_MINIZIP_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
+        });
+    return library;
+}
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -94,46 +122,48 @@ SpreadsheetArchive::SpreadsheetArchive(const QByteArray& content)
     functions.zseek64_file = seekStream;
     functions.zclose_file = closeStream;
     functions.zerror_file = streamError;
-    m_zip = unzOpen2_64(&m_stream, &functions);
+    if (!api().error.isEmpty())
+        fail(QStringLiteral("The spreadsheet cannot be read: ") + api().error);
+    m_zip = api().unzOpen2_64(&m_stream, &functions);
     if (!m_zip)
         failDamaged();
 }
 
 SpreadsheetArchive::~SpreadsheetArchive()
 {
-    unzClose(m_zip);
+    api().unzClose(m_zip);
 }
 
 bool SpreadsheetArchive::contains(const QString& name) const
 {
-    return unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK;
+    return api().unzLocateFile(m_zip, name.toUtf8().constData(), 1) == UNZ_OK;
 }
 
 QByteArray SpreadsheetArchive::read(const QString& name)
 {
-    if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
+    if (api().unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
         fail(QStringLiteral("The spreadsheet cannot be read: it has no part '%1'").arg(name));
     unz_file_info64 info {};
-    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (api().unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         failDamaged();
     if (info.flag & kEncryptedFlag)
         fail(passwordProtectedMessage());
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+    if (api().unzOpenCurrentFile(m_zip) != UNZ_OK)
         failDamaged();
     // Read in chunks, counted as they come: the size in the entry's header may lie.
     QByteArray data;
     for (;;) {
         if (m_unpacked > kMaxUnpacked) {
-            unzCloseCurrentFile(m_zip);
+            api().unzCloseCurrentFile(m_zip);
             fail(QStringLiteral("The spreadsheet unpacks to more than %1 MiB, more than a "
                                 "titration needs; it is not read")
                      .arg(kMaxUnpacked / kMiB));
         }
         const qsizetype at = data.size();
         data.resize(at + kChunk);
-        const int n = unzReadCurrentFile(m_zip, data.data() + at, kChunk);
+        const int n = api().unzReadCurrentFile(m_zip, data.data() + at, kChunk);
         if (n < 0) {
-            unzCloseCurrentFile(m_zip);
+            api().unzCloseCurrentFile(m_zip);
             failDamaged();
         }
         data.resize(at + n);
@@ -141,7 +171,7 @@ QByteArray SpreadsheetArchive::read(const QString& name)
         if (n == 0)
             break;
     }
-    if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a CRC that does not match
+    if (api().unzCloseCurrentFile(m_zip) != UNZ_OK) // a CRC that does not match
         failDamaged();
     return data;
 }

@@ -6,6 +6,7 @@
 #include "pka.h"
 #include "pointexclusion.h"
 #include "precision.h"
+#include "runtimelibrary.h"
 #include "savefile.h"
 
 #include <QDir>
@@ -19,6 +20,37 @@
 
 namespace {
 
+// clang-format off
+#define TITRATION_XLSXWRITER_FUNCTIONS(F) \
+    F(workbook_new_opt) \
+    F(workbook_add_format) \
+    F(workbook_add_worksheet) \
+    F(workbook_close) \
+    F(format_set_bold) \
+    F(format_set_num_format) \
+    F(worksheet_write_string) \
+    F(worksheet_write_number) \
+    F(worksheet_set_column) \
+    F(lxw_strerror)
+// clang-format on
+
+// libxlsxwriter's functions, the library loaded at the first workbook written.
+struct XlsxWriter
+{
+    TITRATION_XLSXWRITER_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
+    QString error; // why the library cannot be used; empty when it can
+};
+
+const XlsxWriter& api()
+{
+    static const XlsxWriter library
+        = loadRuntimeLibrary<XlsxWriter>(QStringLiteral(TITRATION_XLSXWRITER_LIBRARY),
+            [](RuntimeLibrary& library, XlsxWriter& functions) {
+                TITRATION_XLSXWRITER_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
+            });
+    return library;
+}
+
 // libxlsxwriter writes to a file name: the workbook is made in a private temporary folder and
 // its bytes then go through the program's writer to the place chosen.
 class Workbook
@@ -29,10 +61,10 @@ public:
     {
         lxw_workbook_options options {};
         options.tmpdir = m_tmpdir.data();
-        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        m_book = api().workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (m_book) {
-            m_bold = workbook_add_format(m_book);
-            format_set_bold(m_bold);
+            m_bold = api().workbook_add_format(m_book);
+            api().format_set_bold(m_bold);
         }
     }
     Workbook(const Workbook&) = delete;
@@ -40,12 +72,12 @@ public:
     ~Workbook()
     {
         if (m_book)
-            workbook_close(m_book);
+            api().workbook_close(m_book);
     }
 
     bool isValid() const { return m_book != nullptr; }
 
-    lxw_worksheet* addSheet(const char* name) { return workbook_add_worksheet(m_book, name); }
+    lxw_worksheet* addSheet(const char* name) { return api().workbook_add_worksheet(m_book, name); }
 
     // A format that shows a number with so many decimals; General for -1.
     lxw_format* decimals(int count)
@@ -55,9 +87,9 @@ public:
         count = qMin(count, 15);
         if (lxw_format* known = m_formats.value(count))
             return known;
-        lxw_format* format = workbook_add_format(m_book);
+        lxw_format* format = api().workbook_add_format(m_book);
         const QByteArray code = count == 0 ? QByteArray("0") : "0." + QByteArray(count, '0');
-        format_set_num_format(format, code.constData());
+        api().format_set_num_format(format, code.constData());
         m_formats.insert(count, format);
         return format;
     }
@@ -67,9 +99,9 @@ public:
     // Writes the file; the reason when it could not.
     QString close()
     {
-        const lxw_error error = workbook_close(m_book);
+        const lxw_error error = api().workbook_close(m_book);
         m_book = nullptr;
-        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+        return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(api().lxw_strerror(error));
     }
 
 private:
@@ -102,18 +134,19 @@ public:
     void text(int row, int column, const QString& text, bool bold = false)
     {
         if (!text.isEmpty())
-            worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+            api().worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
                 cellText(text).constData(), bold ? m_book.bold() : nullptr);
     }
     void number(int row, int column, double value, int decimals)
     {
         if (std::isfinite(value))
-            worksheet_write_number(
+            api().worksheet_write_number(
                 m_sheet, lxw_row_t(row), lxw_col_t(column), value, m_book.decimals(decimals));
     }
     void width(int column, double characters)
     {
-        worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr);
+        api().worksheet_set_column(
+            m_sheet, lxw_col_t(column), lxw_col_t(column), characters, nullptr);
     }
 
 private:
@@ -282,6 +315,10 @@ std::optional<QByteArray> titrationWorkbook(const LabReportSource& source, QStri
     QTemporaryDir dir;
     if (!dir.isValid()) {
         *error = QStringLiteral("no temporary folder: ") + dir.errorString();
+        return std::nullopt;
+    }
+    if (!api().error.isEmpty()) {
+        *error = api().error;
         return std::nullopt;
     }
     const QString path = dir.filePath(QStringLiteral("titration.xlsx"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "mqttclient.h"
 
+#include "runtimelibrary.h"
+
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
@@ -17,10 +19,58 @@ constexpr int kMiscIntervalMs = 1000;
 constexpr int kRetryIntervalMs = 2000;
 constexpr int kPacketsPerWake = 16;
 
+// clang-format off
+#define TITRATION_MOSQUITTO_FUNCTIONS(F) \
+    F(mosquitto_lib_init) \
+    F(mosquitto_strerror) \
+    F(mosquitto_reason_string) \
+    F(mosquitto_new) \
+    F(mosquitto_destroy) \
+    F(mosquitto_int_option) \
+    F(mosquitto_connect_v5_callback_set) \
+    F(mosquitto_disconnect_v5_callback_set) \
+    F(mosquitto_publish_v5_callback_set) \
+    F(mosquitto_message_v5_callback_set) \
+    F(mosquitto_subscribe_v5_callback_set) \
+    F(mosquitto_log_callback_set) \
+    F(mosquitto_username_pw_set) \
+    F(mosquitto_will_set_v5) \
+    F(mosquitto_tls_set) \
+    F(mosquitto_tls_opts_set) \
+    F(mosquitto_tls_insecure_set) \
+    F(mosquitto_disconnect_v5) \
+    F(mosquitto_reconnect_async) \
+    F(mosquitto_connect_async) \
+    F(mosquitto_socket) \
+    F(mosquitto_want_write) \
+    F(mosquitto_loop_read) \
+    F(mosquitto_loop_write) \
+    F(mosquitto_loop_misc) \
+    F(mosquitto_publish_v5) \
+    F(mosquitto_subscribe_v5)
+// clang-format on
+
+// libmosquitto's functions, the library loaded at the first call.
+struct Mosquitto
+{
+    TITRATION_MOSQUITTO_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
+    QString error; // why the library cannot be used; empty when it can
+};
+
+const Mosquitto& api()
+{
+    static const Mosquitto library
+        = loadRuntimeLibrary<Mosquitto>(QStringLiteral(TITRATION_MOSQUITTO_LIBRARY),
+            [](RuntimeLibrary& library, Mosquitto& functions) {
+                TITRATION_MOSQUITTO_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
+            });
+    return library;
+}
+
 void initLibrary()
 {
     static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
+    std::call_once(once, [] { api().mosquitto_lib_init(); });
 }
 
 // The library's error code as the user reads it; the system's reason for MOSQ_ERR_ERRNO.
@@ -30,7 +80,7 @@ QString libraryError(int rc)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (rc == MOSQ_ERR_CONN_LOST)
         return QStringLiteral("the connection was lost");
-    return QString::fromUtf8(mosquitto_strerror(rc));
+    return QString::fromUtf8(api().mosquitto_strerror(rc));
 }
 
 // Why the TLS handshake failed, from what the library logged as errors during it: it reports
@@ -66,7 +116,9 @@ QString mqttReasonText(int reasonCode)
     case MQTT_RC_NOT_AUTHORIZED:
         return QStringLiteral("not authorised");
     default:
-        return QString::fromUtf8(mosquitto_reason_string(reasonCode));
+        if (!api().error.isEmpty())
+            return QStringLiteral("reason code %1").arg(reasonCode);
+        return QString::fromUtf8(api().mosquitto_reason_string(reasonCode));
     }
 }
 
@@ -124,19 +176,23 @@ MqttClient::~MqttClient()
 {
     stop();
     if (m_mosq)
-        mosquitto_destroy(m_mosq);
+        api().mosquitto_destroy(m_mosq);
 }
 
 bool MqttClient::start(
     const BrokerAddress& address, const BrokerLogin& login, const std::optional<Will>& will)
 {
     stop();
+    if (!api().error.isEmpty()) {
+        m_error = QStringLiteral("cannot set up the MQTT client: ") + api().error;
+        return false;
+    }
     initLibrary();
     if (m_mosq)
-        mosquitto_destroy(m_mosq);
+        api().mosquitto_destroy(m_mosq);
     // A random client id and a clean start: the retained messages carry the state, so there is
     // no session to keep.
-    m_mosq = mosquitto_new(nullptr, true, this);
+    m_mosq = api().mosquitto_new(nullptr, true, this);
     if (!m_mosq) {
         m_error = QStringLiteral("cannot set up the MQTT client: %1")
                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -144,17 +200,17 @@ bool MqttClient::start(
     }
     m_address = address;
     m_connectedBefore = false;
-    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_connect_v5_callback_set(m_mosq, &Callbacks::connect);
-    mosquitto_disconnect_v5_callback_set(m_mosq, &Callbacks::disconnect);
-    mosquitto_publish_v5_callback_set(m_mosq, &Callbacks::publish);
-    mosquitto_message_v5_callback_set(m_mosq, &Callbacks::message);
-    mosquitto_subscribe_v5_callback_set(m_mosq, &Callbacks::subscribe);
-    mosquitto_log_callback_set(m_mosq, &Callbacks::log);
+    api().mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    api().mosquitto_connect_v5_callback_set(m_mosq, &Callbacks::connect);
+    api().mosquitto_disconnect_v5_callback_set(m_mosq, &Callbacks::disconnect);
+    api().mosquitto_publish_v5_callback_set(m_mosq, &Callbacks::publish);
+    api().mosquitto_message_v5_callback_set(m_mosq, &Callbacks::message);
+    api().mosquitto_subscribe_v5_callback_set(m_mosq, &Callbacks::subscribe);
+    api().mosquitto_log_callback_set(m_mosq, &Callbacks::log);
     const QByteArray user = login.user.toUtf8();
     const QByteArray password = login.password.toUtf8();
     if (!login.user.isEmpty()
-        && mosquitto_username_pw_set(
+        && api().mosquitto_username_pw_set(
                m_mosq, user.constData(), login.password.isEmpty() ? nullptr : password.constData())
             != MOSQ_ERR_SUCCESS) {
         m_error = QStringLiteral("the user name or password is not valid UTF-8");
@@ -162,17 +218,18 @@ bool MqttClient::start(
     }
     if (will) {
         const QByteArray topic = will->topic.toUtf8();
-        mosquitto_will_set_v5(m_mosq, topic.constData(), int(will->payload.size()),
+        api().mosquitto_will_set_v5(m_mosq, topic.constData(), int(will->payload.size()),
             will->payload.constData(), 1, true, nullptr);
     }
     if (address.tls) {
         // The broker's certificate is verified, its host name included: never insecure.
         int rc = MOSQ_ERR_SUCCESS;
         if (address.caFile.isEmpty()) {
-            rc = mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            rc = api().mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
         } else {
             const QByteArray caFile = address.caFile.toLocal8Bit();
-            rc = mosquitto_tls_set(m_mosq, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+            rc = api().mosquitto_tls_set(
+                m_mosq, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         }
         if (rc != MOSQ_ERR_SUCCESS) {
             m_error = address.caFile.isEmpty()
@@ -182,8 +239,8 @@ bool MqttClient::start(
                       .arg(address.caFile);
             return false;
         }
-        mosquitto_tls_opts_set(m_mosq, 1, nullptr, nullptr); // SSL_VERIFY_PEER
-        mosquitto_tls_insecure_set(m_mosq, false);
+        api().mosquitto_tls_opts_set(m_mosq, 1, nullptr, nullptr); // SSL_VERIFY_PEER
+        api().mosquitto_tls_insecure_set(m_mosq, false);
     }
     m_error.clear();
     m_misc.start();
@@ -199,7 +256,7 @@ void MqttClient::stop()
     m_misc.stop();
     m_connectTimeout.stop();
     if (m_mosq && (was == State::Connected || was == State::Connecting))
-        mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+        api().mosquitto_disconnect_v5(m_mosq, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
     dropSocket();
 }
 
@@ -224,8 +281,8 @@ void MqttClient::connectNow()
     m_logged.clear();
     const QByteArray host = m_address.host.toUtf8();
     const int rc = m_connectedBefore
-        ? mosquitto_reconnect_async(m_mosq)
-        : mosquitto_connect_async(m_mosq, host.constData(), m_address.port, kKeepAliveSecs);
+        ? api().mosquitto_reconnect_async(m_mosq)
+        : api().mosquitto_connect_async(m_mosq, host.constData(), m_address.port, kKeepAliveSecs);
     m_connectedBefore = true; // the settings are in the client now: each retry reconnects
     if (rc != MOSQ_ERR_SUCCESS) {
         lost(failure(rc));
@@ -237,7 +294,7 @@ void MqttClient::connectNow()
 
 void MqttClient::watchSocket()
 {
-    const int socket = mosquitto_socket(m_mosq);
+    const int socket = api().mosquitto_socket(m_mosq);
     if (socket != m_socket || !m_read) {
         dropSocket();
         if (socket < 0)
@@ -268,17 +325,17 @@ void MqttClient::dropSocket()
 void MqttClient::updateWriteInterest()
 {
     if (m_write)
-        m_write->setEnabled(m_mosq && mosquitto_want_write(m_mosq));
+        m_write->setEnabled(m_mosq && api().mosquitto_want_write(m_mosq));
 }
 
 void MqttClient::readable()
 {
-    afterLoop(mosquitto_loop_read(m_mosq, kPacketsPerWake));
+    afterLoop(api().mosquitto_loop_read(m_mosq, kPacketsPerWake));
 }
 
 void MqttClient::writable()
 {
-    afterLoop(mosquitto_loop_write(m_mosq, kPacketsPerWake));
+    afterLoop(api().mosquitto_loop_write(m_mosq, kPacketsPerWake));
 }
 
 void MqttClient::afterLoop(int rc)
@@ -295,7 +352,7 @@ void MqttClient::housekeeping()
 {
     if (m_state != State::Connecting && m_state != State::Connected)
         return;
-    const int rc = mosquitto_loop_misc(m_mosq);
+    const int rc = api().mosquitto_loop_misc(m_mosq);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN) {
         lost(failure(rc));
         return;
@@ -349,8 +406,8 @@ int MqttClient::publish(const QString& topic, const QByteArray& payload, int qos
         return 0;
     int messageId = 0;
     const QByteArray name = topic.toUtf8();
-    const int rc = mosquitto_publish_v5(m_mosq, &messageId, name.constData(), int(payload.size()),
-        payload.constData(), qos, retain, nullptr);
+    const int rc = api().mosquitto_publish_v5(m_mosq, &messageId, name.constData(),
+        int(payload.size()), payload.constData(), qos, retain, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
         if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_ERRNO || rc == MOSQ_ERR_CONN_LOST)
             lost(failure(rc));
@@ -365,7 +422,7 @@ bool MqttClient::subscribe(const QString& filter, int qos)
     if (m_state != State::Connected)
         return false;
     const QByteArray name = filter.toUtf8();
-    const bool ok = mosquitto_subscribe_v5(m_mosq, nullptr, name.constData(), qos, 0, nullptr)
+    const bool ok = api().mosquitto_subscribe_v5(m_mosq, nullptr, name.constData(), qos, 0, nullptr)
         == MOSQ_ERR_SUCCESS;
     updateWriteInterest();
     return ok;

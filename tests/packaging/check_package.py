@@ -43,7 +43,7 @@ def main(cpack, config, version):
         depends = {re.sub(r"\s*\(.*\)", "", alt).strip()
                    for dep in fields.get("Depends", "").split(",") for alt in dep.split("|")}
         for needed in ("libc6", "libqt6core6", "libqt6widgets6", "libqt6serialport6", "qt6-qpa-plugins",
-                       "libqcustomplot2.1-qt6"):
+                       "libqcustomplot2.1-qt6", "libmosquitto1", "libminizip1", "libxlsxwriter4"):
             assert needed in depends, f"Depends lacks {needed}: {fields.get('Depends')}"
 
         # Path -> mode string, from lines like "-rwxr-xr-x root/root 1234 2026-12-15 10:00 ./usr/bin/x".
