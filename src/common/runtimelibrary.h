@@ -14,8 +14,7 @@ public:
     explicit RuntimeLibrary(const QString& fileName);
 
     // Sets target to the library's function of that name, or to null (the reason in error()).
-    template <typename Function>
-    void resolve(const char* name, Function& target)
+    template <typename Function> void resolve(const char* name, Function& target)
     {
         target = reinterpret_cast<Function>(resolveFunction(name));
     }

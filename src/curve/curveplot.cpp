@@ -146,6 +146,13 @@ void CurvePlot::paintEvent(QPaintEvent* event)
     QCustomPlot::paintEvent(event);
 }
 
+QSize CurvePlot::minimumSizeHint() const
+{
+    if (!m_minimumSizeHint)
+        m_minimumSizeHint = QCustomPlot::minimumSizeHint();
+    return *m_minimumSizeHint;
+}
+
 AxisRange CurvePlot::shownVolumes() const
 {
     return { xAxis->range().lower, xAxis->range().upper };
@@ -189,6 +196,7 @@ void CurvePlot::showRuns(
     ticks->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
     yAxis->setTicker(ticks);
     graph(kDerivativeGraph)->setName(derivativeTitle(analysis.signal, table.volumeUnit));
+    m_minimumSizeHint.reset(); // the legend and the axes' labels are new
     // Drawn once from the event loop, however many changes come before it (the plot's own
     // first drawing included).
     replot(QCustomPlot::rpQueuedReplot);
@@ -201,6 +209,7 @@ void CurvePlot::markPoints(const QList<Point>& leftOut, const QList<Point>& drif
         setGraphPoints(graph(index), points);
         showInLegend(graph(index), !points.isEmpty());
     }
+    m_minimumSizeHint.reset();
     replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -8,6 +8,7 @@
 #include "qcustomplotinclude.h"
 
 #include <memory>
+#include <optional>
 
 class RunsOverlay;
 
@@ -34,6 +35,10 @@ public:
     AxisRange fittedVolumes() const { return m_fittedVolumes; }
     AxisRange shownVolumes() const;
 
+    // Qt's layouts ask for it at every pass, and QCustomPlot measures its whole layout, the
+    // legend's texts among it, each time: measured once for what the plot shows.
+    QSize minimumSizeHint() const override;
+
 protected:
     // A new size is drawn once from the event loop, with the data shown by then, rather than at
     // once at every resize as QCustomPlot does: the window's first layout resizes the plot
@@ -47,4 +52,5 @@ private:
     std::unique_ptr<RunsOverlay> m_runsOverlay;
     AxisRange m_fittedVolumes;
     bool m_resized = false; // since the last drawing
+    mutable std::optional<QSize> m_minimumSizeHint; // of what is shown
 };
