@@ -647,6 +647,13 @@ void CurveWindow::analyseRuns()
 
 void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
 {
+    const FileInputs inputs = sampleInputs();
+    m_fit = {};
+    if (m_table.points.isEmpty())
+        m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
+    else
+        m_fitting = std::async(std::launch::async, fitCurve, m_analysis,
+            fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit));
     const bool keepZoom = keepsZoom(
         shown, shownHadPoints, m_source, m_plot->fittedVolumes(), m_plot->shownVolumes());
     m_plot->showRuns(m_session->runs(), m_session->analyses(), m_results->currentRun(), keepZoom);
@@ -656,12 +663,6 @@ void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
         [decimals = m_table.volumeDecimals, unit = m_table.volumeUnit](
             double volume) { return volumeWithUnit(volume, decimals, unit); },
         m_table.volumeUnit);
-    const FileInputs inputs = sampleInputs();
-    m_fit = m_table.points.isEmpty()
-        ? FitOutcome {}
-        : fitCurve(
-            m_analysis, fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit));
-    m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
 }
 
 void CurveWindow::updateResults()
@@ -670,7 +671,6 @@ void CurveWindow::updateResults()
     const StepAdvice advice = isLive() ? stepAdvice(m_analysis) : StepAdvice {};
     m_readout->setAdvice(advice.text());
     m_results->showResults(m_analysis, m_table, advice);
-    m_results->showFit(m_table.points.isEmpty() ? QStringList() : fitLines(m_fit, m_table));
 
     // The points left out first: they change the results.
     const int run = exclusionRun(m_results->currentRun());
@@ -695,6 +695,11 @@ void CurveWindow::updateResults()
     if (!isLive())
         m_pointsTable->showPoints(m_table, m_rows, m_session->exclusion(), run, m_analysis.curve);
     updateConcentration();
+    if (m_fitting.valid()) {
+        m_fit = m_fitting.get();
+        m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
+    }
+    m_results->showFit(m_table.points.isEmpty() ? QStringList() : fitLines(m_fit, m_table));
 }
 
 void CurveWindow::updateConcentration()

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 class ClassSharing;
@@ -237,6 +238,9 @@ private:
     PointTable m_table;
     Analysis m_analysis;
     FitOutcome m_fit; // of m_analysis
+    // The fit being made on another core while the rest of the window is brought up to date;
+    // taken into m_fit where its results are shown.
+    std::future<FitOutcome> m_fitting;
     CurveSource m_source;
     // When the live table's first point was shown: the titration's own date on its report.
     QDateTime m_firstRecorded;
