@@ -129,6 +129,9 @@ int main(int argc, char* argv[])
     if (command.mode == CommandLine::Mode::Pdf)
         return runPdf(command);
 
+    // The file's curve fitted while the window is made.
+    if (!command.files.isEmpty())
+        beginWindowFit(command.files.constFirst());
     // Shown first, so a file that cannot be opened is reported over the window.
     CurveWindow window;
     window.fitScreen(window.screen());

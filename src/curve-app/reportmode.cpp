@@ -3,6 +3,7 @@
 
 #include "analysis.h"
 #include "filename.h"
+#include "fitprefetch.h"
 #include "inputvalues.h"
 #include "keptinputs.h"
 #include "keptstore.h"
@@ -341,6 +342,19 @@ QList<RunReport> analyseFile(const QString& path, const PointsFile& file,
 }
 
 } // namespace
+
+void beginWindowFit(const QString& path)
+{
+    FitPrefetch::start([path]() -> std::optional<FitPrefetch::Fitted> {
+        ReportOptions options;
+        options.keptExclusions = false;
+        options.fit = false;
+        const QList<RunReport> runs = analyseRuns(readPointsFile(path), options);
+        if (runs.isEmpty())
+            return std::nullopt;
+        return FitPrefetch::Fitted { runs.constFirst().analysis, runs.constFirst().fitInputs };
+    });
+}
 
 std::optional<FileReport> commandReport(const CommandLine& command, QString* error)
 {

@@ -45,6 +45,10 @@ std::optional<FileReport> commandReport(const CommandLine& command, QString* err
 // (the file there before stays as it was).
 int runXlsx(const CommandLine& command);
 
+// Begins the fit of the file's first run as the window will show it when nothing is kept for the
+// file, on another core (FitPrefetch): read and analysed as the report does.
+void beginWindowFit(const QString& path);
+
 // Prints the report of each file to out (per run: one block, or one JSON line) and returns the
 // exit status: kExitOk when every file was analysed, kExitFileFailed when any failed or the
 // report could not be written (the reason on standard error).

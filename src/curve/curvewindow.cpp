@@ -9,6 +9,7 @@
 #include "curvesession.h"
 #include "filefollower.h"
 #include "filerun.h"
+#include "fitprefetch.h"
 #include "fitreport.h"
 #include "fitview.h"
 #include "granplotview.h"
@@ -648,12 +649,13 @@ void CurveWindow::analyseRuns()
 void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
 {
     const FileInputs inputs = sampleInputs();
-    m_fit = {};
-    if (m_table.points.isEmpty())
+    const FitInputs given = fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit);
+    std::optional<FitOutcome> begun = FitPrefetch::take(m_analysis, given);
+    m_fit = begun ? std::move(*begun) : FitOutcome {};
+    if (m_table.points.isEmpty() || begun)
         m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
     else
-        m_fitting = std::async(std::launch::async, fitCurve, m_analysis,
-            fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit));
+        m_fitting = std::async(std::launch::async, fitCurve, m_analysis, given);
     const bool keepZoom = keepsZoom(
         shown, shownHadPoints, m_source, m_plot->fittedVolumes(), m_plot->shownVolumes());
     m_plot->showRuns(m_session->runs(), m_session->analyses(), m_results->currentRun(), keepZoom);
