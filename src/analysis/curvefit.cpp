@@ -738,6 +738,15 @@ FitOutcome fitCurve(const Analysis& analysis, const FitInputs& inputs)
     for (int k = 0; k < problem.pkaCount(); ++k) {
         const std::size_t i = std::size_t(1 + k);
         fit.pKa.append(estimate(x[i], cov[i * p + i], t));
+        // The model was chosen on its first weights; the interval shown is of the final ones.
+        const double spread = fit.pKa.constLast().high - x[i];
+        if (!(spread <= kMaxPkaSpread))
+            return { std::nullopt,
+                QStringLiteral("The fit cannot be trusted: pKa %1 of the %2 model is not "
+                               "determined by the curve (± %3).")
+                    .arg(k + 1)
+                    .arg(best.model.name())
+                    .arg(spread, 0, 'f', 2) };
     }
     const Parameters fitted = [&] {
         std::vector<double> values = x;

@@ -21,8 +21,8 @@ bool sameFit(const FitPrefetch::Fitted& begun, const Analysis& analysis, const F
 {
     const Analysis& a = begun.analysis;
     const auto sameMarks = [](const QList<CurveMark>& x, const QList<CurveMark>& y) {
-        return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(),
-            [](const CurveMark& m, const CurveMark& n) {
+        return std::equal(
+            x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const CurveMark& m, const CurveMark& n) {
                 return m.volume == n.volume && m.ph == n.ph;
             });
     };
@@ -37,17 +37,19 @@ bool sameFit(const FitPrefetch::Fitted& begun, const Analysis& analysis, const F
 void FitPrefetch::start(std::function<std::optional<Fitted>()> analyse)
 {
     const std::lock_guard lock(mutex);
-    begun = std::async(std::launch::async, [analyse = std::move(analyse)]() -> std::optional<Begun> {
-        try {
-            std::optional<Fitted> fitted = analyse();
-            if (!fitted)
-                return std::nullopt;
-            FitOutcome outcome = fitCurve(fitted->analysis, fitted->inputs);
-            return Begun { std::move(*fitted), std::move(outcome) };
-        } catch (...) {
-            return std::nullopt; // the window reports what is wrong with the file when it opens it
-        }
-    });
+    begun
+        = std::async(std::launch::async, [analyse = std::move(analyse)]() -> std::optional<Begun> {
+              try {
+                  std::optional<Fitted> fitted = analyse();
+                  if (!fitted)
+                      return std::nullopt;
+                  FitOutcome outcome = fitCurve(fitted->analysis, fitted->inputs);
+                  return Begun { std::move(*fitted), std::move(outcome) };
+              } catch (...) {
+                  return std::nullopt; // the window reports what is wrong with the file when it
+                                       // opens it
+              }
+          });
 }
 
 std::optional<FitOutcome> FitPrefetch::take(const Analysis& analysis, const FitInputs& inputs)

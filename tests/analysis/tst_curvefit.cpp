@@ -289,6 +289,17 @@ void TestCurveFit::refusals_data()
     for (Point& p : wave)
         p.ph += 0.04 * std::sin(p.volume / 3);
     QTest::newRow("a drifting electrode") << wave << "long stretches of one sign";
+    // An acid of pKa 2 recorded every 2.5 mL with ±0.15 pH of noise, and a weak acid of pKa 10
+    // every 2 mL: a diprotic model met each with a second pKa its first weights pinned within
+    // ± 0.3 and its final ones did not (± 0.56, ± 0.33).
+    QTest::newRow("a pKa the final weights leave open, acid") << QList<Point> { { 0, 1.40 },
+        { 2.5, 1.59 }, { 5, 1.73 }, { 7.5, 1.92 }, { 10, 2.07 }, { 12.5, 1.93 }, { 15, 2.19 },
+        { 17.5, 2.38 }, { 20, 2.47 }, { 22.5, 2.64 }, { 25, 2.67 }, { 27.5, 3.11 },
+        { 30, 4.52 } } << "pKa 2 of the diprotic acid model is not determined by the curve";
+    QTest::newRow("a pKa the final weights leave open, weak acid")
+        << QList<Point> { { 0, 6.14 }, { 2, 10.14 }, { 4, 10.59 }, { 6, 10.79 }, { 8, 11.07 },
+               { 10, 11.23 }, { 12, 11.44 }, { 14, 11.61 }, { 16, 11.78 }, { 18, 11.91 } }
+        << "pKa 2 of the diprotic acid model is not determined by the curve";
 }
 
 void TestCurveFit::refusals()
