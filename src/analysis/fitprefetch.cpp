@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fitprefetch.h"
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 
@@ -37,19 +38,18 @@ bool sameFit(const FitPrefetch::Fitted& begun, const Analysis& analysis, const F
 void FitPrefetch::start(std::function<std::optional<Fitted>()> analyse)
 {
     const std::lock_guard lock(mutex);
-    begun
-        = std::async(std::launch::async, [analyse = std::move(analyse)]() -> std::optional<Begun> {
-              try {
-                  std::optional<Fitted> fitted = analyse();
-                  if (!fitted)
-                      return std::nullopt;
-                  FitOutcome outcome = fitCurve(fitted->analysis, fitted->inputs);
-                  return Begun { std::move(*fitted), std::move(outcome) };
-              } catch (...) {
-                  return std::nullopt; // the window reports what is wrong with the file when it
-                                       // opens it
-              }
-          });
+    begun = std::async(std::launch::async, [analyse = std::move(analyse)] {
+        // A file that cannot be read begins nothing: the window says why when it opens it.
+        std::optional<Begun> result;
+        try {
+            if (std::optional<Fitted> fitted = analyse()) {
+                FitOutcome outcome = fitCurve(fitted->analysis, fitted->inputs);
+                result = Begun { std::move(*fitted), std::move(outcome) };
+            }
+        } catch (...) {
+        }
+        return result;
+    });
 }
 
 std::optional<FitOutcome> FitPrefetch::take(const Analysis& analysis, const FitInputs& inputs)

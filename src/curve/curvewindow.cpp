@@ -650,7 +650,10 @@ void CurveWindow::updatePlot(const CurveSource& shown, bool shownHadPoints)
 {
     const FileInputs inputs = sampleInputs();
     const FitInputs given = fitInputs(inputs.titrantMolPerL, inputs.sampleMl, m_table.volumeUnit);
-    std::optional<FitOutcome> begun = FitPrefetch::take(m_analysis, given);
+    // The fit begun for the file the program was started with, else one made on another core.
+    std::optional<FitOutcome> begun;
+    if (!m_table.points.isEmpty())
+        begun = FitPrefetch::take(m_analysis, given);
     m_fit = begun ? std::move(*begun) : FitOutcome {};
     if (m_table.points.isEmpty() || begun)
         m_fitView->setFit(m_fit, m_analysis.curve, m_table.volumeUnit);
