@@ -28,20 +28,7 @@ using Stream = SpreadsheetArchive::Stream;
 // clang-format on
 
 // minizip's functions, the library loaded at the first spreadsheet read.
-struct Minizip
-{
-    TITRATION_MINIZIP_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
-    QString error; // why the library cannot be used; empty when it can
-};
-
-const Minizip& api()
-{
-    static const Minizip library = loadRuntimeLibrary<Minizip>(
-        QStringLiteral(TITRATION_MINIZIP_LIBRARY), [](RuntimeLibrary& library, Minizip& functions) {
-            TITRATION_MINIZIP_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
-        });
-    return library;
-}
+TITRATION_RUNTIME_LIBRARY(Minizip, TITRATION_MINIZIP_LIBRARY, TITRATION_MINIZIP_FUNCTIONS)
 
 [[noreturn]] void fail(const QString& message)
 {

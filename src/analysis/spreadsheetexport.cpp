@@ -35,21 +35,7 @@ namespace {
 // clang-format on
 
 // libxlsxwriter's functions, the library loaded at the first workbook written.
-struct XlsxWriter
-{
-    TITRATION_XLSXWRITER_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
-    QString error; // why the library cannot be used; empty when it can
-};
-
-const XlsxWriter& api()
-{
-    static const XlsxWriter library
-        = loadRuntimeLibrary<XlsxWriter>(QStringLiteral(TITRATION_XLSXWRITER_LIBRARY),
-            [](RuntimeLibrary& library, XlsxWriter& functions) {
-                TITRATION_XLSXWRITER_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
-            });
-    return library;
-}
+TITRATION_RUNTIME_LIBRARY(XlsxWriter, TITRATION_XLSXWRITER_LIBRARY, TITRATION_XLSXWRITER_FUNCTIONS)
 
 // libxlsxwriter writes to a file name: the workbook is made in a private temporary folder and
 // its bytes then go through the program's writer to the place chosen.

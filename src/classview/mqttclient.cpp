@@ -51,21 +51,7 @@ constexpr int kPacketsPerWake = 16;
 // clang-format on
 
 // libmosquitto's functions, the library loaded at the first call.
-struct Mosquitto
-{
-    TITRATION_MOSQUITTO_FUNCTIONS(TITRATION_LIBRARY_FUNCTION)
-    QString error; // why the library cannot be used; empty when it can
-};
-
-const Mosquitto& api()
-{
-    static const Mosquitto library
-        = loadRuntimeLibrary<Mosquitto>(QStringLiteral(TITRATION_MOSQUITTO_LIBRARY),
-            [](RuntimeLibrary& library, Mosquitto& functions) {
-                TITRATION_MOSQUITTO_FUNCTIONS(TITRATION_LIBRARY_RESOLVE)
-            });
-    return library;
-}
+TITRATION_RUNTIME_LIBRARY(Mosquitto, TITRATION_MOSQUITTO_LIBRARY, TITRATION_MOSQUITTO_FUNCTIONS)
 
 void initLibrary()
 {

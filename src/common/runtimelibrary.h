@@ -30,11 +30,8 @@ private:
     QString m_error;
 };
 
-// A table of a library's functions is a struct with a member of each function's own type, made
-// from a list macro of their names, and the reason it cannot be used:
-//   struct Api { LIST(TITRATION_LIBRARY_FUNCTION) QString error; };
-// loaded with loadRuntimeLibrary<Api>(fileName, [](RuntimeLibrary& library, Api& functions) {
-//   LIST(TITRATION_LIBRARY_RESOLVE) }).
+// A table of a library's functions: a struct with a member of each function's own type, made
+// from a list macro of their names, and the reason the library cannot be used.
 #define TITRATION_LIBRARY_FUNCTION(name) decltype(&::name) name = nullptr;
 #define TITRATION_LIBRARY_RESOLVE(name) library.resolve(#name, functions.name);
 
@@ -47,3 +44,19 @@ Table loadRuntimeLibrary(const QString& fileName, ResolveAll resolveAll)
     functions.error = library.error();
     return functions;
 }
+
+// Declares the table Name of the functions that LIST names (F(name) F(name) ...), and api(),
+// which loads the library fileName at its first call and gives the table; its `error` is empty
+// when every function is there.
+#define TITRATION_RUNTIME_LIBRARY(Name, fileName, LIST)                                            \
+    struct Name                                                                                    \
+    {                                                                                              \
+        LIST(TITRATION_LIBRARY_FUNCTION)                                                           \
+        QString error;                                                                             \
+    };                                                                                             \
+    const Name& api()                                                                              \
+    {                                                                                              \
+        static const Name library = loadRuntimeLibrary<Name>(QStringLiteral(fileName),             \
+            [](RuntimeLibrary& library, Name& functions) { LIST(TITRATION_LIBRARY_RESOLVE) });     \
+        return library;                                                                            \
+    }

@@ -945,9 +945,8 @@ LabReportSource CurveWindow::reportSource() const
 
 void CurveWindow::chooseFileToOpen()
 {
-    writeRecentFile();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open titration"),
-        settings().value(kFolderKey).toString(), kTitrationFiles);
+        recentSettings().value(kFolderKey).toString(), kTitrationFiles);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -964,11 +963,16 @@ void CurveWindow::writeRecentFile()
         kRecentFilesKey, withRecentFile(store.value(kRecentFilesKey).toStringList(), path));
 }
 
-void CurveWindow::listRecentFiles()
+QSettings CurveWindow::recentSettings()
 {
     writeRecentFile();
+    return settings();
+}
+
+void CurveWindow::listRecentFiles()
+{
     m_recentMenu->clear();
-    const QStringList recent = settings().value(kRecentFilesKey).toStringList();
+    const QStringList recent = recentSettings().value(kRecentFilesKey).toStringList();
     for (qsizetype i = 0; i < recent.size(); ++i) {
         const QString& path = recent.at(i);
         // "&1 data.txt  (~/titrations/3B)": the number chooses it from the keyboard; an "&"
@@ -987,8 +991,7 @@ bool CurveWindow::openRecentFile(const QString& path)
 {
     if (QFileInfo::exists(path))
         return openFile(path);
-    writeRecentFile();
-    QSettings store = settings();
+    QSettings store = recentSettings();
     QStringList recent = store.value(kRecentFilesKey).toStringList();
     recent.removeAll(path);
     store.setValue(kRecentFilesKey, recent);
@@ -1001,9 +1004,8 @@ bool CurveWindow::openRecentFile(const QString& path)
 
 void CurveWindow::chooseRunsToAdd()
 {
-    writeRecentFile();
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Add run"), settings().value(kFolderKey).toString(), kTitrationFiles);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Add run"),
+        recentSettings().value(kFolderKey).toString(), kTitrationFiles);
     if (!paths.isEmpty())
         addRuns(paths);
 }
@@ -1011,8 +1013,7 @@ void CurveWindow::chooseRunsToAdd()
 void CurveWindow::chooseExportPath(const QString& title, const QString& filter, ExportKind kind,
     bool (CurveWindow::*write)(const QString&))
 {
-    writeRecentFile();
-    const QString folder = settings().value(kFolderKey, QDir::homePath()).toString();
+    const QString folder = recentSettings().value(kFolderKey, QDir::homePath()).toString();
     const QString suggested = suggestedExportPath(m_source.name, kind, folder);
     QFileDialog dialog(this, title, suggested, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -1027,8 +1028,7 @@ void CurveWindow::chooseExportPath(const QString& title, const QString& filter, 
 
 void CurveWindow::rememberFolder(const QString& path)
 {
-    writeRecentFile();
-    settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+    recentSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
 }
 
 void CurveWindow::saveInputs() const

@@ -38,6 +38,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScreen;
+class QSettings;
 class QSplitter;
 class QPrinter;
 class ResultsPanel;
@@ -231,6 +232,8 @@ private:
     void rememberFolder(const QString& path);
     // The file opened last, as the folder and first of the recent files, if not written yet.
     void writeRecentFile();
+    // The settings, the file opened last written to them first: for the folder and recent files.
+    QSettings recentSettings();
     void saveInputs() const;
     void restoreInputs();
 

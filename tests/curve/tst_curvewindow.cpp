@@ -864,6 +864,17 @@ void TestCurveWindow::recentFileWrittenAfterFirstFrame()
     QVERIFY(w.window.openFile(path));
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     QTRY_COMPARE(written(), QStringList { path });
+    // Asked for before the first frame, the recent files hold it already.
+    Window other;
+    other.window.show();
+    const QString next = m_dir->filePath(QStringLiteral("next.csv"));
+    QVERIFY(writeFile(next, csv(kStrongAcid)));
+    QVERIFY(other.window.openFile(next));
+    auto* menu = other.window.findChild<QMenu*>(QStringLiteral("recentMenu"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(written(), (QStringList { next, path }));
+    QVERIFY(QTest::qWaitForWindowExposed(&other.window));
     QCOMPARE(QSettings(QStringLiteral("Vornak"), QStringLiteral("titration-curve"))
                  .value(QStringLiteral("lastFolder"))
                  .toString(),
